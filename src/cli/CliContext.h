@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Registry.h"
+
+namespace zelvori::cli {
+
+// What every command gets: its arguments (after the command word), the
+// streams, the installation folder and the store, opened on first use.
+class CliContext {
+public:
+    CliContext(std::vector<std::string> args, std::ostream& out, std::ostream& err,
+               std::filesystem::path home);
+
+    const std::vector<std::string>& args() const { return args_; }
+    std::ostream& out() const { return out_; }
+    std::ostream& err() const { return err_; }
+    const std::filesystem::path& home() const { return home_; }
+
+    // The per-user store; null (with the reason printed) when it cannot be opened.
+    Registry* registry();
+
+private:
+    std::vector<std::string> args_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::filesystem::path home_;
+    std::unique_ptr<Registry> registry_;
+    bool triedRegistry_ = false;
+};
+
+// Exit codes shared by the commands.
+constexpr int kExitOk = 0;
+constexpr int kExitFound = 1;  // a check found something, or a value is missing
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 3;
+
+struct CliCommand {
+    std::string_view name;
+    std::string_view summary;
+    std::string_view help;  // full usage text, shown by --help
+    std::function<int(CliContext&)> run;
+};
+
+// Every command of the tool, in the order --help lists them.
+const std::vector<CliCommand>& commands();
+
+// The whole tool: args without the program name.
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+bool wantsHelp(const std::vector<std::string>& args);
+
+}  // namespace zelvori::cli

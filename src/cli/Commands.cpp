@@ -1,0 +1,13 @@
+#include "cli/CliContext.h"
+#include "cli/SettingsCommand.h"
+
+namespace zelvori::cli {
+
+const std::vector<CliCommand>& commands() {
+    static const std::vector<CliCommand> all = {
+        kSettingsCommand,
+    };
+    return all;
+}
+
+}  // namespace zelvori::cli

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zelvori {
+
+// The roots that the programs address. HKEY_DYN_DATA exists only so that
+// callers can ask for it: this platform has no dynamic statistics key, so
+// every open under it fails.
+enum class RegRoot : int {
+    HKEY_CURRENT_USER = 1,
+    HKEY_LOCAL_MACHINE = 2,
+    HKEY_DYN_DATA = 3,
+};
+
+using RegBytes = std::vector<std::uint8_t>;
+// Text, 32-bit number or bytes.
+using RegValue = std::variant<std::string, std::uint32_t, RegBytes>;
+
+// A hierarchical keyed store shared by every program of one user: one SQLite
+// file under $XDG_CONFIG_HOME/Halvenic/. Key paths and value names are compared
+// without regard to (ASCII) case. Every write is one transaction, so a value is
+// either wholly written or not at all, whatever happens to the process.
+class Registry {
+public:
+    struct OpenResult {
+        std::unique_ptr<Registry> registry;  // null only when no store could be made at all
+        // Set when the file was damaged: what was wrong and where the old file was kept.
+        std::string warning;
+        std::string error;
+    };
+
+    // The per-user store: $XDG_CONFIG_HOME/Halvenic/registry.db (~/.config when unset).
+    static std::filesystem::path defaultPath();
+    static OpenResult openDefault();
+    // A damaged file is renamed aside (".damaged", ".damaged.1", ...) and a fresh one made.
+    static OpenResult open(const std::filesystem::path& file);
+
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    bool keyExists(RegRoot root, std::string_view keyPath) const;
+    // Creates the key and any missing parents.
+    bool createKey(RegRoot root, std::string_view keyPath);
+    // Deletes the key, its values and every key below it.
+    bool deleteKey(RegRoot root, std::string_view keyPath);
+
+    std::optional<RegValue> value(RegRoot root, std::string_view keyPath,
+                                  std::string_view name) const;
+    // Creates the key when needed.
+    bool setValue(RegRoot root, std::string_view keyPath, std::string_view name,
+                  const RegValue& value);
+    bool deleteValue(RegRoot root, std::string_view keyPath, std::string_view name);
+
+    struct NamedValue {
+        std::string name;
+        RegValue value;
+    };
+    std::vector<NamedValue> values(RegRoot root, std::string_view keyPath) const;
+    // Names of the keys directly below, as first written.
+    std::vector<std::string> subkeys(RegRoot root, std::string_view keyPath) const;
+
+    // Path with surrounding and doubled backslashes removed.
+    static std::string normalizePath(std::string_view keyPath);
+
+private:
+    Registry(sqlite3* db, std::filesystem::path path);
+    bool prepare();
+    bool writeTransaction(const std::function<bool()>& body);
+    bool ensureKey(RegRoot root, const std::string& path);
+
+    sqlite3* db_ = nullptr;
+    std::filesystem::path path_;
+    struct Statements;
+    std::unique_ptr<Statements> st_;
+};
+
+}  // namespace zelvori
