@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "tariff/AmountText.h"
+
+namespace zelvori {
+namespace {
+
+constexpr AmountStyle kEuroInEuro{true, false, 36000};
+constexpr AmountStyle kEuroInLei{true, true, 36000};
+constexpr AmountStyle kLeiTariff{false, false, 36000};
+
+TEST(Whole, RoundsHalvesToEven) {
+    const struct {
+        double x, w;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {2.4999, 2}, {2.5001, 3},
+                 {-0.5, 0}, {-1.5, -2}, {5954.9999, 5955}, {0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(whole(c.x), c.w) << c.x;
+}
+
+TEST(AmountText, TenPulsesOfAEuroTariff) {
+    double sum = 0;
+    for (int i = 0; i < 10; ++i) sum += 0.0139;
+    EXPECT_EQ(amountText(sum, kEuroInLei), "5955 lei");
+    EXPECT_EQ(amountText(sum, kEuroInEuro), "0.139 €");
+    EXPECT_EQ(amountNumber(sum, kEuroInEuro), "0.139");
+}
+
+TEST(AmountText, ALeiTariffAlwaysShowsLei) {
+    AmountStyle leiShownAsEuro = kLeiTariff;
+    EXPECT_EQ(amountText(1000, kLeiTariff), "1000 lei");
+    leiShownAsEuro.showLei = true;
+    EXPECT_EQ(amountText(500, leiShownAsEuro), "500 lei");
+}
+
+TEST(MonthlyTotal, EachCurrencyCombination) {
+    // Euro shown in lei: the converted euro sum plus the month's lei sum.
+    EXPECT_EQ(monthlyTotalText(1.0, 250, 0.5, true, kEuroInLei), "64510 lei");
+    EXPECT_EQ(monthlyTotalText(1.0, 250, 0.5, false, kEuroInLei), "43090 lei");
+    EXPECT_EQ(monthlyTotalText(1.0, 250, 0.5, true, kEuroInEuro), "1.5 €");
+    EXPECT_EQ(monthlyTotalText(1.0, 250, 40, true, kLeiTariff), "290 lei");
+    EXPECT_EQ(monthlyTotalText(0, 0, 0, false, kEuroInEuro), "0 €");
+}
+
+TEST(PulseText, SecondsMinutesAndBoth) {
+    EXPECT_EQ(pulseText(30), "30 s");
+    EXPECT_EQ(pulseText(60), "1 min");
+    EXPECT_EQ(pulseText(180), "3 min");
+    EXPECT_EQ(pulseText(90), "1m si 30 s");
+    EXPECT_EQ(pulseText(0), "0 s");
+}
+
+}  // namespace
+}  // namespace zelvori
