@@ -10,6 +10,9 @@
 
 namespace zelvori {
 
+// The instructions for writing a tariff file, in the installation folder.
+constexpr std::string_view kTariffHowToFile = "Cum sa creati  un fisier tarif.txt";
+
 // The folder of the tariff files below the installation folder.
 std::filesystem::path tariffFolder(const std::filesystem::path& installDir);
 
