@@ -58,10 +58,14 @@ void BM_PriceLongSession(benchmark::State& state) {
     }
     state.counters["pulses"] = static_cast<double>(pulses);
     state.counters["ns_per_pulse"] = benchmark::Counter(
-        static_cast<double>(pulses), benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+        static_cast<double>(pulses),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PriceLongSession)->Args({8, 60})->Args({24 * 7, 60})->Args({24, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PriceLongSession)
+    ->Args({8, 60})
+    ->Args({24 * 7, 60})
+    ->Args({24, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // A late tick after the program was asleep for a day, with 1 s pulses.
 void BM_LateTickAfterADay(benchmark::State& state) {

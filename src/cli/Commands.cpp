@@ -1,7 +1,7 @@
 #include "cli/CliContext.h"
+#include "cli/PriceCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/TariffCommand.h"
-#include "cli/PriceCommand.h"
 
 namespace zelvori::cli {
 

@@ -118,8 +118,8 @@ int run(CliContext& ctx) {
     auto& out = ctx.out();
     if (o.json) {
         out << "{\"tariff\":" << jsonString(tariff->name) << ",\"currency\":\""
-            << (euro ? "eur" : "lei") << "\",\"from\":\"" << from->dateTimeText()
-            << "\",\"to\":\"" << to->dateTimeText() << "\",\"pulses\":" << price.pulses
+            << (euro ? "eur" : "lei") << "\",\"from\":\"" << from->dateTimeText() << "\",\"to\":\""
+            << to->dateTimeText() << "\",\"pulses\":" << price.pulses
             << ",\"sum\":" << jsonNumber(price.sum);
         if (lei) out << ",\"lei\":" << jsonNumber(*lei);
         if (o.pulses) {

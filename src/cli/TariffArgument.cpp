@@ -13,8 +13,7 @@ std::optional<TariffArgument> openTariffArgument(CliContext& ctx, std::string_vi
                                                  const LocalDateTime& readDate) {
     std::filesystem::path path{std::string(file)};
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) && !file.empty() &&
-        path.filename() == path) {
+    if (!std::filesystem::is_regular_file(path, ec) && !file.empty() && path.filename() == path) {
         if (auto found = findTariffFile(tariffFolder(ctx.home()), file)) path = *found;
     }
     if (std::filesystem::is_directory(path, ec)) {
@@ -24,8 +23,7 @@ std::optional<TariffArgument> openTariffArgument(CliContext& ctx, std::string_vi
     std::ifstream in(path, std::ios::binary);
     if (file.empty() || !in) {
         ctx.err() << "zelvori-cli " << command << ": cannot read tariff file \"" << file
-                  << "\" (looked for a path and in " << tariffFolder(ctx.home()).string()
-                  << ")\n";
+                  << "\" (looked for a path and in " << tariffFolder(ctx.home()).string() << ")\n";
         return std::nullopt;
     }
     TariffArgument t;

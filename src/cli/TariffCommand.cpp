@@ -41,8 +41,8 @@ void show(CliContext& ctx, const TariffArgument& t) {
     const bool euro = t.table.euroTariff();
     const std::string unit = euro ? " €" : " lei";
     auto& out = ctx.out();
-    out << "Tariff " << t.name << ": prices per pulse in "
-        << (euro ? "euro, before VAT" : "lei") << "\n";
+    out << "Tariff " << t.name << ": prices per pulse in " << (euro ? "euro, before VAT" : "lei")
+        << "\n";
     for (int row = 1; row <= TariffTable::kRows; ++row) {
         const auto& info = t.parsed.lines[static_cast<std::size_t>(row - 1)];
         out << tariffDayName(row) << ":";
@@ -71,7 +71,8 @@ int run(CliContext& ctx) {
     const auto& args = ctx.args();
     if (args.empty()) return usage(ctx, "missing action");
     const std::string& action = args.front();
-    if (action != "show" && action != "check") return usage(ctx, "unknown action \"" + action + "\"");
+    if (action != "show" && action != "check")
+        return usage(ctx, "unknown action \"" + action + "\"");
     if (args.size() != 2) return usage(ctx, "wrong number of arguments for " + action);
 
     const auto tariff = openTariffArgument(ctx, "tariff", args[1], SystemClock().localNow());

@@ -11,7 +11,9 @@ CostEngine::CostEngine(const Clock& clock, const TariffTable& table, SessionFlag
                        CostEvents& events, DialHangUp& dial)
     : clock_(clock), table_(table), flags_(flags), events_(events), dial_(dial) {}
 
-void CostEngine::checkinterval() { zelvori::checkinterval(table_, clock_.localNow(), current_); }
+void CostEngine::checkinterval() {
+    zelvori::checkinterval(table_, clock_.localNow(), current_);
+}
 
 void CostEngine::checkintervals() {
     totalAlertAcknowledged_ = false;
@@ -113,7 +115,8 @@ void CostEngine::gotod() {
     std::int64_t at = now;
     if (timing_ && gridArmed_) {
         at = tickOf(nextStepLocalMs_) - kHangUpLeadMs;
-    } else if (const TariffSlot* s = currentSlot(); s != nullptr && std::isfinite(s->pulseSeconds)) {
+    } else if (const TariffSlot* s = currentSlot();
+               s != nullptr && std::isfinite(s->pulseSeconds)) {
         at = now + std::llround(std::fmin(s->pulseSeconds, 1e6) * 1000.0) - kHangUpLeadMs;
     }
     hangUpTick_ = std::max(now, at);

@@ -16,7 +16,9 @@ int coveringSlot(const TariffTable& table, int row, int hour) {
 
 }  // namespace
 
-int dayRow(const LocalDateTime& moment) { return sarbatoare(moment) ? 1 : moment.weekday(); }
+int dayRow(const LocalDateTime& moment) {
+    return sarbatoare(moment) ? 1 : moment.weekday();
+}
 
 IntervalRef interval_at(const TariffTable& table, const LocalDateTime& moment) {
     const int row = dayRow(moment);

@@ -22,10 +22,9 @@ PulseStep pulseStep(const TariffTable& table, std::int64_t startMs) {
     s.startMs = startMs;
     s.interval = interval_at(table, LocalDateTime::fromEpochMs(startMs));
     const TariffSlot* slot = table.slot(s.interval.row, s.interval.index);
-    const std::int64_t pulseMs =
-        slot != nullptr && std::isfinite(slot->pulseSeconds)
-            ? std::llround(std::fmin(slot->pulseSeconds, 1e6) * 1000.0)
-            : 0;
+    const std::int64_t pulseMs = slot != nullptr && std::isfinite(slot->pulseSeconds)
+                                     ? std::llround(std::fmin(slot->pulseSeconds, 1e6) * 1000.0)
+                                     : 0;
     if (slot == nullptr || pulseMs <= 0) {
         s.nextMs = nextWholeHour(startMs);
         return s;

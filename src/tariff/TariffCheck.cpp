@@ -76,8 +76,9 @@ std::vector<std::string> checkTariff(const ParsedTariff& t) {
                 found.push_back(where + ": an hour beyond 23");
             }
             if (s.startHour > s.endHour) {
-                found.push_back(where + ": the start hour is after the end hour, so it covers"
-                                        " no hour");
+                found.push_back(where +
+                                ": the start hour is after the end hour, so it covers"
+                                " no hour");
             } else if (s.pulseSeconds <= 0) {
                 found.push_back(where + ": pulse length 0, its hours are not charged");
             }
@@ -85,7 +86,8 @@ std::vector<std::string> checkTariff(const ParsedTariff& t) {
         std::vector<int> uncovered;
         for (int h = 0; h < 24; ++h) {
             bool covered = false;
-            for (int k = 1; k <= n; ++k) covered |= slots[static_cast<std::size_t>(k - 1)].covers(h);
+            for (int k = 1; k <= n; ++k)
+                covered |= slots[static_cast<std::size_t>(k - 1)].covers(h);
             if (!covered) uncovered.push_back(h);
         }
         if (!uncovered.empty()) {
@@ -108,7 +110,8 @@ std::vector<std::string> checkTariff(const ParsedTariff& t) {
             while (last + 1 < 24 && coverSet(last + 1) == set) ++last;
             if (set.size() > 1) {
                 std::vector<std::string> names;
-                for (const int k : set) names.push_back(recordName(k, slots[static_cast<std::size_t>(k - 1)]));
+                for (const int k : set)
+                    names.push_back(recordName(k, slots[static_cast<std::size_t>(k - 1)]));
                 found.push_back(day + ": " + joined(names) + " overlap at " + hourRange(h, last) +
                                 "; record " + std::to_string(set.back()) + " wins there");
             }

@@ -19,7 +19,9 @@ std::string_view field(std::string_view line, std::size_t pos, std::size_t len) 
     return line.substr(pos, len);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A whole number with blanks around it; anything else in the field reads 0.
 int wholeField(std::string_view s) {

@@ -24,7 +24,9 @@ void TariffTable::setCount(int row, int n) {
     counts_[static_cast<std::size_t>(row - 1)] = std::max(n, 0);
 }
 
-int TariffTable::usableSlots(int row) const { return std::min(count(row), kSlots); }
+int TariffTable::usableSlots(int row) const {
+    return std::min(count(row), kSlots);
+}
 
 void TariffTable::clearSlots() {
     for (auto& row : slots_) row.fill(TariffSlot{});

@@ -41,7 +41,8 @@ TEST_F(TariffCliTest, ShowPrintsTheTableDayByDayWithItsCurrency) {
     write("$Casa.txt", week("Zi |00-07-060   50|08-23-090  139"));
     const Outcome r = cli({"tariff", "show", "$casa.txt"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("Tariff $Casa.txt: prices per pulse in euro, before VAT"), std::string::npos);
+    EXPECT_NE(r.out.find("Tariff $Casa.txt: prices per pulse in euro, before VAT"),
+              std::string::npos);
     EXPECT_NE(r.out.find("Sunday:\n  00:00-07:59  pulse 1 min  price 0.005 €\n"
                          "  08:00-23:59  pulse 1m si 30 s  price 0.0139 €\n"),
               std::string::npos)
@@ -86,8 +87,8 @@ TEST_F(TariffCliTest, DamagedFilesNeverCrashTheCommands) {
         write("$Stricat.txt", bytes);
         EXPECT_EQ(cli({"tariff", "show", "$Stricat.txt"}).code, 0);
         EXPECT_LE(cli({"tariff", "check", "$Stricat.txt"}).code, 1);
-        EXPECT_EQ(cli({"price", "--tariff", "$Stricat.txt", "--from", "01.01.2026 00:00:00",
-                       "--to", "02.01.2026 00:00:00", "--json"})
+        EXPECT_EQ(cli({"price", "--tariff", "$Stricat.txt", "--from", "01.01.2026 00:00:00", "--to",
+                       "02.01.2026 00:00:00", "--json"})
                       .code,
                   0);
     }
@@ -96,7 +97,7 @@ TEST_F(TariffCliTest, DamagedFilesNeverCrashTheCommands) {
 TEST_F(TariffCliTest, PriceBillsPulsesFromTheStartAtThePriceInForceThen) {
     write("$Asi.txt", week("|00-07-060   50|08-19-060  139|20-23-060   70"));
     const Outcome r = cli({"price", "--tariff", "$Asi.txt", "--from", "02.03.2026 07:58:30", "--to",
-                       "02.03.2026 08:02:10", "--pulses"});
+                           "02.03.2026 08:02:10", "--pulses"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
               "02.03.2026 07:58:30  row 2  slot 1  0.005 €\n"
@@ -113,7 +114,7 @@ TEST_F(TariffCliTest, PriceBillsPulsesFromTheStartAtThePriceInForceThen) {
 TEST_F(TariffCliTest, PriceAsJsonWithTheLeiFigure) {
     write("$Asi.txt", week("|00-23-060  139"));
     const Outcome r = cli({"price", "--tariff", "$Asi.txt", "--from", "02.03.2026 10:00:00", "--to",
-                       "02.03.2026 10:09:59", "--rate", "36000", "--json"});
+                           "02.03.2026 10:09:59", "--rate", "36000", "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
     double sum = 0;
     for (int i = 0; i < 10; ++i) sum += 0.0139;
@@ -124,8 +125,8 @@ TEST_F(TariffCliTest, PriceAsJsonWithTheLeiFigure) {
     EXPECT_EQ(0.13899999999999998, sum);
 
     write("Lei.txt", week("|00-23-060    500"));
-    const Outcome lei = cli({"price", "--tariff", "Lei.txt", "--from", "02.03.2026 10:00:00", "--to",
-                         "02.03.2026 10:00:00", "--rate", "4.9", "--json", "--pulses"});
+    const Outcome lei = cli({"price", "--tariff", "Lei.txt", "--from", "02.03.2026 10:00:00",
+                             "--to", "02.03.2026 10:00:00", "--rate", "4.9", "--json", "--pulses"});
     EXPECT_EQ(lei.out,
               "{\"tariff\":\"Lei.txt\",\"currency\":\"lei\",\"from\":\"02.03.2026 10:00:00\","
               "\"to\":\"02.03.2026 10:00:00\",\"pulses\":1,\"sum\":500,\"lei\":500,"
@@ -139,9 +140,11 @@ TEST_F(TariffCliTest, PriceRefusesWhatItCannotPrice) {
         {"price"},
         {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026 10:00:00"},
         {"price", "--tariff", "$Asi.txt", "--from", "31.02.2026 10:00:00", "--to", "01.03.2026"},
-        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026 10:00:00", "--to", "02.03.2026 09:00:00"},
+        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026 10:00:00", "--to",
+         "02.03.2026 09:00:00"},
         {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to", "02.03.2030"},
-        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to", "03.03.2026", "--rate", "x"},
+        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to", "03.03.2026", "--rate",
+         "x"},
         {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to", "03.03.2026", "--what"},
         {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to"},
     };
@@ -150,14 +153,16 @@ TEST_F(TariffCliTest, PriceRefusesWhatItCannotPrice) {
         EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
         EXPECT_FALSE(r.err.empty());
     }
-    EXPECT_EQ(cli({"price", "--tariff", "$Nu.txt", "--from", "02.03.2026", "--to", "03.03.2026"}).code, 3);
+    EXPECT_EQ(
+        cli({"price", "--tariff", "$Nu.txt", "--from", "02.03.2026", "--to", "03.03.2026"}).code,
+        3);
 }
 
 // The real program, from the installation folder the build fills.
 TEST(TariffCliProcess, TheDeliveredDefaultTariffPricesFromTheTerminal) {
-    const auto r = test::runProcess({ZELVORI_CLI, "price", "--tariff", "$Romtelecom_ASI.txt",
-                                     "--from", "02.03.2026 10:00:00", "--to",
-                                     "02.03.2026 11:00:00", "--json"});
+    const auto r =
+        test::runProcess({ZELVORI_CLI, "price", "--tariff", "$Romtelecom_ASI.txt", "--from",
+                          "02.03.2026 10:00:00", "--to", "02.03.2026 11:00:00", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\"currency\":\"eur\""), std::string::npos);
     EXPECT_NE(r.out.find("\"pulses\":60"), std::string::npos);

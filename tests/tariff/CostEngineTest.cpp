@@ -260,9 +260,9 @@ TEST(CostEngineProperty, TheLiveEngineChargesExactlyWhatThePriceWalkDoes) {
     std::mt19937 rng(20260302);
     for (int round = 0; round < 400; ++round) {
         // Start anywhere in two years, holidays and midnights included.
-        const LocalDateTime sessionStart = LocalDateTime::fromEpochMs(
-            LocalDateTime::fromDate(2025, 1, 1).epochMs() +
-            static_cast<std::int64_t>(rng() % (730ULL * 86'400'000)));
+        const LocalDateTime sessionStart =
+            LocalDateTime::fromEpochMs(LocalDateTime::fromDate(2025, 1, 1).epochMs() +
+                                       static_cast<std::int64_t>(rng() % (730ULL * 86'400'000)));
         test::FakeClock clock(sessionStart, static_cast<std::int64_t>(rng() % 4'000'000'000ULL));
         TariffTable table;
         const std::string text = randomTariff(rng);
@@ -273,9 +273,11 @@ TEST(CostEngineProperty, TheLiveEngineChargesExactlyWhatThePriceWalkDoes) {
         CostEngine engine(clock, table, flags, events, dial);
 
         const LocalDateTime connected =
-            rng() % 3 == 0 ? sessionStart : sessionStart.addMs(-static_cast<std::int64_t>(rng() % 900'000));
+            rng() % 3 == 0 ? sessionStart
+                           : sessionStart.addMs(-static_cast<std::int64_t>(rng() % 900'000));
         engine.startSession(connected);
-        const std::int64_t end = clock.tickMs() + 1 + static_cast<std::int64_t>(rng() % (8 * 3'600'000));
+        const std::int64_t end =
+            clock.tickMs() + 1 + static_cast<std::int64_t>(rng() % (8 * 3'600'000));
         for (;;) {
             // Irregular ticks: mostly prompt, some a little late, a few very late.
             const unsigned kind = rng() % 20;

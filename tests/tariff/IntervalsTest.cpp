@@ -21,9 +21,9 @@ TEST(Holidays, FixedDatesOfEveryYear) {
     const struct {
         int d, m;
         bool holiday;
-    } cases[] = {{1, 1, true},   {2, 1, true},   {3, 1, false},   {1, 5, true},   {2, 5, false},
-                 {1, 12, true},  {24, 12, false}, {25, 12, true}, {26, 12, true}, {27, 12, false},
-                 {30, 11, false}};
+    } cases[] = {{1, 1, true},   {2, 1, true},    {3, 1, false},   {1, 5, true},
+                 {2, 5, false},  {1, 12, true},   {24, 12, false}, {25, 12, true},
+                 {26, 12, true}, {27, 12, false}, {30, 11, false}};
     for (const auto& c : cases) {
         for (int year : {2004, 2005, 2026}) {
             EXPECT_EQ(sarbatoare(LocalDateTime::fromDate(year, c.m, c.d, 23, 59, 59)), c.holiday)
@@ -61,7 +61,7 @@ TEST(Intervals, CheckintervalKeepsTheEarlierSlotWhenNoneCovers) {
     const TariffTable t = table(kEveryDay);
     IntervalRef current;
     checkinterval(t, at(2005, 3, 5, 23), current);  // Saturday 23:00: slots end at 22
-    EXPECT_EQ(current, (IntervalRef{7, 0}));       // nothing found yet
+    EXPECT_EQ(current, (IntervalRef{7, 0}));        // nothing found yet
     checkinterval(t, at(2005, 3, 5, 21), current);
     EXPECT_EQ(current, (IntervalRef{7, 2}));
     checkinterval(t, at(2005, 3, 5, 23), current);

@@ -53,7 +53,8 @@ TEST(TariffCheck, FindsWhatAWriterWantsToKnow) {
     };
     for (const auto& c : cases) {
         const auto found = check(c.text);
-        EXPECT_TRUE(mentions(found, c.finding)) << c.finding << "\n in: " << ::testing::PrintToString(found);
+        EXPECT_TRUE(mentions(found, c.finding))
+            << c.finding << "\n in: " << ::testing::PrintToString(found);
     }
 }
 
@@ -62,7 +63,8 @@ TEST(TariffCheck, FindsWhatAWriterWantsToKnow) {
 TEST(TariffCheck, TheDeliveredTariffFilesAreClean) {
     const char* home = std::getenv("ZELVORI_HOME");
     ASSERT_NE(home, nullptr);
-    for (std::string_view name : {kNormalTariff, kDefaultTariff, kArtellineTariff, kEasyNetTariff}) {
+    for (std::string_view name :
+         {kNormalTariff, kDefaultTariff, kArtellineTariff, kEasyNetTariff}) {
         const auto path = findTariffFile(tariffFolder(home), name);
         ASSERT_TRUE(path) << name;
         std::ifstream in(*path, std::ios::binary);

@@ -55,13 +55,13 @@ TEST(TariffFile, FieldsThatDoNotParseReadZeroAndTheRestIsStillRead) {
         int start, end, pulse;
         double price;
     } cases[] = {
-        {"| 7- 9- 60  139", 7, 9, 60, 0.0139},       // leading blanks allowed
-        {"|7x-09-060  139", 0, 9, 60, 0.0139},       // a bad hour reads 0
-        {"|07-09-0a0  139", 7, 9, 0, 0.0139},        // a bad pulse reads 0
-        {"|07-09-0601 3 9", 7, 9, 60, 0.0139},       // blanks inside the price are skipped
-        {"|07-09-060 12.5", 7, 9, 60, 0.00125},      // a decimal point
-        {"|07-09-060 abc", 7, 9, 60, 0},             // no number at all
-        {"|07-09-060", 7, 9, 60, 0},                 // the line ends early
+        {"| 7- 9- 60  139", 7, 9, 60, 0.0139},   // leading blanks allowed
+        {"|7x-09-060  139", 0, 9, 60, 0.0139},   // a bad hour reads 0
+        {"|07-09-0a0  139", 7, 9, 0, 0.0139},    // a bad pulse reads 0
+        {"|07-09-0601 3 9", 7, 9, 60, 0.0139},   // blanks inside the price are skipped
+        {"|07-09-060 12.5", 7, 9, 60, 0.00125},  // a decimal point
+        {"|07-09-060 abc", 7, 9, 60, 0},         // no number at all
+        {"|07-09-060", 7, 9, 60, 0},             // the line ends early
         {"|07", 7, 0, 0, 0},
         {"|", 0, 0, 0, 0},
     };
@@ -81,9 +81,10 @@ TEST(TariffFile, MissingLinesKeepThePreviousCountsWithEmptySlots) {
     std::string seven;
     for (int i = 0; i < 7; ++i) seven += "|00-11-060  100|12-23-060  200\r\n";
     applyTariff(parseTariff(seven, true, k2005), t);
-    applyTariff(parseTariff("|00-23-060  1\r\n|00-23-060  1\r\n\r\n|00-23-060  1\r\n|00-23-060  1\r\n",
-                            true, k2005),
-                t);
+    applyTariff(
+        parseTariff("|00-23-060  1\r\n|00-23-060  1\r\n\r\n|00-23-060  1\r\n|00-23-060  1\r\n",
+                    true, k2005),
+        t);
     EXPECT_EQ(t.count(1), 1);
     EXPECT_EQ(t.count(3), 0);  // an empty line defines nothing
     EXPECT_EQ(t.count(6), 2);  // no line: the old count stays
@@ -94,8 +95,8 @@ TEST(TariffFile, MissingLinesKeepThePreviousCountsWithEmptySlots) {
 
 TEST(TariffFile, LineEndsAndLinesAfterTheSeventh) {
     // LF, CR LF and a lone CR all end a line.
-    const auto p = parseTariff("|00-23-001  1\n|00-23-002  1\r|00-23-003  1\r\n\n\n\n\n|99-99-999  1\r\n",
-                               true, k2005);
+    const auto p = parseTariff(
+        "|00-23-001  1\n|00-23-002  1\r|00-23-003  1\r\n\n\n\n\n|99-99-999  1\r\n", true, k2005);
     EXPECT_EQ(p.slots[1][0].pulseSeconds, 2);
     EXPECT_EQ(p.slots[2][0].pulseSeconds, 3);
     EXPECT_TRUE(p.moreLines);
@@ -104,7 +105,8 @@ TEST(TariffFile, LineEndsAndLinesAfterTheSeventh) {
 
 TEST(TariffFile, MoreThanSevenRecordsKeepsSevenButCountsAll) {
     std::string line;
-    for (int k = 0; k < 9; ++k) line += "|0" + std::to_string(k) + "-0" + std::to_string(k) + "-060  100";
+    for (int k = 0; k < 9; ++k)
+        line += "|0" + std::to_string(k) + "-0" + std::to_string(k) + "-060  100";
     const TariffTable t = load(line);
     EXPECT_EQ(t.count(1), 9);
     EXPECT_EQ(t.usableSlots(1), 7);

@@ -57,8 +57,8 @@ TEST_F(TariffLoaderTest, ANameCannotReachOutsideTheTariffFolder) {
     write("$Romtelecom_ASI.txt", "|00-23-060   50\r\n");
     std::ofstream(dir.path() / "secret.txt") << "|00-23-060  999\r\n";
     std::filesystem::create_directories(dir.path() / "Tarife" / "sub");
-    for (const char* name : {"../secret.txt", "./$Romtelecom_ASI.txt", "..", ".", "sub",
-                             "/etc/passwd"}) {
+    for (const char* name :
+         {"../secret.txt", "./$Romtelecom_ASI.txt", "..", ".", "sub", "/etc/passwd"}) {
         EXPECT_FALSE(load_tariff(table, dir.path(), name, kToday).loaded) << name;
     }
 }
