@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -106,16 +107,22 @@ int run(CliContext& ctx) {
     if (!tariff) return kExitFailure;
     const bool euro = tariff->table.euroTariff();
 
-    std::vector<PulseStep> list;
+    const std::string unit = euro ? " €" : " lei";
+    auto& out = ctx.out();
+    // Pulses are written as the walk finds them: a long session with short
+    // pulses has millions, and none of them need be held.
+    const auto textLine = [&](const PulseStep& s) {
+        if (!o.pulses) return;
+        out << LocalDateTime::fromEpochMs(s.startMs).dateTimeText() << "  row " << s.interval.row
+            << "  slot " << s.interval.index << "  " << formatGeneral(s.price) << unit << "\n";
+    };
     const SessionPrice price =
-        priceSession(tariff->table, from->epochMs(), to->epochMs(), [&](const PulseStep& s) {
-            if (o.pulses) list.push_back(s);
-        });
+        priceSession(tariff->table, from->epochMs(), to->epochMs(),
+                     o.json ? std::function<void(const PulseStep&)>{} : textLine);
     // The figure the lei display shows: a euro sum converted and rounded.
     std::optional<double> lei;
     if (o.rate) lei = Val(amountNumber(price.sum, AmountStyle{euro, true, *o.rate}));
 
-    auto& out = ctx.out();
     if (o.json) {
         out << "{\"tariff\":" << jsonString(tariff->name) << ",\"currency\":\""
             << (euro ? "eur" : "lei") << "\",\"from\":\"" << from->dateTimeText() << "\",\"to\":\""
@@ -123,23 +130,20 @@ int run(CliContext& ctx) {
             << ",\"sum\":" << jsonNumber(price.sum);
         if (lei) out << ",\"lei\":" << jsonNumber(*lei);
         if (o.pulses) {
+            // The list comes after the totals, so the walk runs again.
             out << ",\"pulse_list\":[";
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                const auto& s = list[i];
-                out << (i ? "," : "") << "{\"start\":\""
+            bool first = true;
+            priceSession(tariff->table, from->epochMs(), to->epochMs(), [&](const PulseStep& s) {
+                out << (first ? "" : ",") << "{\"start\":\""
                     << LocalDateTime::fromEpochMs(s.startMs).dateTimeText()
                     << "\",\"row\":" << s.interval.row << ",\"slot\":" << s.interval.index
                     << ",\"price\":" << jsonNumber(s.price) << "}";
-            }
+                first = false;
+            });
             out << "]";
         }
         out << "}\n";
         return kExitOk;
-    }
-    const std::string unit = euro ? " €" : " lei";
-    for (const auto& s : list) {
-        out << LocalDateTime::fromEpochMs(s.startMs).dateTimeText() << "  row " << s.interval.row
-            << "  slot " << s.interval.index << "  " << formatGeneral(s.price) << unit << "\n";
     }
     out << "Tariff: " << tariff->name << " (" << (euro ? "euro, before VAT" : "lei") << ")\n"
         << "From:   " << from->dateTimeText() << "\n"
