@@ -1,11 +1,15 @@
 #include "cli/CliContext.h"
+#include "cli/PriceCommand.h"
 #include "cli/SettingsCommand.h"
+#include "cli/TariffCommand.h"
 
 namespace zelvori::cli {
 
 const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> all = {
         kSettingsCommand,
+        kTariffCommand,
+        kPriceCommand,
     };
     return all;
 }
