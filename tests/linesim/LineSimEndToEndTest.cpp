@@ -192,7 +192,8 @@ TEST_F(EndToEnd, DaemonRestartedUnderTheClient) {
     ASSERT_TRUE(waitFor(client, [&] { return rec.ended.size() == 1; }));
     EXPECT_EQ(rec.ended[0], h);
     EXPECT_EQ(rec.calls.back(), callstate::kIdle);
-    // The next request starts a new daemon; the phonebook is still there.
+    // A listening client has a new daemon at once; the phonebook is still there.
+    EXPECT_GE(client.eventFd(), 0);
     std::vector<std::string> names;
     ASSERT_EQ(client.enumEntries(names), 0);
     EXPECT_EQ(names, std::vector<std::string>{"Home"});

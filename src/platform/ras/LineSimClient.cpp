@@ -385,7 +385,11 @@ void LineSimClient::setListener(RasListener* listener) {
     if (listener != nullptr && !wantEvents_) {
         wantEvents_ = true;
         std::vector<std::string> r;
-        if (fd_ >= 0) request({"EVENTS"}, r);  // otherwise the next connection subscribes
+        if (fd_ >= 0) {
+            request({"EVENTS"}, r);
+        } else {
+            ensureConnected();  // subscribes as it connects
+        }
     }
 }
 
@@ -396,8 +400,15 @@ bool LineSimClient::openLineMonitor() {
     return ensureConnected();
 }
 
-void LineSimClient::processEvents() {
-    while (fd_ >= 0 && readAvailable(0)) {
+void LineSimClient::processEvents() { pump(0); }
+
+void LineSimClient::waitForEvents(int timeoutMs) { pump(events_.empty() ? timeoutMs : 0); }
+
+void LineSimClient::pump(int timeoutMs) {
+    const bool wasConnected = fd_ >= 0;
+    if (fd_ >= 0 && readAvailable(timeoutMs)) {
+        while (fd_ >= 0 && readAvailable(0)) {
+        }
     }
     // Lines that complete between requests are events.
     std::string text;
@@ -405,12 +416,10 @@ void LineSimClient::processEvents() {
         std::vector<std::string> f;
         if (proto::parse(text, f) && f[0] == "EVT") takeEvent(std::move(f));
     }
+    // The daemon went away: a process that listens for events gets a new one
+    // at once, so that the line monitor keeps working without a request.
+    if (wasConnected && fd_ < 0 && (wantEvents_ || wantCalls_)) ensureConnected();
     deliver();
-}
-
-void LineSimClient::waitForEvents(int timeoutMs) {
-    if (events_.empty() && fd_ >= 0) readAvailable(timeoutMs);
-    processEvents();
 }
 
 void LineSimClient::deliver() {

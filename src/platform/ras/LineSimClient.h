@@ -61,7 +61,8 @@ public:
     // The daemon's process id and the times its loop has woken; false when unreachable.
     bool diagnostics(long& pid, unsigned long long& wakeups);
 
-    // The descriptor to watch for events; -1 while not connected.
+    // The descriptor to watch for events; -1 while not connected. It changes
+    // when the client connects to a new daemon: look again after processEvents().
     int eventFd() const { return fd_; }
     // Reads what has arrived and delivers the events; never blocks.
     void processEvents();
@@ -77,6 +78,7 @@ private:
     int requestOnce(const std::vector<std::string>& fields, std::vector<std::string>& reply,
                     bool& lost);
     void deliver();
+    void pump(int timeoutMs);
     void takeEvent(std::vector<std::string> eventLine);
 
     Options opt_;
