@@ -6,9 +6,13 @@ namespace zelvori::linesim {
 using namespace ras;
 
 namespace {
-std::string ok(std::vector<std::string> fields = {}) {
-    fields.insert(fields.begin(), "OK");
-    return proto::join(fields);
+std::string ok(const std::vector<std::string>& fields = {}) {
+    std::string line = "OK";
+    for (const auto& f : fields) {
+        line += ' ';
+        line += proto::encodeField(f);
+    }
+    return line;
 }
 std::string error(int code) { return "ERR " + std::to_string(code); }
 std::string reply(int code) { return code == 0 ? ok() : error(code); }

@@ -373,3 +373,49 @@ TEST_F(EndToEnd, CommandLinePhonebookNeverShowsThePassword) {
 
 }  // namespace
 }  // namespace zelvori
+
+namespace zelvori {
+namespace {
+
+class DaemonStart : public test::LineSimHome {};
+
+TEST_F(DaemonStart, OneDaemonPerUserAndASecondStartLeavesIt) {
+    const auto first = test::runProcess({LINESIM_PROGRAM, "serve", "--detach"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ras::LineSimClient client(ras::LineSimClient::Options{false, 2000, {}});
+    long pid = 0;
+    unsigned long long wakeups = 0;
+    ASSERT_TRUE(client.diagnostics(pid, wakeups));
+    const auto second = test::runProcess({LINESIM_PROGRAM, "serve", "--detach"});
+    EXPECT_EQ(second.exitCode, 0);
+    long again = 0;
+    ASSERT_TRUE(client.diagnostics(again, wakeups));
+    EXPECT_EQ(again, pid);
+}
+
+TEST_F(DaemonStart, DamagedPhonebookIsKeptAsideNotOverwritten) {
+    const auto dir = home.path() / "config" / "Halvenic";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "linesim-phonebook") << "not a phonebook\n";
+    ras::LineSimClient client;
+    std::vector<std::string> names{"x"};
+    ASSERT_EQ(client.enumEntries(names), 0);
+    EXPECT_TRUE(names.empty());
+    std::ifstream kept(dir / "linesim-phonebook.damaged");
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "not a phonebook");
+}
+
+TEST_F(DaemonStart, NoDaemonAndNoAutostartIsAClearFailure) {
+    ras::LineSimClient client(ras::LineSimClient::Options{false, 2000, {}});
+    EXPECT_FALSE(client.available());
+    std::vector<std::string> names;
+    EXPECT_EQ(client.enumEntries(names), ras::err::kServiceUnavailable);
+    const auto missing = ras::LineSimClient::Options{true, 2000, "/nonexistent/linesim"};
+    ras::LineSimClient broken(missing);
+    EXPECT_FALSE(broken.available());
+}
+
+}  // namespace
+}  // namespace zelvori
