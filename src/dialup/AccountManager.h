@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "dialup/DialUpView.h"
+#include "monitor/SettingsStore.h"
+#include "platform/ras/RasService.h"
+
+namespace zelvori {
+
+// The account panel: the phonebook entries as accounts, their creation,
+// editing, renaming and deletion, and each account's tariff binding kept in
+// step with its name. Phonebook failures show no message: the list is simply
+// rebuilt from what the phonebook reports.
+class AccountManager {
+public:
+    static constexpr const char* kDefaultTariff = "$Romtelecom_ASI.txt";
+    static constexpr const char* kObsoleteTariff = "Romtelecom_redus.txt";
+    static constexpr std::size_t kMaxAccounts = 256;
+
+    // Answers the rename prompt; empty (or nothing) when the user cancels.
+    using InputBox =
+        std::function<std::optional<std::string>(const std::string& title, const std::string& prompt)>;
+
+    AccountManager(ras::RasService& ras, SettingsStore& settings, DialUpView& view)
+        : ras_(ras), settings_(settings), view_(view) {}
+
+    // Rebuilds the list, binds unbound accounts to the default tariff, shows the panel.
+    void dunshow();
+    // Fills the list and binds every account to the default tariff; the panel stays hidden.
+    void firstdunshow();
+    // Refills the list alone (as the session start does).
+    void refill();
+    void hidePanel();
+    void select(int index);
+
+    // The new-entry dialog's result (nothing when it was cancelled); then dunshow.
+    void newAccount(const std::optional<ras::EntryProperties>& entry);
+    // The edit dialog's result for the selected account; the list is not rebuilt.
+    void editAccount(const std::optional<ras::EntryProperties>& entry);
+    void deleteAccount();
+    void renameAccount(const InputBox& ask);
+
+    // The account name at a list index; empty when there is none.
+    std::string accountName(int index) const;
+    std::string binding(const std::string& account) const;
+
+private:
+    void fillList();
+
+    ras::RasService& ras_;
+    SettingsStore& settings_;
+    DialUpView& view_;
+};
+
+}  // namespace zelvori

@@ -1,0 +1,325 @@
+#include "dialup/DialController.h"
+
+#include "common/Text.h"
+#include "dialup/RasRaisedError.h"
+
+namespace zelvori {
+using namespace ras;
+
+namespace {
+constexpr const char* kSeConecteaza = "Se conecteaza";
+constexpr const char* kNeconectat = "NECONECTAT";
+constexpr const char* kDeconecteaza = "Deconecteaza";
+}  // namespace
+
+DialController::DialController(RasService& ras, const Clock& clock, TimerService& timers,
+                               SettingsStore& settings, SessionFlags& flags, DialUpView& view,
+                               AccountManager& accounts, DialHost& host)
+    : ras_(ras),
+      clock_(clock),
+      timers_(timers),
+      settings_(settings),
+      flags_(flags),
+      view_(view),
+      accounts_(accounts),
+      host_(host) {
+    view_.check4 = settings_.flag(SettingsStore::kStartup, "direct");
+    view_.check8 = settings_.flag(SettingsStore::kStartup, "autodial");
+    view_.check13 = settings_.boolean(SettingsStore::kStartup, "cc");
+}
+
+DialController::~DialController() {
+    timers_.stop(statusPoll_);
+    timers_.stop(redial_);
+}
+
+int DialController::lastAccountIndex() const {
+    return static_cast<int>(Val(flags_.lastAccount));
+}
+
+void DialController::DialLastAccount() {
+    flags_.dialPending = true;
+    flags_.accountKnown = true;
+    dialFromEngineStep();
+}
+
+// Steps 2 to 6 of the dial sequence.
+void DialController::dialFromEngineStep() {
+    engine_.reset();  // hangs up every active connection
+    try {
+        engine_ = std::make_unique<RASEngine>(ras_, clock_);
+    } catch (const RasRaisedError&) {
+        engine_.reset();
+    }
+    view_.conectTooltip = kDeconecteaza;
+    flags_.sessionStarted = false;
+    ras::RasHandle started = 0;
+    if (engine_) {
+        try {
+            if (PhoneEntry* e = engine_->phoneEntry(lastAccountIndex()); e != nullptr) {
+                e->DialEntry(true);
+                flags_.dialStartTick = engine_->dialStartTick();
+            }
+        } catch (const RasRaisedError&) {
+            flags_.dialStartTick = engine_->dialStartTick();
+        }
+        started = engine_->dialTag();
+    }
+    // A dial that did not start leaves no handle behind, never the previous one.
+    flags_.dialHandle = started;
+    if (!timers_.isActive(statusPoll_)) {
+        statusPoll_ = timers_.start(kStatusPollMs, [this] { statusPollTick(); });
+    }
+}
+
+void DialController::HangUpAll() {
+    std::vector<ConnectionInfo> list;
+    if (ras_.enumConnections(list) != 0) return;
+    if (list.size() > 20) list.resize(20);
+    for (const auto& c : list) ras_.hangUp(c.handle);
+}
+
+void DialController::hangUp() {
+    if (flags_.dialHandle != 0) ras_.hangUp(flags_.dialHandle);
+    HangUpAll();
+}
+
+void DialController::ShowConnecting() {
+    view_.display = kSeConecteaza;
+    view_.displayTop = 14;
+    view_.displayLeft = 134;
+    view_.displayFontPt = 12;
+    flags_.dialPending = true;
+    view_.conectTooltip = kDeconecteaza;
+}
+
+void DialController::idleTooltip() {
+    if (settings_.flag(SettingsStore::kStartup, "direct")) {
+        view_.conectTooltip = "Conecteaza la " + accounts_.accountName(lastAccountIndex());
+    } else {
+        view_.conectTooltip = "Alege contul";
+    }
+}
+
+void DialController::ShowIdle() {
+    flags_.dialPending = false;
+    flags_.ownDial = false;
+    idleTooltip();
+    view_.display = kNeconectat;
+    view_.displayLeft = 136;
+    view_.displayTop = 10;
+    view_.displayFontPt = 16;
+    if (settings_.flag(SettingsStore::kStartup, "autodial") && !flags_.sessionStarted &&
+        !timers_.isActive(redial_)) {
+        redial_ = timers_.singleShot(kRedialMs, [this] {
+            redial_ = 0;
+            DialLastAccount();
+        });
+    }
+}
+
+std::string DialController::GetConnectedName() { return ras_.connectedName(); }
+
+void DialController::statusPollTick() {
+    ConnectionStatus st;
+    const int rc = ras_.connectionStatus(flags_.dialHandle, st);
+    if (rc != 0) {
+        flags_.rasErrorNumber = rc;
+        view_.label26.clear();
+        hangUp();
+        stopStatusPoll();
+        return;
+    }
+    if (st.error == 0 || st.error == err::kPending) {
+        switch (st.state) {
+            case ConnState::OpenPort: view_.label26 = "Portul de comunicare se deschide..."; break;
+            case ConnState::PortOpened: view_.label26 = "Portul a fost deschis"; break;
+            case ConnState::ConnectDevice:
+                view_.label26.clear();
+                if (view_.display != kSeConecteaza) ShowConnecting();
+                break;
+            case ConnState::DeviceConnected: view_.label26 = "Dispozitiv Deschis"; break;
+            case ConnState::AllDevicesConnected: break;
+            case ConnState::Authenticate: view_.label26 = "Validare user / parola..."; break;
+            case ConnState::AuthNotify: view_.label26 = "Autentificare..."; break;
+            case ConnState::AuthRetry: view_.label26 = "ReAutentificare..."; break;
+            case ConnState::AuthCallback: view_.label26 = "Authentificare Callback"; break;
+            case ConnState::AuthChangePassword: view_.label26 = "Change Password"; break;
+            case ConnState::Authenticated: view_.label26 = "Autentificat!"; break;
+            case ConnState::StartAuthentication: view_.label26 = "Autentificare"; break;
+            case ConnState::LogonNetwork: view_.label26 = "Conectare la Retea "; break;
+            case ConnState::Interactive: view_.label26 = "Interactive"; break;
+            case ConnState::RetryAuthentication: view_.label26 = "Reincearca Autentificare"; break;
+            case ConnState::PasswordExpired: view_.label26 = "Parola expirata"; break;
+            case ConnState::Connected:
+                view_.label26 = "Conectat !";
+                flags_.currentConnectionName = GetConnectedName();
+                break;
+            case ConnState::Disconnected:
+                view_.label26 = "Conectare anulata!";
+                if (view_.display == kSeConecteaza) ShowIdle();
+                break;
+            default: view_.label26.clear(); break;
+        }
+        return;
+    }
+    flags_.rasErrorNumber = st.error;
+    switch (st.error) {
+        case err::kPortAlreadyOpen: view_.label26 = "Portul este deja deschis!"; break;
+        case err::kLineBusy: view_.label26 = "Linia telefonica este ocupata!"; break;
+        case err::kAuthenticationFailure: view_.label26 = "User sau parola incorecta!"; break;
+        case err::kPppTimeout: view_.label26 = "Timeout !"; break;
+        default: break;
+    }
+    hangUp();
+    stopStatusPoll();
+}
+
+void DialController::stopStatusPoll() {
+    timers_.stop(statusPoll_);
+    statusPoll_ = 0;
+}
+
+bool DialController::statusPollActive() const { return timers_.isActive(statusPoll_); }
+bool DialController::redialArmed() const { return timers_.isActive(redial_); }
+
+void DialController::LineCallback(std::uint32_t device, std::uint32_t message, std::uintptr_t,
+                                  std::uint32_t param1, std::uint32_t, std::uint32_t) {
+    if (message != kLineCallState) return;
+    switch (param1) {
+        case callstate::kIdle:
+            // The line's calls belong to linesim: there is nothing of ours to release.
+            if (device == 0) return;
+            if (flags_.lineConnected) {
+                host_.endSession();
+            } else {
+                ShowIdle();
+            }
+            break;
+        case callstate::kDialing:
+        case callstate::kProceeding:
+        case callstate::kBusy: ShowConnecting(); break;
+        case callstate::kConnected:
+            if (device == 0) return;
+            flags_.lineConnected = true;
+            if (flags_.proberPid == -1) flags_.proberPid = host_.startProber();
+            host_.armSessionStart();
+            break;
+        case callstate::kDisconnected:
+            if (flags_.lineConnected) {
+                host_.endSession();
+            } else {
+                ShowIdle();
+            }
+            break;
+        default: break;
+    }
+}
+
+void DialController::onCallState(CallHandle call, std::uint32_t state) {
+    LineCallback(call, kLineCallState, 0, state, 0, 0);
+}
+
+void DialController::onConnectionEnded(RasHandle) {
+    if (flags_.lineConnected) {
+        host_.endSession();
+    } else if (clock_.tickMs() - flags_.dialStartTick < kWatcherWindowMs && flags_.dialPending) {
+        ShowIdle();
+    }
+}
+
+void DialController::conectLeftDown() {
+    const bool direct = settings_.flag(SettingsStore::kStartup, "direct");
+    if (flags_.lineConnected || flags_.dialPending) hangUp();
+    if (!flags_.sessionRunning && flags_.lineConnected) {
+        hangUp();
+        return;
+    }
+    if (view_.panelVisible) {
+        accounts_.hidePanel();
+        view_.windowHeightTwips = DialUpView::kWindowHeightTwips;
+        flags_.dialPending = false;
+        return;
+    }
+    if (!direct && !flags_.sessionRunning) {
+        flags_.dialPending = true;
+        view_.combo.clear();
+        accounts_.dunshow();
+        return;
+    }
+    if (direct && !flags_.sessionRunning && !flags_.dialPending) {
+        flags_.ownDial = true;
+        host_.resetSessionCost(false);
+        DialLastAccount();
+        return;
+    }
+    hangUp();
+    flags_.dialPending = false;
+    accounts_.hidePanel();
+}
+
+void DialController::conectRightDown() {
+    if (!flags_.dialPending && !flags_.lineConnected) {
+        setAutodial(true);
+        conectLeftDown();
+        return;
+    }
+    setAutodial(false);
+    hangUp();
+    flags_.dialPending = false;
+}
+
+void DialController::conectHover() {
+    if (flags_.sessionRunning || flags_.dialPending) return;
+    idleTooltip();
+}
+
+void DialController::dialButton() {
+    if (flags_.lineConnected || flags_.dialPending) hangUp();
+    flags_.accountKnown = true;
+    flags_.ownDial = true;
+    const int selected = view_.selected;
+    flags_.lastAccount = std::to_string(selected);
+    settings_.setStartup("last", flags_.lastAccount);
+    accounts_.hidePanel();
+    host_.resetSessionCost(true);
+    view_.windowHeightTwips = DialUpView::kWindowHeightTwips;
+    if (selected < 0) return;
+    flags_.dialPending = true;
+    dialFromEngineStep();
+}
+
+void DialController::hotKeys(const std::string& pressed) {
+    if (pressed == "F11" && !flags_.lineConnected && !flags_.dialPending) {
+        host_.resetSessionCost(false);
+        DialLastAccount();
+    } else if (pressed == "F12") {
+        HangUpAll();
+        if (flags_.dialHandle != 0) ras_.hangUp(flags_.dialHandle);
+    }
+}
+
+void DialController::dialAtStart() {
+    if (!settings_.boolean(SettingsStore::kStartup, "cc")) return;
+    setConnectAtStart(true);
+    DialLastAccount();
+}
+
+void DialController::setDirect(bool on) {
+    view_.check4 = on;
+    settings_.setStartup("direct", on ? "true" : "false");
+    view_.conectTooltip =
+        on ? "Conecteaza la " + accounts_.accountName(lastAccountIndex()) : "Alege Contul";
+}
+
+void DialController::setAutodial(bool on) {
+    view_.check8 = on;
+    settings_.setStartup("autodial", on ? "true" : "false");
+}
+
+void DialController::setConnectAtStart(bool on) {
+    view_.check13 = on;
+    settings_.setStartup("cc", on ? "true" : "false");
+}
+
+}  // namespace zelvori

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace zelvori {
+
+// What the dialer asks of the session monitor that owns it.
+class DialHost {
+public:
+    virtual ~DialHost() = default;
+    // The session end (`stoped`).
+    virtual void endSession() = 0;
+    // Starts the connectivity prober hidden; its process id, or -1.
+    virtual int startProber() = 0;
+    // Arms the one-shot timer that starts the session three seconds later.
+    virtual void armSessionStart() = 0;
+    // Shows a zero session cost ("0 lei" or "0 €") when the cost label shows the
+    // session cost; with `alsoAmount` the running session amount becomes 0 too.
+    virtual void resetSessionCost(bool alsoAmount) = 0;
+};
+
+}  // namespace zelvori

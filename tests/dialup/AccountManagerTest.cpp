@@ -1,0 +1,159 @@
+#include <algorithm>
+
+#include "DialFixture.h"
+
+namespace zelvori {
+namespace {
+using test::DialFixture;
+
+class Accounts : public DialFixture {
+protected:
+    std::string bound(const std::string& name) { return settings.get("conturi", name); }
+};
+
+TEST_F(Accounts, DunshowListsAndBindsUnboundAccounts) {
+    ras.addEntry("A");
+    ras.addEntry("B");
+    ras.addEntry("C");
+    settings.set("conturi", "B", "$EasyNet.txt");
+    settings.set("conturi", "C", "Romtelecom_redus.txt");
+    accounts.dunshow();
+    EXPECT_EQ(view.combo, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(bound("A"), "$Romtelecom_ASI.txt");
+    EXPECT_EQ(bound("B"), "$EasyNet.txt");
+    EXPECT_EQ(bound("C"), "$Romtelecom_ASI.txt");
+    EXPECT_TRUE(view.panelVisible);
+    EXPECT_FALSE(view.tariffOptionsEnabled);
+    EXPECT_EQ(view.windowHeightTwips, 2820);
+}
+
+TEST_F(Accounts, EmptyPhonebookStillOpensThePanel) {
+    accounts.dunshow();
+    EXPECT_TRUE(view.combo.empty());
+    EXPECT_TRUE(view.panelVisible);
+    EXPECT_EQ(view.windowHeightTwips, 2820);
+}
+
+TEST_F(Accounts, FirstDunshowReplacesEveryBindingAndKeepsThePanelHidden) {
+    ras.addEntry("A");
+    settings.set("conturi", "A", "$EasyNet.txt");
+    accounts.firstdunshow();
+    EXPECT_EQ(bound("A"), "$Romtelecom_ASI.txt");
+    EXPECT_FALSE(view.panelVisible);
+}
+
+TEST_F(Accounts, ListHoldsAtMost256) {
+    for (int i = 0; i < 300; ++i) ras.addEntry("E" + std::to_string(i));
+    accounts.dunshow();
+    EXPECT_EQ(view.combo.size(), 256u);
+}
+
+TEST_F(Accounts, RenameMovesTheBinding) {
+    ras.addEntry("Old");
+    accounts.dunshow();
+    settings.set("conturi", "Old", "$EasyNet.txt");
+    accounts.select(0);
+    std::string title, prompt;
+    accounts.renameAccount([&](const std::string& t, const std::string& p) {
+        title = t;
+        prompt = p;
+        return std::optional<std::string>("New");
+    });
+    EXPECT_EQ(title, "Dialup");
+    EXPECT_EQ(prompt, "Tasteaza noul nume pentru  Old");
+    EXPECT_EQ(view.combo, std::vector<std::string>{"New"});
+    EXPECT_EQ(bound("New"), "$EasyNet.txt");
+    EXPECT_FALSE(settings.has("conturi", "Old"));
+}
+
+TEST_F(Accounts, RenameToAnExistingNameKeepsEverything) {
+    ras.addEntry("A");
+    ras.addEntry("B");
+    accounts.dunshow();
+    settings.set("conturi", "A", "$EasyNet.txt");
+    accounts.select(0);
+    accounts.renameAccount([](const std::string&, const std::string&) {
+        return std::optional<std::string>("b");
+    });
+    EXPECT_EQ(view.combo, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(bound("A"), "$EasyNet.txt");
+}
+
+TEST_F(Accounts, CancelledRenameKeepsTheBindingAndTheList) {
+    ras.addEntry("A");
+    accounts.dunshow();
+    settings.set("conturi", "A", "$EasyNet.txt");
+    accounts.select(0);
+    view.panelVisible = false;
+    accounts.renameAccount([](const std::string&, const std::string&) {
+        return std::optional<std::string>();
+    });
+    EXPECT_EQ(bound("A"), "$EasyNet.txt");
+    EXPECT_FALSE(view.panelVisible);  // not rebuilt
+    EXPECT_TRUE(ras.calls.end() == std::find(ras.calls.begin(), ras.calls.end(), "renameEntry"));
+}
+
+TEST_F(Accounts, FailedRenameKeepsTheOldBinding) {
+    ras.addEntry("A");
+    accounts.dunshow();
+    settings.set("conturi", "A", "$EasyNet.txt");
+    accounts.select(0);
+    ras.failures["renameEntry"] = 623;
+    accounts.renameAccount([](const std::string&, const std::string&) {
+        return std::optional<std::string>("Z");
+    });
+    EXPECT_EQ(bound("A"), "$EasyNet.txt");
+    EXPECT_FALSE(settings.has("conturi", "Z"));
+}
+
+TEST_F(Accounts, RenameWithoutSelectionOnlyRebuilds) {
+    ras.addEntry("A");
+    bool asked = false;
+    accounts.renameAccount([&](const std::string&, const std::string&) {
+        asked = true;
+        return std::optional<std::string>("Z");
+    });
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(view.panelVisible);
+}
+
+TEST_F(Accounts, DeleteRemovesEntryAndBindingSoANewOneStartsDefault) {
+    ras.addEntry("A");
+    accounts.dunshow();
+    settings.set("conturi", "A", "$EasyNet.txt");
+    accounts.select(0);
+    view.infknt = "something";
+    accounts.deleteAccount();
+    EXPECT_TRUE(ras.entries.empty());
+    EXPECT_FALSE(settings.has("conturi", "A"));
+    EXPECT_EQ(view.infknt, "");
+    ras::EntryProperties e;
+    e.name = "A";
+    accounts.newAccount(e);
+    EXPECT_EQ(bound("A"), "$Romtelecom_ASI.txt");
+}
+
+TEST_F(Accounts, DeleteWithoutSelectionRemovesNothing) {
+    ras.addEntry("A");
+    accounts.dunshow();
+    accounts.deleteAccount();
+    EXPECT_EQ(ras.entries.size(), 1u);
+    EXPECT_EQ(bound("A"), "$Romtelecom_ASI.txt");
+}
+
+TEST_F(Accounts, EditNeedsASelectionAndDoesNotRebuild) {
+    ras.addEntry("A");
+    accounts.dunshow();
+    ras::EntryProperties e;
+    e.userName = "zed";
+    accounts.editAccount(e);
+    EXPECT_EQ(ras.entries[0].params.userName, "user");
+    accounts.select(0);
+    view.panelVisible = false;
+    accounts.editAccount(e);
+    EXPECT_EQ(ras.entries[0].params.userName, "zed");
+    EXPECT_FALSE(view.panelVisible);
+}
+
+}  // namespace
+}  // namespace zelvori
