@@ -70,7 +70,13 @@ std::string normalizeDayBox(std::string text) { return normalizeBox(std::move(te
 std::string normalizeMonthBox(std::string text) { return normalizeBox(std::move(text), true); }
 
 std::pair<int, int> intervalMonthIndexes(const IntervalRequest& req) {
-    const int first = req.startMonth + (req.startDay >= req.billingDay ? 1 : 0);
+    // Sessions move to the next month's file from the billing start day only
+    // when that day is above 21; with an earlier day the files follow the
+    // calendar. Moving the first month on then would skip the file that holds
+    // the interval's first days, so it moves only when the files do. The last
+    // month may read one file too many: its lines are filtered by date.
+    const bool filesShift = req.billingDay > 21;
+    const int first = req.startMonth + (filesShift && req.startDay >= req.billingDay ? 1 : 0);
     const int last = req.stopMonth + (req.stopDay >= req.billingDay ? 1 : 0);
     return {first, last};
 }

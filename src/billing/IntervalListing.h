@@ -44,7 +44,8 @@ struct IntervalRequest {
 };
 
 // The month indexes read for an interval: the start and stop months, each
-// one later when its day is on or after the billing start day.
+// one later when its day is on or after the billing start day (the start month
+// only when the billing start day is above 21, as only then do the files move).
 std::pair<int, int> intervalMonthIndexes(const IntervalRequest& req);
 
 // The "dd.mm" text of a day and month.
