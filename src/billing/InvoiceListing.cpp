@@ -14,13 +14,19 @@ std::array<std::string, 9> ListingRow::columns() const {
             record.reason};
 }
 
-std::string sumaText(const SessionRecord& r, double rate) {
-    const std::string amount = formatGeneral(r.amount);
+void setSumaText(std::string& out, const SessionRecord& r, double rate) {
+    out = formatGeneral(r.amount);
     if (r.currency == "dol" || r.currency == "eur") {
-        return amount + (r.currency == "dol" ? "$ " : "€ ") +
-               formatGeneral(whole(r.amount * rate * kVat)) + " lei";
+        out += r.currency == "dol" ? "$ " : "€ ";
+        out += formatGeneral(whole(r.amount * rate * kVat));
+        out += " lei";
     }
-    return amount;
+}
+
+std::string sumaText(const SessionRecord& r, double rate) {
+    std::string s;
+    setSumaText(s, r, rate);
+    return s;
 }
 
 std::string speedText(double speed) {
@@ -38,26 +44,39 @@ std::string label9Text(double total, double rate) {
 
 InvoiceListing monthListing(const SessionStore& store, double rate, std::string caption) {
     InvoiceListing l;
+    fillMonthListing(l, store, rate, std::move(caption));
+    return l;
+}
+
+void fillMonthListing(InvoiceListing& l, const SessionStore& store, double rate,
+                      std::string caption) {
     l.caption = std::move(caption);
     l.a = "Suma totala";
     l.b = "Timp total";
+    l.euroTotal = 0.0;
+    l.leiTotal = 0.0;
     const auto& recs = store.records();
-    l.rows.reserve(recs.size());
+    // Assigning over the rows already there keeps their strings' memory.
+    l.rows.resize(recs.size());
     std::int64_t seconds = 0;
-    for (auto it = recs.rbegin(); it != recs.rend(); ++it) {
-        l.rows.push_back(listingRow(*it, rate));
+    std::size_t i = 0;
+    for (auto it = recs.rbegin(); it != recs.rend(); ++it, ++i) {
+        ListingRow& row = l.rows[i];
+        row.record = *it;
+        setSumaText(row.suma, *it, rate);
+        row.speed = speedText(it->speed);
         (it->euro() ? l.euroTotal : l.leiTotal) += it->amount;
         seconds += durationSeconds(it->duration);
     }
     // The running sum of h:mm:ss texts, done once in seconds.
-    if (!recs.empty()) l.totalTime = durationText(seconds);
+    l.totalTime = recs.empty() ? "00:00:00" : durationText(seconds);
     l.a1 = formatGeneral(roundEven(l.euroTotal, 5)) + " €";
     l.listedEuroTotal = l.euroTotal;
     l.label9 = label9Text(l.euroTotal, rate);
     l.b1 = l.totalTime;
     l.label10Visible = l.leiTotal != 0.0;
+    l.label10Set = true;
     l.label10 = l.label10Visible ? formatGeneral(whole(l.leiTotal)) + " lei" : std::string();
-    return l;
 }
 
 bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,

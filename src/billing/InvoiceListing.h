@@ -51,6 +51,7 @@ struct InvoiceListing {
 
 // The "Suma" text: the amount, and for euro the lei with VAT at `rate`.
 std::string sumaText(const SessionRecord& r, double rate);
+void setSumaText(std::string& out, const SessionRecord& r, double rate);
 // The "Viteza" text.
 std::string speedText(double speed);
 ListingRow listingRow(const SessionRecord& r, double rate);
@@ -59,6 +60,10 @@ std::string label9Text(double total, double rate);
 
 // The month listing of the sessions in the store (newest first) with its totals.
 InvoiceListing monthListing(const SessionStore& store, double rate, std::string caption);
+// The same into a listing the window keeps: a new rate lists the month again
+// on every keystroke, and refilling reuses the rows' memory.
+void fillMonthListing(InvoiceListing& into, const SessionStore& store, double rate,
+                      std::string caption);
 
 // Empties the store and fills it from a month file; false when the file
 // cannot be read (the store is then empty).

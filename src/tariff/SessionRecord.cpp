@@ -20,8 +20,19 @@ std::size_t instr(std::string_view s, std::string_view what, std::size_t from = 
     return at == npos ? 0 : at + 1;
 }
 
+// Val of a short field; the common all-digit case without Val's general parse,
+// which would cost most of the reading time of a long month.
+double fieldValue(std::string_view s) {
+    int v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return Val(s);
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
 int number(std::string_view s) {
-    const double v = Val(s);
+    const double v = fieldValue(s);
     return v >= 0 && v < 100000 ? static_cast<int>(v) : -1;
 }
 
@@ -98,8 +109,8 @@ SessionRecord load_element(std::string_view line, int billingYear) {
         if (kind == 2) r.reason = std::string(mid(line, reasonAt, 10));
     }
 
-    r.durationSeconds = Val(mid(r.duration, 1, 2)) * 3600 + Val(mid(r.duration, 4, 2)) * 60 +
-                        Val(mid(r.duration, 7, 2));
+    r.durationSeconds = fieldValue(mid(r.duration, 1, 2)) * 3600 +
+                        fieldValue(mid(r.duration, 4, 2)) * 60 + fieldValue(mid(r.duration, 7, 2));
     r.start = startMoment(r.startDate, r.startTime, billingYear);
     return r;
 }
