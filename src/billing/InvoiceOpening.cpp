@@ -20,6 +20,16 @@ std::string invoiceRateText(SettingsStore& store, const std::string& monthFileNa
     return std::string(dolarText);
 }
 
+OpenedInvoice afis_factura(SettingsStore& store, SessionStore& sessions,
+                           const std::filesystem::path& folder, const std::string& monthFileName,
+                           std::string_view dolarText, int billingYear) {
+    OpenedInvoice o;
+    o.rateText = invoiceRateText(store, monthFileName, dolarText);
+    o.found = loadMonthFile(sessions, folder, monthFileName, billingYear);
+    fillMonthListing(o.listing, sessions, Val(o.rateText), monthFileName);
+    return o;
+}
+
 bool rateTooLarge(std::string_view rateText) { return Val(rateText) >= 100000; }
 
 std::vector<std::string> monthPickerList(const std::filesystem::path& folder,

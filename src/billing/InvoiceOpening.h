@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "billing/InvoiceListing.h"
 #include "monitor/SettingsStore.h"
 #include "tariff/SessionStore.h"
 
@@ -16,6 +17,17 @@ namespace zelvori {
 // it so that the invoice stays at the rate of the day it was first opened.
 std::string invoiceRateText(SettingsStore& store, const std::string& monthFileName,
                             std::string_view dolarText);
+
+// What the invoice window shows when it opens a month file (afis_factura):
+// the caption is the month file's name, the rate box holds rateText.
+struct OpenedInvoice {
+    std::string rateText;
+    InvoiceListing listing;
+    bool found = false;  // false when the file cannot be read (nothing listed)
+};
+OpenedInvoice afis_factura(SettingsStore& store, SessionStore& sessions,
+                           const std::filesystem::path& folder, const std::string& monthFileName,
+                           std::string_view dolarText, int billingYear);
 
 // A rate of 100000 lei or more is refused by the rate box.
 bool rateTooLarge(std::string_view rateText);

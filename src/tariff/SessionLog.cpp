@@ -136,6 +136,8 @@ void SessionLog::sessionStarted(std::string stamp) {
     lineWritten_ = false;
 }
 
+void SessionLog::markSessionOpen() { store_.set(S, "oprit", "false"); }
+
 bool SessionLog::appendSessionLine(const std::string& fileName, const std::string& line) {
     if (!isPlainFileName(fileName)) return false;
     std::string bytes = line;

@@ -50,6 +50,9 @@ public:
     // "dd.mm.yyyy hh:mm:ss", back-dated to the real start of the connection.
     void sessionStarted(std::string stamp);
     const std::string& sessionStartStamp() const { return sessionStartStamp_; }
+    // "oprit" = "false": from here until the session is closed, a program that
+    // stops leaves the session to be written out at the next start.
+    void markSessionOpen();
 
     // Writes the session line and adds the session to today's totals. Returns
     // the session sum as written (rounded to 4 decimals), which the month

@@ -48,6 +48,20 @@ TEST_F(InvoiceOpeningTest, AnInvoiceKeepsTheRateOfTheDayItWasFirstOpened) {
     EXPECT_FALSE(rateTooLarge("abc"));
 }
 
+TEST_F(InvoiceOpeningTest, OpeningAnInvoiceListsItAtItsOwnRate) {
+    test::writeMonthFile(folder, "Mai 2005",
+                         {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.1", "eur", "Acasa")});
+    SessionStore sessions;
+    const OpenedInvoice first = afis_factura(store, sessions, folder, "Mai 2005", "40000", 2005);
+    EXPECT_TRUE(first.found);
+    EXPECT_EQ(first.rateText, "40000");
+    EXPECT_EQ(first.listing.caption, "Mai 2005");
+    EXPECT_EQ(first.listing.label9, "4000+TVA= 4760 lei");
+    const OpenedInvoice later = afis_factura(store, sessions, folder, "Mai 2005", "50000", 2005);
+    EXPECT_EQ(later.rateText, "40000");
+    EXPECT_FALSE(afis_factura(store, sessions, folder, "Iunie 2005", "1", 2005).found);
+}
+
 TEST_F(InvoiceOpeningTest, AccountMonthTotalsCountOnlyEuroSessions) {
     test::writeMonthFile(folder, "Mai 2005",
                          {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.1", "eur", "Acasa"),

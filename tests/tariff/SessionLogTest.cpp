@@ -103,11 +103,13 @@ TEST_F(SessionLogTest, FirstSessionOfTheMonthCreatesTheFileWithItsHeader) {
 }
 
 TEST_F(SessionLogTest, SessionEndUpdatesTheDayAndTheMonthOfItsCurrency) {
-    set("oprit", "false");
+    set("oprit", "true");
     set("totalsum", "100");
     set("totaltime", "1:00:00");
     restart();
     log->sessionStarted("05.04.2005 19:00:02");
+    log->markSessionOpen();
+    EXPECT_EQ(get("oprit"), "false");
     log->closeSession(euroSession());
     EXPECT_EQ(get("oprit"), "true");
     EXPECT_EQ(get("totalsumdol"), "0.139");
