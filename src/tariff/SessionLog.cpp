@@ -124,7 +124,7 @@ void SessionLog::schimba2(bool sessionRunning) {
     }
     resetMonthTotals();
     resetTraffic();
-    if (recorded) closingPrompt(sessionRunning, key);
+    closingPrompt(sessionRunning, key);
 
     month_ = billingMonthOf(clock_.localNow(), theday());
     store_.set(S, "curentmonth", month_.name);

@@ -270,6 +270,7 @@ TEST_F(SessionLogTest, AFirstRunWithoutARecordedMonthWritesNoSummaryAndNoRate) {
     EXPECT_TRUE(files.appends.empty());
     EXPECT_EQ(get("curentmonth"), "Mai");
     EXPECT_EQ(get("curyear"), "2005");
+    EXPECT_EQ(view.requests, (std::vector<std::string>{"warning"}));
 }
 
 class RecoveryTest : public SessionLogTest {
