@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 #include "cli/PriceCommand.h"
+#include "cli/InvoiceCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/TariffCommand.h"
 
@@ -10,6 +11,7 @@ const std::vector<CliCommand>& commands() {
         kSettingsCommand,
         kTariffCommand,
         kPriceCommand,
+        kInvoiceCommand,
     };
     return all;
 }

@@ -93,10 +93,14 @@ namespace zelvori {
 std::string formatGeneral(double v) {
     if (!std::isfinite(v)) return "0";
     if (v == 0.0) return "0";  // also turns -0 into "0"
+    // The same text as printf's "%.15G" ("1E+20", two-digit exponent), without
+    // printf's cost: listings format two numbers a row.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", v);
-    std::string s(buf);
-    // %G keeps a two-digit exponent ("1E+20") as the classic runtime printed it.
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    std::string s(buf, res.ptr);
+    for (char& c : s) {
+        if (c == 'e') c = 'E';
+    }
     return s;
 }
 

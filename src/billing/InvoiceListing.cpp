@@ -1,0 +1,96 @@
+#include "billing/InvoiceListing.h"
+
+#include "common/Text.h"
+#include "tariff/AmountText.h"
+#include "tariff/Duration.h"
+#include "tariff/InvoiceFiles.h"
+#include "tariff/InvoiceLine.h"
+
+namespace zelvori {
+
+std::array<std::string, 9> ListingRow::columns() const {
+    return {record.startDate, record.startTime, record.stopDate, record.stopTime,
+            record.duration,  suma,             record.account,  speed,
+            record.reason};
+}
+
+void setSumaText(std::string& out, const SessionRecord& r, double rate) {
+    out = formatGeneral(r.amount);
+    if (r.currency == "dol" || r.currency == "eur") {
+        out += r.currency == "dol" ? "$ " : "€ ";
+        out += formatGeneral(whole(r.amount * rate * kVat));
+        out += " lei";
+    }
+}
+
+std::string sumaText(const SessionRecord& r, double rate) {
+    std::string s;
+    setSumaText(s, r, rate);
+    return s;
+}
+
+std::string speedText(double speed) {
+    return speed != 0.0 && speed > 100 ? formatGeneral(speed) : std::string();
+}
+
+ListingRow listingRow(const SessionRecord& r, double rate) {
+    return {r, sumaText(r, rate), speedText(r.speed)};
+}
+
+std::string label9Text(double total, double rate) {
+    return formatGeneral(whole(total * rate)) + "+TVA= " +
+           formatGeneral(whole(total * 0.19 * rate + total * rate)) + " lei";
+}
+
+InvoiceListing monthListing(const SessionStore& store, double rate, std::string caption) {
+    InvoiceListing l;
+    fillMonthListing(l, store, rate, std::move(caption));
+    return l;
+}
+
+void fillMonthListing(InvoiceListing& l, const SessionStore& store, double rate,
+                      std::string caption) {
+    l.caption = std::move(caption);
+    l.a = "Suma totala";
+    l.b = "Timp total";
+    l.euroTotal = 0.0;
+    l.leiTotal = 0.0;
+    const auto& recs = store.records();
+    // Assigning over the rows already there keeps their strings' memory.
+    l.rows.resize(recs.size());
+    std::int64_t seconds = 0;
+    std::size_t i = 0;
+    for (auto it = recs.rbegin(); it != recs.rend(); ++it, ++i) {
+        ListingRow& row = l.rows[i];
+        row.record = *it;
+        setSumaText(row.suma, *it, rate);
+        row.speed = speedText(it->speed);
+        (it->euro() ? l.euroTotal : l.leiTotal) += it->amount;
+        seconds += durationSeconds(it->duration);
+    }
+    // The running sum of h:mm:ss texts, done once in seconds.
+    l.totalTime = recs.empty() ? "00:00:00" : durationText(seconds);
+    l.a1 = formatGeneral(roundEven(l.euroTotal, 5)) + " €";
+    l.listedEuroTotal = l.euroTotal;
+    l.label9 = label9Text(l.euroTotal, rate);
+    l.b1 = l.totalTime;
+    l.label10Visible = l.leiTotal != 0.0;
+    l.label10Set = true;
+    l.label10 = l.label10Visible ? formatGeneral(whole(l.leiTotal)) + " lei" : std::string();
+}
+
+bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,
+                   std::string_view monthFileName, int billingYear) {
+    store.clear();
+    if (!isPlainFileName(monthFileName)) return false;
+    return store.readFile(folder / std::string(monthFileName), billingYear);
+}
+
+std::vector<ListingRow> storeRows(const SessionStore& store, double rate) {
+    std::vector<ListingRow> rows;
+    rows.reserve(store.count());
+    for (const auto& r : store.records()) rows.push_back(listingRow(r, rate));
+    return rows;
+}
+
+}  // namespace zelvori

@@ -1,0 +1,331 @@
+#include "cli/InvoiceCommand.h"
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+#include "billing/IntervalListing.h"
+#include "billing/InvoiceListing.h"
+#include "billing/InvoiceOpening.h"
+#include "billing/MonthlyStatistics.h"
+#include "cli/OutputText.h"
+#include "common/Text.h"
+#include "monitor/SettingsStore.h"
+#include "platform/SystemClock.h"
+#include "tariff/InvoiceFiles.h"
+
+namespace zelvori::cli {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage:\n"
+    "  zelvori-cli invoice show NAME [--rate R] [--json|--csv]\n"
+    "  zelvori-cli invoice interval DD.MM DD.MM [--account NAME] [--rate R] [--json|--csv]\n"
+    "  zelvori-cli invoice stats [--json]\n"
+    "  zelvori-cli invoice months\n\n"
+    "Lists the sessions of the invoice files in the folder \"Facturi\" of the\n"
+    "installation folder, as the invoice window shows them.\n\n"
+    "  show      the sessions of one month file, newest first, NAME being the file\n"
+    "            name such as \"Mai 2005\". The euro rate is R, else the rate kept for\n"
+    "            that invoice in \"Curs Dolar\", else the \"dolar\" setting.\n"
+    "  interval  the sessions started between two days of the current billing year,\n"
+    "            oldest first; --account keeps the rows of one account (an empty NAME:\n"
+    "            the sessions without an account); the totals cover every account.\n"
+    "  stats     the totals of each month of the current billing year\n"
+    "  months    the month files, newest first, as the month picker lists them\n\n"
+    "  --json    one JSON object: \"rows\" and the totals and label texts\n"
+    "  --csv     the rows with a header line, for a spreadsheet\n\n"
+    "Exit status: 0 done, 1 no such invoice file, 2 bad arguments, 3 the store\n"
+    "cannot be opened.\n";
+
+enum class Format { Text, Json, Csv };
+
+struct Options {
+    std::vector<std::string> positional;
+    Format format = Format::Text;
+    std::optional<std::string> rate;
+    std::optional<std::string> account;
+};
+
+int usage(CliContext& ctx, std::string_view what) {
+    ctx.err() << "zelvori-cli invoice: " << what << "\n" << kHelp;
+    return kExitUsage;
+}
+
+// Empty text when fine, else what is wrong.
+std::string parseOptions(const std::vector<std::string>& args, Options& o) {
+    bool json = false, csv = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--json") {
+            json = true;
+        } else if (a == "--csv") {
+            csv = true;
+        } else if (a == "--rate" || a == "--account") {
+            if (i + 1 >= args.size()) return a + " needs a value";
+            (a == "--rate" ? o.rate : o.account) = args[++i];
+        } else if (a.starts_with("--")) {
+            return "unknown option " + a;
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    if (json && csv) return "--json and --csv exclude each other";
+    o.format = json ? Format::Json : csv ? Format::Csv : Format::Text;
+    return {};
+}
+
+// A rate typed by the user: a plain decimal number below 100000.
+std::optional<double> parseRate(std::string_view text) {
+    const std::string_view t = trim(text);
+    if (t.empty()) return std::nullopt;
+    bool dot = false;
+    for (const char c : t) {
+        if (c == '.' && !dot) {
+            dot = true;
+        } else if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    const double v = Val(t);
+    if (rateTooLarge(t)) return std::nullopt;
+    return v;
+}
+
+int billingYear(const SettingsStore& store) {
+    const double y = store.number(SettingsStore::kStartup, "curyear");
+    if (y >= 1 && y <= 9999) return static_cast<int>(y);
+    return SystemClock().localNow().year;
+}
+
+void printJson(std::ostream& out, const InvoiceListing& l) {
+    out << "{\"caption\":" << jsonString(l.caption) << ",\"rows\":[";
+    for (std::size_t i = 0; i < l.rows.size(); ++i) {
+        const auto& row = l.rows[i];
+        const auto& r = row.record;
+        out << (i == 0 ? "" : ",") << "{\"start_date\":" << jsonString(r.startDate)
+            << ",\"start_time\":" << jsonString(r.startTime)
+            << ",\"stop_date\":" << jsonString(r.stopDate)
+            << ",\"stop_time\":" << jsonString(r.stopTime)
+            << ",\"duration\":" << jsonString(r.duration)
+            << ",\"amount\":" << jsonNumber(r.amount)
+            << ",\"currency\":" << jsonString(r.currency)
+            << ",\"account\":" << jsonString(r.account)
+            << ",\"speed\":" << jsonNumber(r.speed)
+            << ",\"reason\":" << jsonString(r.reason) << ",\"suma\":" << jsonString(row.suma)
+            << "}";
+    }
+    out << "],\"euro_total\":" << jsonNumber(l.euroTotal)
+        << ",\"lei_total\":" << jsonNumber(l.leiTotal)
+        << ",\"total_time\":" << jsonString(l.totalTime) << ",\"a1\":" << jsonString(l.a1)
+        << ",\"Label9\":" << jsonString(l.label9)
+        << ",\"Label10\":" << jsonString(l.label10Visible ? l.label10 : std::string())
+        << ",\"b1\":" << jsonString(l.b1) << "}\n";
+}
+
+void printCsv(std::ostream& out, const InvoiceListing& l) {
+    out << "start_date,start_time,stop_date,stop_time,duration,amount,currency,account,speed,"
+           "reason,suma\r\n";
+    for (const auto& row : l.rows) {
+        const auto& r = row.record;
+        out << csvText(r.startDate) << ',' << csvText(r.startTime) << ',' << csvText(r.stopDate)
+            << ',' << csvText(r.stopTime) << ',' << csvText(r.duration) << ','
+            << csvNumber(r.amount) << ',' << csvText(r.currency) << ',' << csvText(r.account)
+            << ',' << csvNumber(r.speed) << ',' << csvText(r.reason) << ',' << csvText(row.suma)
+            << "\r\n";
+    }
+}
+
+// Printing control characters of a damaged file would drive the terminal.
+std::string printable(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return out;
+}
+
+void printTable(std::ostream& out, const InvoiceListing& l) {
+    out << printable(l.caption) << "\n\n";
+    std::vector<std::array<std::string, 9>> cells;
+    cells.reserve(l.rows.size() + 1);
+    std::array<std::string, 9> head;
+    for (std::size_t c = 0; c < head.size(); ++c) head[c] = kListingColumns[c];
+    cells.push_back(head);
+    for (const auto& row : l.rows) {
+        auto cols = row.columns();
+        for (auto& c : cols) c = printable(c);
+        cells.push_back(std::move(cols));
+    }
+    std::array<std::size_t, 9> width{};
+    for (const auto& r : cells) {
+        for (std::size_t c = 0; c < r.size(); ++c) width[c] = std::max(width[c], displayWidth(r[c]));
+    }
+    for (const auto& r : cells) {
+        std::string line;
+        for (std::size_t c = 0; c < r.size(); ++c) {
+            line += r[c];
+            if (c + 1 < r.size()) line += std::string(width[c] - displayWidth(r[c]) + 2, ' ');
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out << line << "\n";
+    }
+    out << "\n" << l.a << ": " << l.a1 << "  (" << l.label9 << ")\n";
+    if (l.label10Visible) out << "Sesiuni in lei: " << l.label10 << "\n";
+    out << l.b << ": " << l.b1 << "\n";
+}
+
+void print(CliContext& ctx, const InvoiceListing& l, Format f) {
+    if (f == Format::Json) printJson(ctx.out(), l);
+    if (f == Format::Csv) printCsv(ctx.out(), l);
+    if (f == Format::Text) printTable(ctx.out(), l);
+}
+
+std::optional<double> chosenRate(CliContext& ctx, const Options& o, const SettingsStore& store,
+                                 const std::string& invoiceName) {
+    if (o.rate) {
+        const auto r = parseRate(*o.rate);
+        if (!r) {
+            ctx.err() << "zelvori-cli invoice: --rate needs a number below 100000 (\"" << *o.rate
+                      << "\")\n";
+        }
+        return r;
+    }
+    const std::string kept =
+        invoiceName.empty() ? std::string() : store.get(SettingsStore::kCursDolar, invoiceName);
+    if (!kept.empty()) return Val(kept);
+    return store.number(SettingsStore::kStartup, "dolar");
+}
+
+int show(CliContext& ctx, const Options& o, SettingsStore& store) {
+    if (o.positional.size() != 1) return usage(ctx, "show needs one invoice NAME");
+    if (o.account) return usage(ctx, "--account belongs to interval");
+    const std::string& name = o.positional[0];
+    if (!isPlainFileName(name)) return usage(ctx, "NAME is a file name, not a path");
+    const auto folder = invoiceFolder(ctx.home());
+    if (!fexist(folder, name)) {
+        ctx.err() << "zelvori-cli invoice: no invoice file \"" << name << "\" in "
+                  << folder.string() << "\n";
+        return kExitFound;
+    }
+    const auto rate = chosenRate(ctx, o, store, name);
+    if (!rate) return kExitUsage;
+    SessionStore sessions;
+    if (!loadMonthFile(sessions, folder, name, billingYear(store))) {
+        ctx.err() << "zelvori-cli invoice: cannot read " << (folder / name).string() << "\n";
+        return kExitFailure;
+    }
+    print(ctx, monthListing(sessions, *rate, name), o.format);
+    return kExitOk;
+}
+
+// "DD.MM" with a day 1..31 and a month 1..12.
+std::optional<std::pair<int, int>> parseDayMonth(std::string_view s) {
+    const auto parts = split(s, '.');
+    if (parts.size() != 2) return std::nullopt;
+    int v[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const std::string& p = parts[static_cast<std::size_t>(k)];
+        if (p.empty() || p.size() > 2 ||
+            !std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::nullopt;
+        }
+        v[k] = std::stoi(p);
+    }
+    if (v[0] < 1 || v[0] > 31 || v[1] < 1 || v[1] > 12) return std::nullopt;
+    return std::make_pair(v[0], v[1]);
+}
+
+int interval(CliContext& ctx, const Options& o, SettingsStore& store) {
+    if (o.positional.size() != 2) return usage(ctx, "interval needs a start and a stop DD.MM");
+    const auto from = parseDayMonth(o.positional[0]);
+    const auto to = parseDayMonth(o.positional[1]);
+    if (!from || !to) return usage(ctx, "a day is written DD.MM, such as 01.03");
+    const auto rate = chosenRate(ctx, o, store, {});
+    if (!rate) return kExitUsage;
+
+    IntervalRequest req;
+    req.startDay = from->first;
+    req.startMonth = from->second;
+    req.stopDay = to->first;
+    req.stopMonth = to->second;
+    req.billingDay = static_cast<int>(store.number(SettingsStore::kStartup, "theday"));
+    req.billingYear = billingYear(store);
+    req.rate = *rate;
+    if (o.account) {
+        if (trim(*o.account).empty()) {
+            req.choice = 1;  // the final " " entry: sessions without an account
+        } else {
+            req.accounts = {*o.account};
+            req.choice = 0;
+        }
+    }
+    SessionStore sessions;
+    print(ctx, intervalListing(sessions, invoiceFolder(ctx.home()), req), o.format);
+    return kExitOk;
+}
+
+int stats(CliContext& ctx, const Options& o, SettingsStore& store) {
+    if (!o.positional.empty() || o.rate || o.account) return usage(ctx, "stats takes only --json");
+    if (o.format == Format::Csv) return usage(ctx, "stats has no --csv");
+    const int year = billingYear(store);
+    const auto rows = monthlyStatistics(invoiceFolder(ctx.home()), year, store);
+    if (o.format == Format::Json) {
+        ctx.out() << "{\"year\":" << year << ",\"months\":[";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& r = rows[i];
+            ctx.out() << (i == 0 ? "" : ",") << "{\"month\":" << jsonString(r.name)
+                      << ",\"euro_total\":" << jsonNumber(r.euroTotal)
+                      << ",\"lei_total\":" << jsonNumber(r.leiTotal)
+                      << ",\"time\":" << jsonString(r.time) << ",\"rate\":" << jsonNumber(r.rate)
+                      << ",\"suma\":" << jsonString(r.suma()) << "}";
+        }
+        ctx.out() << "]}\n";
+        return kExitOk;
+    }
+    ctx.out() << "Luna        Suma                                Timpul      Curs dolar\n";
+    for (const auto& r : rows) {
+        const std::string suma = r.suma();
+        ctx.out() << r.name << std::string(12 - std::min<std::size_t>(11, r.name.size()), ' ')
+                  << suma << std::string(36 - std::min<std::size_t>(35, displayWidth(suma)), ' ')
+                  << r.time << std::string(12 - std::min<std::size_t>(11, r.time.size()), ' ')
+                  << r.rateText() << "\n";
+    }
+    return kExitOk;
+}
+
+int months(CliContext& ctx, const Options& o, SettingsStore& store) {
+    if (!o.positional.empty() || o.rate || o.account || o.format != Format::Text) {
+        return usage(ctx, "months takes no arguments");
+    }
+    for (const auto& name : monthPickerList(invoiceFolder(ctx.home()), billingYear(store))) {
+        ctx.out() << name << "\n";
+    }
+    return kExitOk;
+}
+
+int run(CliContext& ctx) {
+    auto args = ctx.args();
+    if (args.empty()) return usage(ctx, "missing action");
+    const std::string action = args.front();
+    args.erase(args.begin());
+    Options o;
+    if (const std::string why = parseOptions(args, o); !why.empty()) return usage(ctx, why);
+    if (action != "show" && action != "interval" && action != "stats" && action != "months") {
+        return usage(ctx, "unknown action \"" + action + "\"");
+    }
+    Registry* reg = ctx.registry();
+    if (reg == nullptr) return kExitFailure;
+    SettingsStore store(*reg);
+    if (action == "show") return show(ctx, o, store);
+    if (action == "interval") return interval(ctx, o, store);
+    if (action == "stats") return stats(ctx, o, store);
+    return months(ctx, o, store);
+}
+
+}  // namespace
+
+const CliCommand kInvoiceCommand{"invoice", "list invoice files: a month, an interval, statistics",
+                                 kHelp, run};
+
+}  // namespace zelvori::cli

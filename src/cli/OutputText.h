@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelvori::cli {
+
+// A JSON string literal. Invoice files may hold bytes of an old 8-bit code
+// page or plain junk: a byte that is not part of valid UTF-8 is written as the
+// character of the same number (Latin-1), so the output is always valid JSON.
+std::string jsonString(std::string_view text);
+// A JSON number; anything not finite is 0.
+std::string jsonNumber(double v);
+
+// A CSV field (RFC 4180 quoting). Text that a spreadsheet would take for a
+// formula (beginning with "=", "+", "-" or "@") is prefixed with "'".
+std::string csvText(std::string_view text);
+// A number field, never prefixed.
+std::string csvNumber(double v);
+
+// The number of characters (code points) a UTF-8 text shows as.
+std::size_t displayWidth(std::string_view text);
+
+}  // namespace zelvori::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "platform/LocalDateTime.h"
+
+namespace zelvori {
+
+// A billing month as the store keeps it: "curentmonth" and "curyear".
+struct BillingMonth {
+    std::string name;  // "Ianuarie" ... "Decembrie"
+    int year = 0;
+
+    // "Mai 2005", the name of its invoice file.
+    std::string fileName() const;
+    bool operator==(const BillingMonth&) const = default;
+};
+
+// The billing month that `today` falls in, for billing start day `theday`:
+// with a start day above 21, from that day on the month is named after the next
+// calendar month (after December: January of the next year).
+BillingMonth billingMonthOf(const LocalDateTime& today, int theday);
+
+enum class MonthChange {
+    None,
+    Schimba,   // closed early, on the billing start day
+    Schimba2,  // found after the fact: a later calendar month or year
+};
+
+// Whether the recorded billing month (name and year) must be closed today.
+MonthChange monthChangeDue(const LocalDateTime& today, int theday,
+                           const std::string& recordedMonthName, int recordedYear);
+
+}  // namespace zelvori

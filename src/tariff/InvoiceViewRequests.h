@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zelvori {
+
+// What the session log asks of the windows. The main window implements it;
+// tests record the requests.
+class InvoiceViewRequests {
+public:
+    static constexpr std::string_view kSeeInvoiceText = "E timpul sa vezi factura!";
+    static constexpr std::string_view kSeeInvoiceTitle = "Oh,nu se poate...";
+
+    virtual ~InvoiceViewRequests() = default;
+
+    // The month totals changed: rewrite the monthly total label.
+    virtual void refreshMonthlyTotal() = 0;
+    // The month's byte counters were reset to 0: rewrite their labels.
+    virtual void resetTrafficLabels() = 0;
+    // The modal warning kSeeInvoiceText with title kSeeInvoiceTitle; returns
+    // when the user has closed it.
+    virtual void showSeeInvoiceWarning() = 0;
+    // Open the invoice window on a month file (afis_factura).
+    virtual void openInvoice(const std::filesystem::path& file, const std::string& monthFileName) = 0;
+};
+
+}  // namespace zelvori

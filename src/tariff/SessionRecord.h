@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/LocalDateTime.h"
+
+namespace zelvori {
+
+// One session line of an invoice file, as the billing views use it.
+struct SessionRecord {
+    std::string currency;  // "eur", "lei", or "dol" in lines of old versions
+    // Day and month of the start date in the year of the billing month, and the
+    // start time; empty when the line does not give a real date.
+    std::optional<LocalDateTime> start;
+    std::string startDate;
+    std::string startTime;
+    std::string stopDate;
+    std::string stopTime;
+    std::string duration;
+    double amount = 0.0;
+    std::string reason;  // "(deconectarea automat", "S-a blocat", " (deconectarea automata)" or empty
+    double durationSeconds = 0.0;
+    std::string account;
+    double speed = 0.0;
+
+    // Priced in euro: marker "eur", or "dol" from the versions before the euro.
+    bool euro() const { return currency == "eur" || currency == "dol"; }
+};
+
+// Reads one session line by its fixed columns and the marker words of its
+// tail. Nothing in the line can make it fail: a field that cannot be read is
+// left empty or 0. billingYear is the year given to the start moment.
+SessionRecord load_element(std::string_view line, int billingYear);
+
+}  // namespace zelvori
