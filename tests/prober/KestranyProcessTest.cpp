@@ -123,9 +123,9 @@ TEST_F(KestranyProcess, UnreachableThenReachableLaunchesOnceAndEndsOnReady) {
     server.stop();  // the port now refuses connections
     const fs::path odd = home.path() / "My Progs; touch pwned & $(touch pwned2) 'q'";
     const fs::path browser = program(odd / "web browser");
-    const fs::path mail = program(odd / "mail client");
+    const fs::path mail = program(odd / "mail \"client\"");
     const fs::path off = program(odd / "disabled");
-    const fs::path tool = program(home.path() / "a,b" / "tool \"x\"");
+    const fs::path tool = program(home.path() / "a,b" / " tool");
     settings.setStartup("pingadress", server.url());
     settings.setStartup("startexplorer", "true");
     settings.setStartup("explorerpath", commandline::join({browser.string(), "--new-window"}));
@@ -210,7 +210,7 @@ TEST_F(KestranyProcess, GarbageProgramListAndLingeringProgramsHarmNothing) {
     settings.setStartup("pingadress", server.url());
     const fs::path slow = program(home.path() / "slow prog");
     setenv("ZELVORI_LAUNCH_SLEEP_MS", "5000", 1);
-    writeList(std::string("\0\xff\xfe,,\"\r\n|True\r\n", 13) + slow.string() +
+    writeList(std::string("\0\xff\xfe,,\"\r\n|True\r\n", 15) + slow.string() +
               "|True\r\n\"unclosed, quote\r\n" + std::string(3000, ','));
     const pid_t pid = startKestrany();
     ASSERT_TRUE(waitFor([&] { return key("online") == "true"; }, 5000));

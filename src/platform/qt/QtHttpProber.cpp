@@ -50,7 +50,9 @@ void QtHttpProber::settle(QNetworkReply* reply) {
     done_ = nullptr;
     reply_.clear();
     reply->disconnect(this);
-    if (!reply->isFinished()) reply->abort();
+    // The body is not wanted. A reply that already failed (a 5xx status is an
+    // error to Qt) or finished needs no abort.
+    if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
     reply->deleteLater();
     if (done) done(answered);
 }
