@@ -77,15 +77,16 @@ void HttpTestServer::serve(int listenFd, int wakeFd) {
             if (n <= 0) break;
             head.append(buf, static_cast<std::size_t>(n));
         }
-        const std::string answer =
-            status_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        (void)!::write(c, answer.data(), answer.size());
-        ::close(c);
+        // Counted before the answer goes out: the client may act on it at once.
         {
             std::lock_guard<std::mutex> g(mu_);
             heads_.push_back(head);
         }
         ++requests_;
+        const std::string answer =
+            status_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        (void)!::write(c, answer.data(), answer.size());
+        ::close(c);
     }
 }
 
