@@ -209,7 +209,7 @@ TEST_F(KestranyProcess, GarbageProgramListAndLingeringProgramsHarmNothing) {
     ASSERT_TRUE(server.start());
     settings.setStartup("pingadress", server.url());
     const fs::path slow = program(home.path() / "slow prog");
-    setenv("ZELVORI_LAUNCH_SLEEP_MS", "5000", 1);
+    setenv("ZELVORI_LAUNCH_SLEEP_MS", "3000", 1);
     writeList(std::string("\0\xff\xfe,,\"\r\n|True\r\n", 15) + slow.string() +
               "|True\r\n\"unclosed, quote\r\n" + std::string(3000, ','));
     const pid_t pid = startKestrany();
