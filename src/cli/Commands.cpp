@@ -1,4 +1,5 @@
 #include "cli/CliContext.h"
+#include "cli/ProgramsCommand.h"
 #include "cli/SettingsCommand.h"
 
 namespace zelvori::cli {
@@ -6,6 +7,7 @@ namespace zelvori::cli {
 const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> all = {
         kSettingsCommand,
+        kProgramsCommand,
     };
     return all;
 }
