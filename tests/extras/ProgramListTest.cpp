@@ -155,7 +155,9 @@ TEST_F(ProgramListTest, DroppedFilesAreTakenOnlyWhenTheyArePrograms) {
 TEST_F(ProgramListTest, GarbageNeverCrashesTheReader) {
     fs::create_directories(file.parent_path());
     std::mt19937 rng(12345);
-    const std::string alphabet = std::string("ab|,\"\r\n \tTrueFalse/\xff", 22) + std::string(1, '\0');
+    const char chars[] = "ab|,\"\r\n \tTrueFalse/\xff";
+    // sizeof counts the closing NUL, which is one of the characters wanted.
+    const std::string alphabet(chars, sizeof chars);
     for (int round = 0; round < 300; ++round) {
         std::string text;
         const int len = static_cast<int>(rng() % 200);
