@@ -95,17 +95,16 @@ int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     int st = 0;
     waitpid(pid, &st, 0);
-    const auto endMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now() - t0)
-                           .count();
+    const auto endMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
 
     std::printf("window            %d s, probing every 5 s (%d probes answered)\n", seconds,
                 probes);
     std::printf("threads           %ld\n", b.threads);
     std::printf("RSS               %ld KiB (peak %ld KiB, PSS %ld KiB)\n", rss, hwm, pss);
     std::printf("context switches  %ld = %.2f wake-ups/s (%.1f per probe)\n",
-                b.switches - a.switches,
-                static_cast<double>(b.switches - a.switches) / seconds,
+                b.switches - a.switches, static_cast<double>(b.switches - a.switches) / seconds,
                 probes > 0 ? static_cast<double>(b.switches - a.switches) / probes : 0.0);
     std::printf("end on ready      %lld ms, ready=%s, exit %d\n", static_cast<long long>(endMs),
                 settings.startup("ready").c_str(), WIFEXITED(st) ? WEXITSTATUS(st) : -1);

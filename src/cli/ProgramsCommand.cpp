@@ -80,18 +80,17 @@ int run(CliContext& ctx) {
                     break;
                 case ProgramList::AddResult::Full:
                     ctx.err() << "zelvori-cli programs: the list already holds "
-                              << ProgramList::kPlaces << " programs; " << path
-                              << " not added\n";
+                              << ProgramList::kPlaces << " programs; " << path << " not added\n";
                     return kExitFailure;
                 case ProgramList::AddResult::Unstorable:
-                    ctx.err() << "zelvori-cli programs: the list file cannot hold the path "
-                              << path << " (a '|', a line break, or both a comma and a"
+                    ctx.err() << "zelvori-cli programs: the list file cannot hold the path " << path
+                              << " (a '|', a line break, or both a comma and a"
                               << " double quote)\n";
                     code = kExitUsage;
                     break;
                 case ProgramList::AddResult::WriteFailed:
-                    ctx.err() << "zelvori-cli programs: could not write "
-                              << list.file().string() << "\n";
+                    ctx.err() << "zelvori-cli programs: could not write " << list.file().string()
+                              << "\n";
                     return kExitFailure;
             }
         }
@@ -101,14 +100,12 @@ int run(CliContext& ctx) {
         if (args.size() != 2) return usage(ctx, "wrong number of arguments for " + action);
         const int i = place(list, args[1]);
         if (i < 0) {
-            ctx.err() << "zelvori-cli programs: no program number " << args[1]
-                      << " in the list\n";
+            ctx.err() << "zelvori-cli programs: no program number " << args[1] << " in the list\n";
             return kExitUsage;
         }
         const bool done = action == "toggle" ? list.toggle(i) : list.remove(i);
         if (!done) {
-            ctx.err() << "zelvori-cli programs: could not change " << list.file().string()
-                      << "\n";
+            ctx.err() << "zelvori-cli programs: could not change " << list.file().string() << "\n";
             return kExitFailure;
         }
         return kExitOk;

@@ -3,19 +3,17 @@
 namespace zelvori::commandline {
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool escapedInQuotes(char c) { return c == '"' || c == '`' || c == '$' || c == '\\'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool escapedInQuotes(char c) {
+    return c == '"' || c == '`' || c == '$' || c == '\\';
+}
 // Characters that a desktop entry must quote; quoting them keeps the text
 // readable by other tools that follow those rules.
 bool needsQuotes(char c) {
-    switch (c) {
-        case ' ': case '\t': case '\n': case '\r': case '"': case '\'': case '\\':
-        case '>': case '<': case '~': case '|': case '&': case ';': case '$':
-        case '*': case '?': case '#': case '(': case ')': case '`':
-            return true;
-        default:
-            return false;
-    }
+    constexpr std::string_view reserved = " \t\n\r\"'\\><~|&;$*?#()`";
+    return reserved.find(c) != std::string_view::npos;
 }
 }  // namespace
 

@@ -20,11 +20,21 @@ std::string unescapeValue(std::string_view v) {
             continue;
         }
         switch (v[++i]) {
-            case 's': out.push_back(' '); break;
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 'r': out.push_back('\r'); break;
-            case '\\': out.push_back('\\'); break;
+            case 's':
+                out.push_back(' ');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
             default:
                 out.push_back('\\');
                 out.push_back(v[i]);
@@ -116,10 +126,20 @@ std::optional<std::vector<std::string>> DesktopEntry::command() const {
                 continue;
             }
             switch (w[++i]) {
-                case '%': arg.push_back('%'); onlyCodes = false; break;
-                case 'c': arg += name_; onlyCodes = false; break;
-                case 'k': arg += file_.string(); onlyCodes = false; break;
-                default: break;  // %f %F %u %U %i and the obsolete codes
+                case '%':
+                    arg.push_back('%');
+                    onlyCodes = false;
+                    break;
+                case 'c':
+                    arg += name_;
+                    onlyCodes = false;
+                    break;
+                case 'k':
+                    arg += file_.string();
+                    onlyCodes = false;
+                    break;
+                default:
+                    break;  // %f %F %u %U %i and the obsolete codes
             }
         }
         if (!onlyCodes) out.push_back(std::move(arg));

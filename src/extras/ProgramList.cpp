@@ -9,7 +9,9 @@
 namespace zelvori {
 namespace fs = std::filesystem;
 
-fs::path ProgramList::defaultFile() { return Registry::defaultPath().parent_path() / "progs"; }
+fs::path ProgramList::defaultFile() {
+    return Registry::defaultPath().parent_path() / "progs";
+}
 
 bool ProgramList::exists() const {
     std::error_code ec;

@@ -3,8 +3,12 @@
 namespace zelvori::programlist {
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 }  // namespace
 
 std::vector<std::string> readFields(std::string_view text) {

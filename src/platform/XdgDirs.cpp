@@ -16,7 +16,8 @@ std::vector<fs::path> xdgApplicationDirs() {
         dirs.emplace_back(fs::path(h) / ".local/share/applications");
     }
     const char* data = std::getenv("XDG_DATA_DIRS");
-    const std::string list = data != nullptr && *data != '\0' ? data : "/usr/local/share:/usr/share";
+    const std::string list =
+        data != nullptr && *data != '\0' ? data : "/usr/local/share:/usr/share";
     for (const std::string& d : split(list, ':')) {
         // Relative entries are not allowed by the rules and would depend on the current folder.
         if (!d.empty() && d.front() == '/') dirs.emplace_back(fs::path(d) / "applications");

@@ -18,8 +18,8 @@ TEST(CommandLine, SplitsLikeADesktopEntryWithoutAShell) {
         {"\"/opt/My Browser/br\" --private", {"/opt/My Browser/br", "--private"}},
         {"\"a\\\"b\" \"c\\\\d\" \"e\\$f\" \"g\\`h\"", {"a\"b", "c\\d", "e$f", "g`h"}},
         {"\"C:\\Program Files\\x.exe\"", {"C:\\Program Files\\x.exe"}},  // \P is no escape
-        {"br ; rm -rf ~ && $(id) | cat > /tmp/x", {"br", ";", "rm", "-rf", "~", "&&", "$(id)",
-                                                    "|", "cat", ">", "/tmp/x"}},
+        {"br ; rm -rf ~ && $(id) | cat > /tmp/x",
+         {"br", ";", "rm", "-rf", "~", "&&", "$(id)", "|", "cat", ">", "/tmp/x"}},
         {"pre\"fix and\"post", {"prefix andpost"}},
         {"\"\"", {""}},
         {"", {}},

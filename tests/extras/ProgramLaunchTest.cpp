@@ -24,10 +24,9 @@ TEST_F(ProgramLaunchTest, BrowserFirstThenTheEnabledEntriesInOrder) {
     const std::vector<ProgramEntry> list = {
         {"/opt/mail client/mail", true}, {"/bin/off", false}, {"", true}, {"/bin/irc", true}};
     EXPECT_EQ(launchOnConnect(settings, list, launcher), 3);
-    EXPECT_EQ(launcher.started,
-              (std::vector<Argv>{{"/opt/My Browser/br", "--new-window"},
-                                 {"/opt/mail client/mail"},
-                                 {"/bin/irc"}}));
+    EXPECT_EQ(launcher.started, (std::vector<Argv>{{"/opt/My Browser/br", "--new-window"},
+                                                   {"/opt/mail client/mail"},
+                                                   {"/bin/irc"}}));
 }
 
 TEST_F(ProgramLaunchTest, TheBrowserStartsOnlyOnExactlyTrue) {

@@ -19,7 +19,7 @@ TEST(ProgramListFormat, ReadsFieldByField) {
     const Case cases[] = {
         {"", {}},
         {"/a|True\r\n/b|False\r\n", {"/a|True", "/b|False"}},
-        {"/a|True\n/b|False", {"/a|True", "/b|False"}},   // LF only, no last line end
+        {"/a|True\n/b|False", {"/a|True", "/b|False"}},    // LF only, no last line end
         {"/a|True\r/b|False\r", {"/a|True", "/b|False"}},  // lone CR
         {"/a,/b|True\r\n", {"/a", "/b|True"}},             // a comma ends a field
         {"   /a|True\r\n", {"/a|True"}},                   // leading blanks skipped
@@ -27,7 +27,7 @@ TEST(ProgramListFormat, ReadsFieldByField) {
         {"\"/x, y/p|True\"\r\n", {"/x, y/p|True"}},        // quotes hold a comma
         {"\"/q|True\" junk,/r|False\r\n", {"/q|True", "/r|False"}},
         {"\"/open|True\r\n/n|False\r\n", {"/open|True", "/n|False"}},  // unclosed quote
-        {"/a\r\n\r\n/b\r\n", {"/a", "", "/b"}},            // an empty line is a field
+        {"/a\r\n\r\n/b\r\n", {"/a", "", "/b"}},                        // an empty line is a field
         {"/a,\r\n/b\r\n", {"/a", "", "/b"}},
         {"/mid\"quote|True\r\n", {"/mid\"quote|True"}},
     };
@@ -68,9 +68,9 @@ TEST(ProgramListFormat, EveryStorablePathReadsBackUnchanged) {
 }
 
 TEST(ProgramListFormat, PathsThatCannotReadBackAreRefused) {
-    for (const std::string& p : std::vector<std::string>{"/a|b", "/line\nbreak", "/cr\rhere", "/quote\" and, comma",
-                                                         "\"/starts with a quote",
-                                std::string("/nul\0x", 6)}) {
+    for (const std::string& p :
+         std::vector<std::string>{"/a|b", "/line\nbreak", "/cr\rhere", "/quote\" and, comma",
+                                  "\"/starts with a quote", std::string("/nul\0x", 6)}) {
         EXPECT_FALSE(entryLine({p, false})) << p;
     }
     EXPECT_FALSE(fieldLine("\"/a, b"));

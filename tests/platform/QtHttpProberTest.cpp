@@ -35,9 +35,9 @@ std::optional<bool> probeOnce(QtHttpProber& prober, const std::string& url) {
 }
 
 TEST(QtHttpProber, AnyAnswerCountsWhateverItsStatus) {
-    for (const char* status : {"HTTP/1.0 200 OK", "HTTP/1.1 404 Not Found",
-                               "HTTP/1.1 500 Internal Server Error",
-                               "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/"}) {
+    for (const char* status :
+         {"HTTP/1.0 200 OK", "HTTP/1.1 404 Not Found", "HTTP/1.1 500 Internal Server Error",
+          "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/"}) {
         test::HttpTestServer server(status);
         ASSERT_TRUE(server.start());
         QtHttpProber prober(5000);

@@ -38,8 +38,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 
 class KestranyProcess : public ::testing::Test {
 protected:
-    KestranyProcess()
-        : reg(std::move(Registry::open(home.storeFile()).registry)), settings(*reg) {
+    KestranyProcess() : reg(std::move(Registry::open(home.storeFile()).registry)), settings(*reg) {
         setenv("ZELVORI_LAUNCH_LOG", log.c_str(), 1);
         unsetenv("ZELVORI_LAUNCH_SLEEP_MS");
         settings.setStartup("pingtime", "1");
@@ -142,8 +141,8 @@ TEST_F(KestranyProcess, UnreachableThenReachableLaunchesOnceAndEndsOnReady) {
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(waitFor([&] { return key("online") == "true"; }, 5000));
     const std::vector<Argv> want = [&] {
-        std::vector<Argv> w = {{browser.string(), "--new-window"}, {mail.string()},
-                               {tool.string()}};
+        std::vector<Argv> w = {
+            {browser.string(), "--new-window"}, {mail.string()}, {tool.string()}};
         std::sort(w.begin(), w.end());
         return w;
     }();

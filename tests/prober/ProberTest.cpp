@@ -23,16 +23,14 @@ protected:
     }
     Prober& prober() {
         if (!prober_) {
-            prober_ = std::make_unique<Prober>(Prober::Services{
-                settings, timers, http, launcher, listFile, [this] { ++quits; }});
+            prober_ = std::make_unique<Prober>(
+                Prober::Services{settings, timers, http, launcher, listFile, [this] { ++quits; }});
             prober_->start();
         }
         return *prober_;
     }
     std::string key(const char* k) { return settings.startup(k); }
-    void writeList(const std::string& text) {
-        std::ofstream(listFile, std::ios::binary) << text;
-    }
+    void writeList(const std::string& text) { std::ofstream(listFile, std::ios::binary) << text; }
 
     test::TempConfigHome home;
     std::unique_ptr<Registry> reg;
@@ -62,9 +60,9 @@ TEST_F(ProberTest, ProbesEverySecondUntilReachedThenLaunchesOnceInOrder) {
     timers.advance(1000);
     EXPECT_EQ(prober().phase(), Phase::Periodic);
     EXPECT_EQ(key("online"), "true");
-    EXPECT_EQ(launcher.started, (std::vector<Argv>{{"/opt/Web Browser/br", "--x"},
-                                                   {"/bin/mail"},
-                                                   {"/opt/my tools/irc;x"}}));
+    EXPECT_EQ(launcher.started,
+              (std::vector<Argv>{
+                  {"/opt/Web Browser/br", "--x"}, {"/bin/mail"}, {"/opt/my tools/irc;x"}}));
     // The periodic phase probes every 5 s and never launches again.
     const auto before = http.urls.size();
     timers.advance(20000);

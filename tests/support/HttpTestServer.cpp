@@ -13,7 +13,9 @@ namespace zelvori::test {
 
 HttpTestServer::HttpTestServer(std::string statusLine) : status_(std::move(statusLine)) {}
 
-HttpTestServer::~HttpTestServer() { stop(); }
+HttpTestServer::~HttpTestServer() {
+    stop();
+}
 
 bool HttpTestServer::start() {
     if (running()) return true;
@@ -83,8 +85,7 @@ void HttpTestServer::serve(int listenFd, int wakeFd) {
             heads_.push_back(head);
         }
         ++requests_;
-        const std::string answer =
-            status_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        const std::string answer = status_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         (void)!::write(c, answer.data(), answer.size());
         ::close(c);
     }

@@ -10,8 +10,9 @@ namespace zelvori {
 
 std::string QtFileTypeAssociations::mimeTypeForExtension(std::string_view extension) {
     if (extension.empty() || extension.find('/') != std::string_view::npos) return {};
-    const QString name = QStringLiteral("file.") +
-                         QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+    const QString name =
+        QStringLiteral("file.") +
+        QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
     const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault()) return {};
     return type.name().toStdString();

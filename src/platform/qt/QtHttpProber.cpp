@@ -13,7 +13,9 @@ QtHttpProber::QtHttpProber(int timeoutMs, QObject* parent)
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 }
 
-QtHttpProber::~QtHttpProber() { cancel(); }
+QtHttpProber::~QtHttpProber() {
+    cancel();
+}
 
 void QtHttpProber::probe(const std::string& url, Done done) {
     cancel();
@@ -27,8 +29,7 @@ void QtHttpProber::probe(const std::string& url, Done done) {
     req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Kestrany"));
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      QNetworkRequest::ManualRedirectPolicy);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                     QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // Each probe asks afresh over a new connection: one kept from an earlier
     // answer says nothing about the line now.
