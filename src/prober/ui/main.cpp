@@ -37,8 +37,12 @@ int main(int argc, char** argv) {
     QtTimerService timers(clock);
     QtHttpProber http(static_cast<int>(Prober::kProbeTimeoutMs));
     PosixProcessLauncher launcher;
-    Prober prober({settings, timers, http, launcher, ProgramList::defaultFile(),
-                   [] { QCoreApplication::exit(0); }});
+    // The loop ends through a queued call, after the timers stopped on the way
+    // out have been released.
+    Prober prober({settings, timers, http, launcher, ProgramList::defaultFile(), [] {
+                       QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                                 &QCoreApplication::quit, Qt::QueuedConnection);
+                   }});
     prober.start();
     return QCoreApplication::exec();
 }
