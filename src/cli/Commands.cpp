@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 #include "cli/PriceCommand.h"
 #include "cli/InvoiceCommand.h"
+#include "cli/ProgramsCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/TariffCommand.h"
 
@@ -12,6 +13,7 @@ const std::vector<CliCommand>& commands() {
         kTariffCommand,
         kPriceCommand,
         kInvoiceCommand,
+        kProgramsCommand,
     };
     return all;
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zelvori {
+
+// Starts programs from an argument vector. argv[0] is the program: a path when
+// it holds a "/", else a name looked up in PATH. No shell ever sees the words.
+class ProcessLauncher {
+public:
+    struct Result {
+        bool started = false;
+        int pid = -1;
+        std::string error;  // why it did not start, for the user or a log
+    };
+
+    virtual ~ProcessLauncher() = default;
+    virtual Result start(const std::vector<std::string>& argv) = 0;
+    // Collects programs started earlier that have ended, so that none lingers
+    // as a zombie while the starting process lives on.
+    virtual void reapExited() = 0;
+};
+
+}  // namespace zelvori

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TempDir.h"
+#include "cli/CliContext.h"
+
+namespace zelvori {
+namespace {
+namespace fs = std::filesystem;
+
+struct Run {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Run cli(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int code = cli::runCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(ProgramsCommand, AddToggleRemoveAndList) {
+    test::TempConfigHome home;
+    EXPECT_EQ(cli({"programs", "list"}).out, "");
+    EXPECT_EQ(cli({"programs", "add", "/opt/mail client/mail", "/usr/bin/irc"}).code, 0);
+    EXPECT_EQ(cli({"programs", "toggle", "2"}).code, 0);
+    EXPECT_EQ(cli({"programs", "list"}).out,
+              "1\toff\t/opt/mail client/mail\n2\ton\t/usr/bin/irc\n");
+    EXPECT_EQ(cli({"programs", "remove", "1"}).code, 0);
+    EXPECT_EQ(cli({"programs", "list"}).out, "1\ton\t/usr/bin/irc\n");
+    const fs::path file = home.path() / "config" / "Halvenic" / "progs";
+    EXPECT_EQ(cli({"programs", "file"}).out, file.string() + "\n");
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "/usr/bin/irc|True\r\n");
+}
+
+TEST(ProgramsCommand, BadNumbersAndUnstorablePathsSayWhatIsWrong) {
+    test::TempConfigHome home;
+    cli({"programs", "add", "/bin/a"});
+    for (const char* n : {"0", "2", "x", "1x", "-1"}) {
+        const auto r = cli({"programs", "toggle", n});
+        EXPECT_EQ(r.code, 2) << n;
+        EXPECT_NE(r.err.find("no program number"), std::string::npos) << n;
+    }
+    const auto bad = cli({"programs", "add", "/bin/a|b"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("cannot hold"), std::string::npos);
+    for (int i = 0; i < 6; ++i) cli({"programs", "add", "/bin/p" + std::to_string(i)});
+    const auto full = cli({"programs", "add", "/bin/eighth"});
+    EXPECT_EQ(full.code, 3);
+    EXPECT_NE(full.err.find("already holds 7"), std::string::npos);
+    EXPECT_EQ(cli({"programs", "frob"}).code, 2);
+    EXPECT_EQ(cli({"programs"}).code, 2);
+}
+
+}  // namespace
+}  // namespace zelvori

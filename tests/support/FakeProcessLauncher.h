@@ -1,0 +1,30 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ProcessLauncher.h"
+
+namespace zelvori::test {
+
+// Records every argument vector it is asked to start; programs named in
+// `failing` fail to start.
+class FakeProcessLauncher final : public ProcessLauncher {
+public:
+    Result start(const std::vector<std::string>& argv) override {
+        asked.push_back(argv);
+        if (!argv.empty() && failing.count(argv.front()) != 0) return {false, -1, "refused"};
+        started.push_back(argv);
+        return {true, nextPid++, {}};
+    }
+    void reapExited() override { ++reaps; }
+
+    std::vector<std::vector<std::string>> asked;
+    std::vector<std::vector<std::string>> started;
+    std::set<std::string> failing;
+    int reaps = 0;
+    int nextPid = 4000;
+};
+
+}  // namespace zelvori::test
