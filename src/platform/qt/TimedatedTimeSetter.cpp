@@ -1,14 +1,13 @@
 #include "platform/qt/TimedatedTimeSetter.h"
 
-#include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 
 namespace zelvori {
 
 ClockSetResult TimedatedTimeSetter::setUtc(std::int64_t unixSeconds) {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) {
-        return {ClockSetResult::Status::Failed, bus.lastError().message().toStdString()};
+    if (!bus_.isConnected()) {
+        return {ClockSetResult::Status::Failed, bus_.lastError().message().toStdString()};
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
@@ -17,7 +16,7 @@ ClockSetResult TimedatedTimeSetter::setUtc(std::int64_t unixSeconds) {
     call << static_cast<qlonglong>(unixSeconds * 1000000) << false << true;
     call.setInteractiveAuthorizationAllowed(true);
     // A polkit dialog may wait for the user; give them time to answer.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 120000);
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, 120000);
     if (reply.type() == QDBusMessage::ReplyMessage) return {};
     const QString name = reply.errorName();
     const bool denied = name.contains(QStringLiteral("AccessDenied")) ||

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusConnection>
+
 #include "platform/SystemTimeSetter.h"
 
 namespace zelvori {
@@ -8,7 +10,12 @@ namespace zelvori {
 // whether this user may, and may ask for a password.
 class TimedatedTimeSetter final : public SystemTimeSetter {
 public:
+    explicit TimedatedTimeSetter(QDBusConnection bus = QDBusConnection::systemBus())
+        : bus_(std::move(bus)) {}
     ClockSetResult setUtc(std::int64_t unixSeconds) override;
+
+private:
+    QDBusConnection bus_;
 };
 
 }  // namespace zelvori
