@@ -13,6 +13,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   xvfb xauth x11-utils imagemagick poppler-utils
   qt6-qpa-plugins
+  dbus-daemon
 )
 
 missing=()
