@@ -69,8 +69,8 @@ void Form1::convertAndSet(std::int64_t elapsedMs) {
     }
     if (settings_.dryRun) {
         const LocalDateTime t = LocalDateTime::fromEpochMs(*utc * 1000);
-        messages_.information(kTitle, "Ora serverului: " + t.dateTimeText() +
-                                          " UTC (ceasul nu a fost schimbat)");
+        messages_.information(
+            kTitle, "Ora serverului: " + t.dateTimeText() + " UTC (ceasul nu a fost schimbat)");
         end(Outcome::ClockSet);
         return;
     }

@@ -60,7 +60,8 @@ std::optional<std::uint32_t> PosixSocketApi::resolveIPv4(const std::string& host
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* res = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || res == nullptr) return std::nullopt;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || res == nullptr)
+        return std::nullopt;
     std::optional<std::uint32_t> ip;
     for (addrinfo* p = res; p != nullptr; p = p->ai_next) {
         if (p->ai_family == AF_INET && p->ai_addrlen >= sizeof(sockaddr_in)) {
@@ -115,7 +116,9 @@ bool PosixSocketApi::bindAny(SocketId s, std::uint16_t port) {
     return ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
 }
 
-bool PosixSocketApi::listen(SocketId s, int backlog) { return ::listen(s, backlog) == 0; }
+bool PosixSocketApi::listen(SocketId s, int backlog) {
+    return ::listen(s, backlog) == 0;
+}
 
 SocketId PosixSocketApi::accept(SocketId listening) {
     // Non-blocking: a connection announced and then reset must not hang the loop.
@@ -166,8 +169,7 @@ std::optional<SocketAddress> PosixSocketApi::peerAddress(SocketId s) {
     return fromSockaddr(st);
 }
 
-bool PosixSocketApi::asyncSelect(SocketId s, SocketMessageSink* sink, unsigned message,
-                                 long mask) {
+bool PosixSocketApi::asyncSelect(SocketId s, SocketMessageSink* sink, unsigned message, long mask) {
     if (s < 0) return false;
     if (mask == 0 || sink == nullptr) {
         if (selected_.erase(s) != 0) watcher_.unwatch(s);
@@ -190,8 +192,8 @@ void PosixSocketApi::watch(SocketId s) {
 
 void PosixSocketApi::post(const Registration& r, SocketId s, std::uint16_t event, int error) {
     if ((r.mask & event) == 0) return;
-    const auto lParam = static_cast<std::uint32_t>(event) |
-                        (static_cast<std::uint32_t>(error & 0xFFFF) << 16);
+    const auto lParam =
+        static_cast<std::uint32_t>(event) | (static_cast<std::uint32_t>(error & 0xFFFF) << 16);
     r.sink->socketMessage(r.message, s, lParam);
 }
 

@@ -22,8 +22,7 @@ public:
 
     std::optional<std::uint32_t> resolveIPv4(const std::string& host) override;
     SocketId createTcp() override;
-    bool connect(SocketId s, std::uint32_t ip, std::uint16_t port,
-                 std::int64_t timeoutMs) override;
+    bool connect(SocketId s, std::uint32_t ip, std::uint16_t port, std::int64_t timeoutMs) override;
     bool bindAny(SocketId s, std::uint16_t port) override;
     bool listen(SocketId s, int backlog) override;
     SocketId accept(SocketId listening) override;

@@ -158,7 +158,9 @@ void TTOSock::SendDataTo(const std::vector<std::uint8_t>& data, SocketId socket)
     SendDataTo(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), socket);
 }
 
-void TTOSock::SendDataTo(double value, SocketId socket) { SendDataTo(formatGeneral(value), socket); }
+void TTOSock::SendDataTo(double value, SocketId socket) {
+    SendDataTo(formatGeneral(value), socket);
+}
 
 bool TTOSock::SetCryptionKey(const std::string& key, SocketId socket) {
     auto* slot = shared_.slotOf(socket);
@@ -234,14 +236,21 @@ void TTOSock::RaiseStateChanged(SocketId socket) {
 
 void TTOSock::handleNotification(SocketId socket, std::uint16_t event) {
     switch (event) {
-        case kFdRead: receive(socket); break;
-        case kFdAccept: RaiseConnectionRequest(socket); break;
-        case kFdConnect: RaiseConnected(socket); break;
+        case kFdRead:
+            receive(socket);
+            break;
+        case kFdAccept:
+            RaiseConnectionRequest(socket);
+            break;
+        case kFdConnect:
+            RaiseConnected(socket);
+            break;
         case kFdClose:
             Disconnect(socket);
             RaisePeerClosing(socket);
             break;
-        default: break;  // write and out-of-band need no action
+        default:
+            break;  // write and out-of-band need no action
     }
 }
 

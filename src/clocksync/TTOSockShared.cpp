@@ -9,7 +9,9 @@ TTOSockShared::TTOSockShared(SocketApi& api) : api_(api) {
     slots_.emplace_back();
 }
 
-TTOSockShared::~TTOSockShared() { closeAll(); }
+TTOSockShared::~TTOSockShared() {
+    closeAll();
+}
 
 int TTOSockShared::registerInstance(TTOSock* instance) {
     int number = static_cast<int>(registry_.size()) + 1;
@@ -19,7 +21,9 @@ int TTOSockShared::registerInstance(TTOSock* instance) {
     return number;
 }
 
-void TTOSockShared::releaseInstance(int number) { registry_.erase("a" + std::to_string(number)); }
+void TTOSockShared::releaseInstance(int number) {
+    registry_.erase("a" + std::to_string(number));
+}
 
 TTOSock* TTOSockShared::instance(const std::string& key) const {
     auto it = registry_.find(key);
@@ -47,10 +51,16 @@ void TTOSockShared::freeSlot(Slot& slot) {
 }
 
 const std::array<const char*, 10>& TTOSockShared::stateTexts() {
-    static const std::array<const char*, 10> kTexts = {
-        "Closed",          "Open",          "Listening",  "Connection Pending",
-        "Resolving Host",  "Host Resolved", "Connecting", "Connected",
-        "Peer Is Closing The Connection",   "Error On Socket"};
+    static const std::array<const char*, 10> kTexts = {"Closed",
+                                                       "Open",
+                                                       "Listening",
+                                                       "Connection Pending",
+                                                       "Resolving Host",
+                                                       "Host Resolved",
+                                                       "Connecting",
+                                                       "Connected",
+                                                       "Peer Is Closing The Connection",
+                                                       "Error On Socket"};
     return kTexts;
 }
 

@@ -11,7 +11,8 @@ namespace zelvori {
 
 std::filesystem::path SingleInstance::lockPath(const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && *runtime == '/') return std::filesystem::path(runtime) / (name + ".lock");
+    if (runtime != nullptr && *runtime == '/')
+        return std::filesystem::path(runtime) / (name + ".lock");
     std::error_code ec;
     std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
     if (ec) tmp = "/tmp";

@@ -111,7 +111,9 @@ protected:
         form->onEnd = [this](Form1::Outcome o) { outcome = o; };
         form->Form_Load();
     }
-    bool runToEnd() { return l.watcher.runUntil([this] { return outcome.has_value(); }); }
+    bool runToEnd() {
+        return l.watcher.runUntil([this] { return outcome.has_value(); });
+    }
 };
 
 TEST_F(TemprynLoopback, EdgeCasesOfTheReply) {
@@ -120,12 +122,9 @@ TEST_F(TemprynLoopback, EdgeCasesOfTheReply) {
         std::int64_t elapsedMs;
         std::optional<std::string> expected;  // empty: the clock is left alone
     } cases[] = {
-        {kJune2005, 800, "15.06.2005 12:00:00"},
-        {kJune2005, 1000, "15.06.2005 12:00:00"},
-        {kJune2005, 3000, "15.06.2005 12:00:02"},
-        {kJune2005, 3200, "15.06.2005 12:00:02"},
-        {kJune2005.substr(0, 3), 0, std::nullopt},
-        {kJune2005 + "\x20", 0, std::nullopt},
+        {kJune2005, 800, "15.06.2005 12:00:00"},   {kJune2005, 1000, "15.06.2005 12:00:00"},
+        {kJune2005, 3000, "15.06.2005 12:00:02"},  {kJune2005, 3200, "15.06.2005 12:00:02"},
+        {kJune2005.substr(0, 3), 0, std::nullopt}, {kJune2005 + "\x20", 0, std::nullopt},
     };
     for (const auto& c : cases) {
         TimeServer server(TimeServer::Mode::Reply, c.reply);

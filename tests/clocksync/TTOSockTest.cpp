@@ -151,8 +151,8 @@ TEST_F(TTOSockTest, ListenAndAcceptRaiseTheirEvents) {
     EXPECT_EQ(accepted, 555);
     EXPECT_EQ(api.selections.at(accepted).mask, 55);
     EXPECT_EQ(shared.slotTable().size(), 2u);  // a new slot when none is free
-    EXPECT_EQ(log.entries, (std::vector<std::string>{"ConnectionRequest " + std::to_string(listener),
-                                                     "Connected 555"}));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{
+                               "ConnectionRequest " + std::to_string(listener), "Connected 555"}));
     // Nothing pending: 0, and no slot is spoiled.
     EXPECT_EQ(sock.AcceptConnection(listener), 0);
     api.failBind = true;
@@ -168,7 +168,8 @@ TEST_F(TTOSockTest, ReceiveRaisesDataArrivalOnlyForBytesRead) {
     api.recvResult[s] = -1;  // error
     api.notify(s, kFdRead);
     ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0], "DataArrival " + std::to_string(s) + " " + std::string("\x00\x01 z", 4));
+    EXPECT_EQ(log.entries[0],
+              "DataArrival " + std::to_string(s) + " " + std::string("\x00\x01 z", 4));
     // A flood is taken at most 1024 bytes at a time.
     api.incoming[s] = {std::string(5000, 'f')};
     api.notify(s, kFdRead);
@@ -228,9 +229,16 @@ TEST_F(TTOSockTest, AddressesAndPortsOfSocketsInSlots) {
 }
 
 TEST_F(TTOSockTest, StateTexts) {
-    const char* expected[] = {"Closed",         "Open",          "Listening",  "Connection Pending",
-                              "Resolving Host", "Host Resolved", "Connecting", "Connected",
-                              "Peer Is Closing The Connection", "Error On Socket"};
+    const char* expected[] = {"Closed",
+                              "Open",
+                              "Listening",
+                              "Connection Pending",
+                              "Resolving Host",
+                              "Host Resolved",
+                              "Connecting",
+                              "Connected",
+                              "Peer Is Closing The Connection",
+                              "Error On Socket"};
     for (std::int16_t i = 0; i < 10; ++i) EXPECT_EQ(sock.StateDescription(0, i), expected[i]);
     EXPECT_EQ(sock.StateDescription(0, 10), "Socket Does Not Exist");
     EXPECT_EQ(sock.State(0), -1);

@@ -86,8 +86,8 @@ TEST_F(TemprynProcess, NoServerOrASilentOneEndsAtTheLimit) {
 
 TEST_F(TemprynProcess, ASecondCopyEndsAtOnce) {
     TimeServer silent(TimeServer::Mode::Silent);
-    std::vector<std::string> args = {TEMPRYN,       "--dry-run",  "--server",
-                                     "127.0.0.1",   "--port",     std::to_string(silent.port()),
+    std::vector<std::string> args = {TEMPRYN,           "--dry-run", "--server",
+                                     "127.0.0.1",       "--port",    std::to_string(silent.port()),
                                      "--limit-seconds", "2"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

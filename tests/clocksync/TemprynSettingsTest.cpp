@@ -29,9 +29,16 @@ TEST(TemprynCommandLine, OptionsInBothForms) {
 
 TEST(TemprynCommandLine, BadArgumentsAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--port", "0"},      {"--port", "65536"}, {"--port", "37x"}, {"--port"},
-        {"--limit-seconds", "0"}, {"--limit-seconds", "-5"}, {"--server", ""},
-        {"--verbose"},        {"start"},           {"--dry-run=yes"},
+        {"--port", "0"},
+        {"--port", "65536"},
+        {"--port", "37x"},
+        {"--port"},
+        {"--limit-seconds", "0"},
+        {"--limit-seconds", "-5"},
+        {"--server", ""},
+        {"--verbose"},
+        {"start"},
+        {"--dry-run=yes"},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(parseTemprynCommandLine(args).error.empty()) << args[0];

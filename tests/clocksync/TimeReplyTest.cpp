@@ -21,8 +21,8 @@ TEST(TimeReply, HalfRoundTripRoundsHalvesToEven) {
         std::int64_t elapsedMs;
         std::int64_t seconds;
     } cases[] = {
-        {0, 0},    {800, 0},  {999, 0},  {1000, 0},  {1001, 1},  {2000, 1},  {2999, 1},
-        {3000, 2}, {3200, 2}, {5000, 2}, {7000, 4},  {-500, 0},
+        {0, 0},    {800, 0},  {999, 0},  {1000, 0}, {1001, 1}, {2000, 1},
+        {2999, 1}, {3000, 2}, {3200, 2}, {5000, 2}, {7000, 4}, {-500, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(time_reply::halfRoundTripSeconds(c.elapsedMs), c.seconds) << c.elapsedMs;

@@ -84,7 +84,8 @@ void TimeServer::serve(int fd) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     close(fd);
 }

@@ -12,10 +12,10 @@ namespace zelvori::test {
 class TimeServer {
 public:
     enum class Mode {
-        Reply,       // send `reply` (after `delayMs`), then close
-        Silent,      // accept and say nothing, keeping the connection open
-        CloseAtOnce, // accept and close without a byte
-        Flood,       // send garbage as fast as the peer takes it
+        Reply,        // send `reply` (after `delayMs`), then close
+        Silent,       // accept and say nothing, keeping the connection open
+        CloseAtOnce,  // accept and close without a byte
+        Flood,        // send garbage as fast as the peer takes it
     };
 
     explicit TimeServer(Mode mode, std::string reply = {}, int delayMs = 0);

@@ -45,8 +45,8 @@ protected:
     }
 
     void SetUp() override {
-        const auto r = test::runProcess({"/usr/bin/dbus-daemon", "--session", "--fork",
-                                         "--print-address=1", "--print-pid=1"});
+        const auto r = test::runProcess(
+            {"/usr/bin/dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         std::istringstream in(r.out);
         std::getline(in, address_);

@@ -31,8 +31,12 @@ bool FakeSocketApi::connect(SocketId s, std::uint32_t ip, std::uint16_t port,
     return !failConnect;
 }
 
-bool FakeSocketApi::bindAny(SocketId, std::uint16_t) { return !failBind; }
-bool FakeSocketApi::listen(SocketId, int) { return true; }
+bool FakeSocketApi::bindAny(SocketId, std::uint16_t) {
+    return !failBind;
+}
+bool FakeSocketApi::listen(SocketId, int) {
+    return true;
+}
 
 SocketId FakeSocketApi::accept(SocketId) {
     if (pendingAccepts.empty()) return kNoSocket;

@@ -43,9 +43,9 @@ public:
     bool failBind = false;
     bool failSelect = false;
     bool failSend = false;
-    std::deque<SocketId> pendingAccepts;           // accept() hands these out
+    std::deque<SocketId> pendingAccepts;                   // accept() hands these out
     std::map<SocketId, std::deque<std::string>> incoming;  // each entry one recv
-    std::map<SocketId, long> recvResult;            // when no data queued (default -1)
+    std::map<SocketId, long> recvResult;                   // when no data queued (default -1)
     std::map<SocketId, SocketAddress> local, peer;
 
     // Record.

@@ -11,7 +11,9 @@ void PollFdWatcher::watchReadable(int fd, std::function<void()> onReadable) {
     watched_[fd] = std::move(onReadable);
 }
 
-void PollFdWatcher::unwatch(int fd) { watched_.erase(fd); }
+void PollFdWatcher::unwatch(int fd) {
+    watched_.erase(fd);
+}
 
 int PollFdWatcher::runOnce(int timeoutMs) {
     std::vector<pollfd> fds;

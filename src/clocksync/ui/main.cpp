@@ -63,10 +63,14 @@ bool haveDisplay() {
 int exitCodeOf(zelvori::Form1::Outcome o) {
     using O = zelvori::Form1::Outcome;
     switch (o) {
-        case O::ClockSet: return kClockSet;
-        case O::ClockSetFailed: return kClockSetFailed;
-        case O::BadReply: return kBadReply;
-        case O::TimedOut: return kTimedOut;
+        case O::ClockSet:
+            return kClockSet;
+        case O::ClockSetFailed:
+            return kClockSetFailed;
+        case O::BadReply:
+            return kBadReply;
+        case O::TimedOut:
+            return kTimedOut;
     }
     return kTimedOut;
 }
@@ -116,21 +120,23 @@ int main(int argc, char** argv) {
     MessageBoxMessages boxes;
     StreamMessages toStderr(std::cerr);
     StreamMessages toStdout(std::cout);
-    UserMessages& messages =
-        cl.settings.dryRun ? static_cast<UserMessages&>(toStdout)
-                           : (gui ? static_cast<UserMessages&>(boxes) : toStderr);
+    UserMessages& messages = cl.settings.dryRun
+                                 ? static_cast<UserMessages&>(toStdout)
+                                 : (gui ? static_cast<UserMessages&>(boxes) : toStderr);
 
     Form1 form(clock, timers, Winsock11, setter, messages, cl.settings);
     form.onEnd = [&cl](Form1::Outcome o) {
         if (o == Form1::Outcome::BadReply) {
-            std::cerr << "Tempryn: răspunsul serverului nu are 4 octeți; ceasul nu a fost schimbat.\n";
+            std::cerr
+                << "Tempryn: răspunsul serverului nu are 4 octeți; ceasul nu a fost schimbat.\n";
         } else if (o == Form1::Outcome::TimedOut) {
             std::cerr << "Tempryn: niciun răspuns de la " << cl.settings.server << ":"
                       << cl.settings.port << " în timpul limită.\n";
         }
         const int code = exitCodeOf(o);
         // Queued: the form may end before the event loop has started.
-        QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [code] { QCoreApplication::exit(code); });
     };
     form.Form_Load();
     return QCoreApplication::exec();
