@@ -63,6 +63,23 @@ TEST_F(TemprynProcess, AnswersThatAreNotFourBytesSetNothing) {
     EXPECT_EQ(r.err.find("cu succes"), std::string::npos);
 }
 
+TEST_F(TemprynProcess, ADisplayThatCannotBeReachedDoesNotStopIt) {
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string saved = oldDisplay != nullptr ? oldDisplay : "";
+    unsetenv("QT_QPA_PLATFORM");
+    setenv("DISPLAY", ":97", 1);  // nothing listens there
+    unsetenv("WAYLAND_DISPLAY");
+    TimeServer server(TimeServer::Mode::Reply, kJune2005 + "\x01");
+    const auto r = run({"--server", "127.0.0.1", "--port", std::to_string(server.port())});
+    if (oldDisplay != nullptr) {
+        setenv("DISPLAY", saved.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("4 octeți"), std::string::npos) << r.err;
+}
+
 TEST_F(TemprynProcess, AFloodingServerIsCutOff) {
     TimeServer server(TimeServer::Mode::Flood);
     const auto r = dryRun(server.port());

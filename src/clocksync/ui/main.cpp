@@ -97,11 +97,22 @@ int main(int argc, char** argv) {
         return kAlreadyRunning;
     }
 
-    const bool gui = haveDisplay() && !cl.settings.dryRun;
+    bool gui = haveDisplay() && !cl.settings.dryRun;
     std::unique_ptr<QCoreApplication> app;
     if (gui) {
+        // A display that is named but cannot be reached must not abort the
+        // program before it has done its work: fall back to no display.
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (platform == nullptr || *platform == '\0') {
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            setenv(
+                "QT_QPA_PLATFORM",
+                wayland != nullptr && *wayland != '\0' ? "wayland;xcb;offscreen" : "xcb;offscreen",
+                1);
+        }
         app = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        gui = QGuiApplication::platformName() != QStringLiteral("offscreen");
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
