@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-utils imagemagick poppler-utils
   qt6-qpa-plugins
   xdg-utils shared-mime-info
+  dbus-daemon
 )
 
 missing=()

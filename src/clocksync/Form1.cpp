@@ -1,0 +1,96 @@
+#include "clocksync/Form1.h"
+
+#include "clocksync/TimeReply.h"
+#include "platform/LocalDateTime.h"
+
+namespace zelvori {
+
+std::string failureText(const ClockSetResult& r) {
+    std::string text = "Ceasul nu a putut fi sincronizat!\n";
+    text += r.status == ClockSetResult::Status::NotPermitted
+                ? "Programul nu are dreptul să schimbe ora sistemului."
+                : "Ora sistemului nu a putut fi schimbată.";
+    if (!r.detail.empty()) text += "\n(" + r.detail + ")";
+    return text;
+}
+
+Form1::Form1(const Clock& clock, TimerService& timers, TTOSock& winsock, SystemTimeSetter& setter,
+             UserMessages& messages, TemprynSettings settings)
+    : clock_(clock),
+      timers_(timers),
+      Winsock11(winsock),
+      setter_(setter),
+      messages_(messages),
+      settings_(std::move(settings)) {
+    Winsock11.events.DataArrival = [this](SocketId s, const std::string& data) {
+        Winsock11_DataArrival(s, data);
+    };
+}
+
+Form1::~Form1() {
+    Winsock11.events.DataArrival = nullptr;
+    timers_.stop(Timer1);
+}
+
+void Form1::Form_Load() {
+    Timer1 = timers_.singleShot(settings_.limitMs, [this] { Timer1_Timer(); });
+    requestStart_ = clock_.tickMs();
+    // The connect blocks; it must not outlast the limit, which can only end
+    // the program once the connect has returned.
+    Winsock11.setConnectTimeoutMs(settings_.limitMs);
+    // A failure leaves the program waiting for Timer1.
+    socket_ = Winsock11.ConnectTo(settings_.server, settings_.port);
+}
+
+void Form1::Timer1_Timer() {
+    Timer1 = 0;
+    end(Outcome::TimedOut);
+}
+
+void Form1::Winsock11_DataArrival(SocketId socketId, const std::string& sData) {
+    // Only the first arrival is ever used; anything after it is ignored.
+    if (replied_ || ended_ || socketId != socket_) return;
+    replied_ = true;
+    received_ += sData;
+    const std::int64_t elapsedMs = clock_.tickMs() - requestStart_;
+    // Whatever else the server sends must not reach us while a message is open.
+    Winsock11.Disconnect(socket_);
+    // The wait is over; the limit must not take a message away from the user.
+    timers_.stop(Timer1);
+    Timer1 = 0;
+    convertAndSet(elapsedMs);
+}
+
+void Form1::convertAndSet(std::int64_t elapsedMs) {
+    const auto utc = time_reply::timeToSet(received_, elapsedMs);
+    if (!utc) {
+        end(Outcome::BadReply);
+        return;
+    }
+    if (settings_.dryRun) {
+        const LocalDateTime t = LocalDateTime::fromEpochMs(*utc * 1000);
+        messages_.information(
+            kTitle, "Ora serverului: " + t.dateTimeText() + " UTC (ceasul nu a fost schimbat)");
+        end(Outcome::ClockSet);
+        return;
+    }
+    const ClockSetResult r = setter_.setUtc(*utc);
+    if (r.ok()) {
+        messages_.information(kTitle, kSuccessText);
+        end(Outcome::ClockSet);
+    } else {
+        messages_.failure(kTitle, failureText(r));
+        end(Outcome::ClockSetFailed);
+    }
+}
+
+void Form1::end(Outcome outcome) {
+    if (ended_) return;
+    ended_ = true;
+    if (Timer1 != 0) timers_.stop(Timer1);
+    Timer1 = 0;
+    if (socket_ != 0) Winsock11.Disconnect(socket_);
+    if (onEnd) onEnd(outcome);
+}
+
+}  // namespace zelvori
