@@ -124,7 +124,7 @@ void StripWindow::build() {
     minimise->setToolTip("Minimizeaza");
     closeBtn->setToolTip("Inchide");
 
-    auto* display = addLabel("display", "Neconectat", {136, 10, 120, 24}, 16, false);
+    auto* display = addLabel("display", "Neconectat", {136, 10, 122, 24}, 14, false);
     QPalette dp = display->palette();
     dp.setColor(QPalette::WindowText, qcolor(DisplayPresenter::kSessionTime));
     display->setPalette(dp);
