@@ -48,6 +48,10 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     };
     margini_->Enable(true, reinterpret_cast<WindowHandle>(window_.get()));
 
+    const StartupSeams& seams = s_.seams;
+    if (seams.lineAndAccounts) seams.lineAndAccounts();
+    if (seams.firstAccountGuide) seams.firstAccountGuide();
+
     if (firstRunDue(store)) {
         FirstRunEnv env;
         env.programFolder = s_.programFolder;
@@ -56,11 +60,18 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
         runFirstRunBlock(store, env, *dialogs);
     }
 
-    ReginiSeams seams;
-    seams.openManual = [this] { manual_.openPdfOnly(s_.programFolder); };
-    const ReginiResult r = regini(store, s_.clock.localNow(), s_.lookup, seams);
+    // The decimal point stays "." without touching the system's locale: the
+    // program writes and reads its amounts itself.
+    if (seams.lastAccountTariff) seams.lastAccountTariff();
+
+    ReginiSeams reginiSeams = seams.regini;
+    if (!reginiSeams.openManual) {
+        reginiSeams.openManual = [this] { manual_.openPdfOnly(s_.programFolder); };
+    }
+    const ReginiResult r = regini(store, s_.clock.localNow(), s_.lookup, reginiSeams);
     w.applyRegini(r);
     w.applyStartupDisplays();
+    if (seams.options) seams.options();
     w.refreshFigures();
 
     s_.host.startUpConnection();

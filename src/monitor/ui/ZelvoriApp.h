@@ -10,6 +10,7 @@
 #include "monitor/SessionHost.h"
 #include "monitor/SettingsStore.h"
 #include "monitor/StartupDialogs.h"
+#include "monitor/StartupSeams.h"
 #include "platform/Clock.h"
 #include "platform/FileTypeLookup.h"
 #include "platform/ProgramStarter.h"
@@ -31,6 +32,7 @@ public:
         ProgramStarter& starter;
         SessionHost& host;
         std::filesystem::path programFolder;
+        StartupSeams seams = {};
     };
 
     explicit ZelvoriApp(Services services);

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSessionManager>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too; amounts are written
+    // and parsed with "." whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Zelvori");
     QApplication::setQuitOnLastWindowClosed(false);
 

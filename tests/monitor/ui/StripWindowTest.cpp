@@ -284,12 +284,27 @@ private slots:
         w_.reset();
         test::FakeTimerService timers(clock_);
         test::FakeStartupDialogs dialogs;
-        dialogs.onBillingDay = [&] { store().setStartup("theday", "26"); };
+        std::vector<std::string> order;
+        dialogs.onBillingDay = [&] {
+            order.emplace_back("billing-day");
+            store().setStartup("theday", "26");
+        };
         lookup_.commands["htm"] = "lynx %u";
-        ZelvoriApp app({store(), clock_, timers, lookup_, starter_, host_, folder_->path()});
+        StartupSeams seams;
+        seams.lineAndAccounts = [&] { order.emplace_back("line"); };
+        seams.firstAccountGuide = [&] { order.emplace_back("guide"); };
+        seams.lastAccountTariff = [&] { order.emplace_back("tariff"); };
+        seams.regini.firstRunModem = [&] { order.emplace_back("modem"); };
+        seams.options = [&] {
+            order.emplace_back("options");
+            QCOMPARE(host_.startUps, 0);
+        };
+        ZelvoriApp app({store(), clock_, timers, lookup_, starter_, host_, folder_->path(), seams});
         app.start(false, &dialogs);
 
         QCOMPARE(dialogs.shown, (std::vector<std::string>{"billing-day"}));
+        QCOMPARE(order, (std::vector<std::string>{"line", "guide", "billing-day", "tariff", "modem",
+                                                  "options"}));
         QVERIFY(app.window().isVisible());
         QCOMPARE(QString::fromStdString(store().startup("runed")), QString("1"));
         QCOMPARE(QString::fromStdString(store().startup("online")), QString("false"));
