@@ -21,6 +21,7 @@ cli=build/Zelvori/zelvori-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 times=()
+cpus=()
 for i in $(seq 1 "$runs"); do
   export XDG_CONFIG_HOME="$work/$i/config" XDG_RUNTIME_DIR="$work/$i/run"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
@@ -33,6 +34,7 @@ for i in $(seq 1 "$runs"); do
   for _ in $(seq 1 100); do grep -q '^startup:' "$out" && break; sleep 0.05; done
   ms=$(sed -n 's/^startup: window shown \([0-9]*\) ms after process start.*/\1/p' "$out")
   times+=("$ms")
+  cpus+=("$(sed -n 's/.*, \([0-9]*\) ms of processor time.*/\1/p' "$out")")
   if [ "$i" -eq 1 ]; then
     sleep 3
     rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
@@ -46,5 +48,7 @@ done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
 echo "window shown after process start (ms), $runs runs: $(echo $sorted | tr '\n' ' ')"
 echo "median: $(printf '%s\n' $sorted | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}') ms"
+echo "processor time until shown (ms): $(printf '%s\n' "${cpus[@]}" | sort -n | tr '\n' ' ')"
+echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "resident memory idle: $rss kB"
 echo "idle wake-ups: $(( (c2 - c1) / 10 )) per second; cpu since start: $cpu %"

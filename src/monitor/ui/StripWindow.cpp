@@ -212,11 +212,16 @@ ImageButton* StripWindow::button(const char* objectName) const {
 }
 
 void StripWindow::setLook(QLabel* l, const LabelLook& look) {
+    // Refreshed every second: only what changed is touched, so nothing repaints idly.
     l->setText(qs(look.text));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, qcolor(look.color));
-    l->setPalette(p);
-    l->setToolTip(qs(look.toolTip));
+    const QColor color = qcolor(look.color);
+    if (l->palette().color(QPalette::WindowText) != color) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, color);
+        l->setPalette(p);
+    }
+    const QString tip = qs(look.toolTip);
+    if (l->toolTip() != tip) l->setToolTip(tip);
 }
 
 void StripWindow::placeFromSettings() {

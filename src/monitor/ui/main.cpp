@@ -29,24 +29,38 @@
 
 namespace {
 
-// Milliseconds since the kernel started this process (10 ms resolution), or -1.
-double msSinceProcessStart() {
+struct ProcessTimes {
+    double sinceStartMs = -1;  // wall time since the kernel started the process
+    double cpuMs = -1;         // processor time used so far (user + system)
+};
+
+// From /proc/self/stat, 10 ms resolution.
+ProcessTimes processTimes() {
+    ProcessTimes t;
     std::ifstream in("/proc/self/stat");
     std::string line;
-    if (!std::getline(in, line)) return -1;
+    if (!std::getline(in, line)) return t;
     const auto close = line.rfind(')');
-    if (close == std::string::npos) return -1;
+    if (close == std::string::npos) return t;
     std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    // Field 3 (state) is the first after the name; start time is field 22.
-    for (int i = 3; i < 22; ++i) rest >> field;
-    unsigned long long startTicks = 0;
-    if (!(rest >> startTicks)) return -1;
+    // Field 3 (state) is the first after the name; utime and stime are fields
+    // 14 and 15, the start time field 22.
+    unsigned long long f[23] = {};
+    std::string skip;
+    for (int i = 3; i <= 22; ++i) {
+        if (i == 3) {
+            rest >> skip;
+        } else if (!(rest >> f[i])) {
+            return t;
+        }
+    }
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
-    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
-            static_cast<double>(startTicks) / hz) * 1000.0;
+    t.sinceStartMs = (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
+                      static_cast<double>(f[22]) / hz) * 1000.0;
+    t.cpuMs = static_cast<double>(f[14] + f[15]) / hz * 1000.0;
+    return t;
 }
 
 }  // namespace
@@ -120,8 +134,10 @@ int main(int argc, char** argv) {
         QObject::connect(&window, &StripWindow::firstShown, &app, [mainEntry] {
             const auto sinceMain = std::chrono::duration<double, std::milli>(
                 std::chrono::steady_clock::now() - mainEntry);
-            std::printf("startup: window shown %.0f ms after process start, %.1f ms after main\n",
-                        msSinceProcessStart(), sinceMain.count());
+            const ProcessTimes t = processTimes();
+            std::printf("startup: window shown %.0f ms after process start, %.1f ms after main, "
+                        "%.0f ms of processor time\n",
+                        t.sinceStartMs, sinceMain.count(), t.cpuMs);
             std::fflush(stdout);
         });
     }
