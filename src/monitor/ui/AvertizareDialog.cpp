@@ -63,15 +63,18 @@ AvertizareDialog::AvertizareDialog(SettingsStore& store, Page page,
 
     if (page == Page::Advice) {
         text(this,
-             "Pentru ca Zelvori sa functioneze si pentru ca timpul de conectare la ISP sa se "
-             "reduca este necesar sa deschideti folderul Dial-Up Networking din My "
-             "Computer(Win98) sau din Control Panel (Win ME) ,faceti click dreapta pe "
-             "contul/conturile dvs si selectatii Properties......",
+             "Pentru ca Zelvori sa functioneze si pentru ca timpul de conectare la ISP sa se reduca es"
+             "te necesar sa deschideti folderul Dial-Up Networking din My Computer(Win98) sau din     "
+             "                                                                   Control Panel (Win ME"
+             ") ,faceti click                                                                    dreap"
+             "ta pe contul/conturile dvs si selectatii                                                "
+             "       Properties......",
              {10, 300, w - 20, 90});
         text(this,
-             "Selectati tabul Server Types....        Aici lasati bifate numai urmatoarele "
-             "optiuni:                      -Enable Software Compression     -TCP/IP\n"
-             "Procedati la fel pentru toate conturile pe care le aveti!",
+             "Selectati tabul Server Types....        Aici lasati bifate numai urmatoarele optiuni:   "
+             "                   -Enable Software Compression     -TCP/IP                             "
+             "                                                                     Procedati la fel pe"
+             "ntru toate conturile pe care le aveti!",
              {10, 395, w - 20, 90});
         auto* ok = new QPushButton("OK", this);
         ok->setObjectName("Command1");
