@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
   libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  xvfb xauth x11-utils imagemagick poppler-utils
+  xvfb xauth x11-utils imagemagick poppler-utils xdotool
   qt6-qpa-plugins
   xdg-utils shared-mime-info
   dbus-daemon

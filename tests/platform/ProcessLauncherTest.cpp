@@ -85,5 +85,13 @@ TEST(SingleInstanceLock, ASymlinkInPlaceOfTheLockIsNotFollowed) {
     EXPECT_EQ(waitForFile(target), "keep");
 }
 
+TEST(SingleInstanceLock, WithoutARuntimeFolderTheLockSitsInTheSettingsFolder) {
+    test::TempConfigHome home;
+    unsetenv("XDG_RUNTIME_DIR");
+    SingleInstanceLock lock("Probe");
+    EXPECT_EQ(lock.state(), SingleInstanceLock::State::Acquired);
+    EXPECT_EQ(lock.file().parent_path(), home.path() / "config" / "Halvenic");
+}
+
 }  // namespace
 }  // namespace zelvori

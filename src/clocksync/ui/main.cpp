@@ -21,7 +21,7 @@
 #include "clocksync/ui/MessageBoxMessages.h"
 #include "platform/ClockSettimeSetter.h"
 #include "platform/FallbackTimeSetter.h"
-#include "platform/SingleInstance.h"
+#include "platform/SingleInstanceLock.h"
 #include "platform/SystemClock.h"
 #include "platform/qt/QtTimerService.h"
 #include "platform/qt/TimedatedTimeSetter.h"
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    SingleInstance instance("Tempryn");
-    if (!instance.acquired() && instance.heldElsewhere()) {
+    SingleInstanceLock instance("Tempryn");
+    if (instance.state() == SingleInstanceLock::State::HeldElsewhere) {
         std::cerr << "Tempryn: o altă copie rulează deja.\n";
         return kAlreadyRunning;
     }

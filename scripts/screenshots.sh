@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Screenshots of the real Zelvori window under a virtual X server.
+#   scripts/screenshots.sh [output folder]      (default: build/screenshots)
+# Each scene runs with its own settings store, so the user's are never touched.
+# Scenes: the billing-day question of a first run, the idle strip, the
+# statistics pop-up, the strip in lei.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${ZELVORI_IN_XVFB:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: scripts/install-deps.sh" >&2; exit 1; }
+  export ZELVORI_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x600x24 -dpi 96" "$0" "$@"
+fi
+
+out=$(realpath -m "${1:-build/screenshots}")
+mkdir -p "$out"
+home=build/Zelvori
+[ -x "$home/Zelvori" ] || { echo "Build first: $home/Zelvori is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A settings store that has had its first run: totals for the day and month.
+seed() {
+  local cli="$home/zelvori-cli"
+  "$cli" settings set Startup runed 5 >/dev/null
+  "$cli" settings set Startup "readed 2.73" true >/dev/null
+  "$cli" settings set Startup theday 1 >/dev/null
+  "$cli" settings set Startup lastday "$(date +%-d)" >/dev/null
+  "$cli" settings set Startup totaltoday 0.2085 >/dev/null
+  "$cli" settings set Startup totaltimetoday 0:25:00 >/dev/null
+  "$cli" settings set Startup totalsumdol 3.4 >/dev/null
+  "$cli" settings set Startup totalsum 0 >/dev/null
+  "$cli" settings set Startup dolar 41000 >/dev/null
+  "$cli" settings set Startup curentmonth "$(LC_ALL=C date +%m | sed 's/^0//' | awk '{split("Ianuarie Februarie Martie Aprilie Mai Iunie Iulie August Septembrie Octombrie Noiembrie Decembrie",m," "); print m[$1]}')" >/dev/null
+  "$cli" settings set Startup curyear "$(date +%Y)" >/dev/null
+  "$cli" settings set Startup bigleft 300 >/dev/null
+  "$cli" settings set Startup bigtop 300 >/dev/null
+  "$cli" settings set Startup displaytipe 0 >/dev/null
+  "$cli" settings set Startup totalrcv 3221225472 >/dev/null
+  "$cli" settings set Startup totalsnd 1536 >/dev/null
+  for k in "$@"; do "$cli" settings set Startup "${k%%=*}" "${k#*=}" >/dev/null; done
+}
+
+# Starts Zelvori in a fresh store and waits for its window.
+launch() {
+  local scene=$1
+  export XDG_CONFIG_HOME="$work/$scene/config" XDG_RUNTIME_DIR="$work/$scene/run"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+wait_window() {
+  local name=$1
+  for _ in $(seq 1 50); do
+    if xdotool search --name "$name" >/dev/null 2>&1; then sleep 0.4; return 0; fi
+    sleep 0.1
+  done
+  echo "no window named $name appeared" >&2
+  return 1
+}
+
+shot() {
+  import -window root "$out/$1.png"
+  echo "$out/$1.png"
+}
+
+stop() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+# A first run: the billing-day question.
+launch firstrun
+"$home/Zelvori" & pid=$!
+wait_window "A T E N T I E"
+shot firstrun-billing-day
+stop
+
+# The idle strip with the day's and month's totals.
+launch idle
+seed
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+shot idle
+# The statistics pop-up: a click on Image17 (left 262, top 1 of the strip at 20,20).
+win=$(xdotool search --name "^Zelvori$" | head -1)
+xdotool mousemove --window "$win" 268 6 click 1
+sleep 0.5
+shot statistics
+stop
+
+# The same in lei.
+launch lei
+seed state=lei displaytipe=0
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+shot idle-lei
+stop

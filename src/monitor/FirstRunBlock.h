@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "monitor/SettingsStore.h"
+#include "monitor/StartupDialogs.h"
+#include "platform/LocalDateTime.h"
+
+namespace zelvori {
+
+// The what's-new text shown once after an upgrade from 2.66.
+std::string whatsNewText();
+
+// Whether the first-run block is due: "runed" or "readed 2.73" missing.
+bool firstRunDue(const SettingsStore& store);
+
+// The system counts as the XP family unless a product name says otherwise:
+// this platform delivers connection events as XP does.
+bool isXpFamily(const SettingsStore& store);
+
+struct FirstRunEnv {
+    std::filesystem::path programFolder;
+    LocalDateTime now;
+    std::string browserCommand;  // the program that opens "htm" files
+};
+
+struct FirstRunOutcome {
+    std::vector<std::string> movedInvoices;  // old invoice files now in "Facturi"
+    std::vector<std::string> keptInPlace;    // not moved: "Facturi" already has a different file
+    bool adviceShown = false;
+    bool whatsNewShown = false;
+    bool billingDayAsked = false;
+};
+
+// Moves the old invoice files ("2001" or "2002" in the name) of the program
+// folder into its "Facturi" folder.
+void moveOldInvoices(const std::filesystem::path& programFolder, FirstRunOutcome& out);
+
+// The first run of an installation or of a new version: invoice folder, the
+// advice, the what's-new box, the defaults, the billing-day question.
+FirstRunOutcome runFirstRunBlock(SettingsStore& store, const FirstRunEnv& env,
+                                 StartupDialogs& dialogs);
+
+}  // namespace zelvori

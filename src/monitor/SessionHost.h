@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "monitor/DisplayFigures.h"
+
+namespace zelvori {
+
+// What the strip window needs from the session side (line, dialing, cost
+// engine, invoices). The window owns none of that state: it asks here and
+// forwards the user's requests.
+class SessionHost {
+public:
+    enum class Button { Left, Right };
+
+    virtual ~SessionHost() = default;
+
+    // The line is up and the session is timed.
+    virtual bool lineConnected() const = 0;
+    // A connection is confirmed; while true the window may not close.
+    virtual bool sessionRunning() const = 0;
+    virtual bool dialPending() const = 0;
+
+    // The running session: sum in the tariff currency, time "h:mm:ss", the
+    // account's name, the connection speed.
+    struct SessionFigures {
+        double sum = 0.0;
+        std::string timeText = "00:00:00";
+        std::string accountName;
+        double connectionSpeed = 0.0;
+    };
+    virtual SessionFigures session() const = 0;
+
+    // The tariff in force: its currency and current slot (none before a tariff is loaded).
+    virtual bool euroTariff() const = 0;
+    virtual std::optional<TariffSlotInfo> currentSlot() const = 0;
+
+    // The connect button was pressed (dial, choose an account, or hang up).
+    virtual void connectPressed(Button button) = 0;
+    // The statistics pop-up is about to open: load the current account's tariff.
+    virtual void statisticsOpening() = 0;
+    // Start-up's last session steps: take over a connection already up, or
+    // recover a session left open and dial at start.
+    virtual void startUpConnection() = 0;
+};
+
+// The host until the session side is joined: no line, no session, a euro
+// tariff with no slot; requests do nothing.
+class NoLineSessionHost final : public SessionHost {
+public:
+    bool lineConnected() const override { return false; }
+    bool sessionRunning() const override { return false; }
+    bool dialPending() const override { return false; }
+    SessionFigures session() const override { return {}; }
+    bool euroTariff() const override { return true; }
+    std::optional<TariffSlotInfo> currentSlot() const override { return std::nullopt; }
+    void connectPressed(Button) override {}
+    void statisticsOpening() override {}
+    void startUpConnection() override {}
+};
+
+}  // namespace zelvori

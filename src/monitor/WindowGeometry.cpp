@@ -1,0 +1,40 @@
+#include "monitor/WindowGeometry.h"
+
+#include <cmath>
+
+#include "common/Text.h"
+
+namespace zelvori {
+
+int twipsPerPixel(double logicalDpi) {
+    if (!(logicalDpi > 0.0)) return 15;
+    const int tpp = static_cast<int>(std::lround(1440.0 / logicalDpi));
+    return tpp < 1 ? 1 : tpp;
+}
+
+int twipsToPx(int twips, int perPixel) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) / perPixel));
+}
+
+int pxToTwips(int px, int perPixel) { return px * perPixel; }
+
+std::optional<PointPx> storedPlacement(std::string_view bigleft, std::string_view bigtop,
+                                       int perPixel) {
+    if (bigleft.empty()) return std::nullopt;
+    const double top = Val(bigtop);
+    if (top == 0.0) return std::nullopt;
+    const double left = Val(bigleft);
+    return PointPx{static_cast<int>(std::lround(left / perPixel)),
+                   static_cast<int>(std::lround(top / perPixel))};
+}
+
+PointPx keepOnScreen(const RectPx& w, int screenWidth, int screenHeight) {
+    PointPx p{w.x, w.y};
+    if (p.x < 0) p.x = 0;
+    if (p.x + w.width > screenWidth) p.x = screenWidth - w.width;
+    if (p.y < 0) p.y = 0;
+    if (p.y + w.height > screenHeight) p.y = screenHeight - w.height;
+    return p;
+}
+
+}  // namespace zelvori

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace zelvori {
+
+// Window positions are stored in twips (1440 to the logical inch).
+struct PointPx {
+    int x = 0;
+    int y = 0;
+    bool operator==(const PointPx&) const = default;
+};
+
+struct RectPx {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The strip as designed: left 2400, top 60, 4995 x 735 twips; a panel opened
+// below it makes it 2820 twips high.
+constexpr int kStripLeftTwips = 2400;
+constexpr int kStripTopTwips = 60;
+constexpr int kStripWidthTwips = 4995;
+constexpr int kStripHeightTwips = 735;
+constexpr int kStripOpenHeightTwips = 2820;
+
+// Twips per pixel for a screen's logical dots per inch: 15 at 96 dpi.
+int twipsPerPixel(double logicalDpi);
+int twipsToPx(int twips, int perPixel);
+int pxToTwips(int px, int perPixel);
+
+// The stored place of the main window, in pixels: only when "bigleft" is not
+// empty and "bigtop" holds a number other than 0.
+std::optional<PointPx> storedPlacement(std::string_view bigleft, std::string_view bigtop,
+                                       int perPixel);
+
+// The window pulled back onto a screen of the given size: each edge that lies
+// outside is moved in, left before right and top before bottom.
+PointPx keepOnScreen(const RectPx& window, int screenWidth, int screenHeight);
+
+}  // namespace zelvori

@@ -1,0 +1,196 @@
+#include "monitor/ui/ButtonPictures.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace zelvori {
+namespace {
+
+using Kind = ButtonPictures::Kind;
+
+const QColor kInk(235, 240, 250);
+const QColor kLitInk(255, 255, 255);
+
+void face(QPainter& p, const QRectF& r, bool lit, bool small) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    if (lit) {
+        g.setColorAt(0, QColor(86, 156, 236));
+        g.setColorAt(1, QColor(28, 92, 178));
+    } else {
+        g.setColorAt(0, QColor(62, 74, 98));
+        g.setColorAt(1, QColor(30, 36, 52));
+    }
+    const qreal radius = small ? 2.5 : r.width() / 5.0;
+    p.setPen(QPen(lit ? QColor(170, 210, 255) : QColor(90, 104, 132), 1.0));
+    p.setBrush(g);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+void handset(QPainter& p, const QRectF& r, const QColor& ink) {
+    QPainterPath path;
+    const qreal w = r.width(), h = r.height();
+    const QPointF o = r.topLeft();
+    path.moveTo(o + QPointF(0.12 * w, 0.30 * h));
+    path.cubicTo(o + QPointF(0.12 * w, 0.05 * h), o + QPointF(0.88 * w, 0.05 * h),
+                 o + QPointF(0.88 * w, 0.30 * h));
+    path.lineTo(o + QPointF(0.88 * w, 0.42 * h));
+    path.lineTo(o + QPointF(0.66 * w, 0.42 * h));
+    path.lineTo(o + QPointF(0.62 * w, 0.30 * h));
+    path.cubicTo(o + QPointF(0.55 * w, 0.24 * h), o + QPointF(0.45 * w, 0.24 * h),
+                 o + QPointF(0.38 * w, 0.30 * h));
+    path.lineTo(o + QPointF(0.34 * w, 0.42 * h));
+    path.lineTo(o + QPointF(0.12 * w, 0.42 * h));
+    path.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPath(path);
+    // The telephone's body.
+    QPainterPath body;
+    body.moveTo(o + QPointF(0.30 * w, 0.50 * h));
+    body.lineTo(o + QPointF(0.70 * w, 0.50 * h));
+    body.lineTo(o + QPointF(0.84 * w, 0.90 * h));
+    body.lineTo(o + QPointF(0.16 * w, 0.90 * h));
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+void drawGlyph(QPainter& p, Kind kind, const QRectF& r, bool lit) {
+    const QColor ink = lit ? kLitInk : kInk;
+    const qreal w = r.width();
+    QPen pen(ink, qMax(1.2, w / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = r.center();
+    switch (kind) {
+        case Kind::Connect: {
+            handset(p, r.adjusted(w * 0.1, w * 0.12, -w * 0.1, -w * 0.05), ink);
+            p.setPen(QPen(lit ? QColor(120, 255, 140) : QColor(90, 210, 110), w / 10.0,
+                          Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(QRectF(c.x() + w * 0.12, r.top(), w * 0.3, w * 0.3), 0, 90 * 16);
+            break;
+        }
+        case Kind::Dial: {
+            handset(p, r.adjusted(w * 0.12, w * 0.18, -w * 0.12, -w * 0.05), ink);
+            p.setBrush(lit ? QColor(120, 255, 140) : QColor(90, 210, 110));
+            p.setPen(Qt::NoPen);
+            for (int i = 0; i < 3; ++i) {
+                p.drawEllipse(QPointF(r.left() + w * (0.32 + 0.18 * i), r.top() + w * 0.12),
+                              w * 0.05, w * 0.05);
+            }
+            break;
+        }
+        case Kind::Invoice: {
+            const QRectF page(r.left() + w * 0.22, r.top() + w * 0.12, w * 0.56, w * 0.76);
+            p.setBrush(lit ? QColor(255, 255, 255) : QColor(220, 226, 236));
+            p.setPen(Qt::NoPen);
+            p.drawRect(page);
+            p.setPen(QPen(QColor(40, 60, 100), w / 22.0));
+            for (int i = 0; i < 4; ++i) {
+                const qreal y = page.top() + page.height() * (0.2 + 0.18 * i);
+                p.drawLine(QPointF(page.left() + w * 0.07, y),
+                           QPointF(page.right() - w * (i == 3 ? 0.2 : 0.07), y));
+            }
+            break;
+        }
+        case Kind::Scheduler:
+        case Kind::ClockSync: {
+            const qreal rad = w * 0.32;
+            p.drawEllipse(c, rad, rad);
+            p.drawLine(c, c + QPointF(0, -rad * 0.7));
+            p.drawLine(c, c + QPointF(rad * 0.5, 0));
+            if (kind == Kind::ClockSync) {
+                p.setPen(QPen(lit ? QColor(120, 255, 140) : QColor(90, 210, 110), w / 14.0,
+                              Qt::SolidLine, Qt::RoundCap));
+                p.drawArc(QRectF(c.x() - rad * 1.35, c.y() - rad * 1.35, rad * 2.7, rad * 2.7),
+                          30 * 16, 120 * 16);
+                p.drawArc(QRectF(c.x() - rad * 1.35, c.y() - rad * 1.35, rad * 2.7, rad * 2.7),
+                          210 * 16, 120 * 16);
+            }
+            break;
+        }
+        case Kind::Options: {
+            const qreal outer = w * 0.34, inner = w * 0.22;
+            QPainterPath gear;
+            for (int i = 0; i < 16; ++i) {
+                const qreal a = qDegreesToRadians(i * 22.5);
+                const qreal rr = (i % 2 == 0) ? outer : inner;
+                const QPointF pt = c + QPointF(rr * qCos(a), rr * qSin(a));
+                if (i == 0) {
+                    gear.moveTo(pt);
+                } else {
+                    gear.lineTo(pt);
+                }
+            }
+            gear.closeSubpath();
+            gear.addEllipse(c, w * 0.09, w * 0.09);
+            gear.setFillRule(Qt::OddEvenFill);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawPath(gear);
+            break;
+        }
+        case Kind::ProgramList: {
+            for (int i = 0; i < 3; ++i) {
+                const qreal y = r.top() + w * (0.28 + 0.22 * i);
+                p.drawPoint(QPointF(r.left() + w * 0.25, y));
+                p.drawLine(QPointF(r.left() + w * 0.4, y), QPointF(r.right() - w * 0.2, y));
+            }
+            break;
+        }
+        case Kind::Minimize:
+            p.drawLine(QPointF(r.left() + w * 0.25, r.bottom() - r.height() * 0.3),
+                       QPointF(r.right() - w * 0.25, r.bottom() - r.height() * 0.3));
+            break;
+        case Kind::Close:
+            p.drawLine(QPointF(r.left() + w * 0.3, r.top() + r.height() * 0.25),
+                       QPointF(r.right() - w * 0.3, r.bottom() - r.height() * 0.25));
+            p.drawLine(QPointF(r.right() - w * 0.3, r.top() + r.height() * 0.25),
+                       QPointF(r.left() + w * 0.3, r.bottom() - r.height() * 0.25));
+            break;
+        case Kind::Help: {
+            QFont f;
+            f.setPixelSize(qMax(6, int(r.height() * 0.8)));
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
+            break;
+        }
+        case Kind::Statistics: {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            const qreal bw = w * 0.16;
+            const qreal heights[] = {0.35, 0.6, 0.45};
+            for (int i = 0; i < 3; ++i) {
+                const qreal hgt = r.height() * heights[i];
+                p.drawRect(QRectF(r.left() + w * (0.2 + 0.22 * i), r.bottom() - r.height() * 0.15 - hgt,
+                                  bw, hgt));
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+QPixmap ButtonPictures::picture(Kind kind, bool lit, QSize size, qreal dpr) {
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, size.width(), size.height());
+    const bool small = size.height() < 20;
+    face(p, r, lit, small);
+    drawGlyph(p, kind, r, lit);
+    return pm;
+}
+
+QIcon ButtonPictures::appIcon() {
+    QIcon icon;
+    for (int s : {16, 22, 32, 48}) icon.addPixmap(picture(Kind::Connect, false, QSize(s, s)));
+    return icon;
+}
+
+}  // namespace zelvori

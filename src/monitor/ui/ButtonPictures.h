@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+namespace zelvori {
+
+// The pictures of the strip's image buttons, drawn for this program: each
+// button has a normal and a lit (hover) form.
+class ButtonPictures {
+public:
+    enum class Kind {
+        Connect,     // conect: dial or hang up
+        Invoice,     // viewlog
+        Scheduler,   // auto
+        Options,     // options
+        ProgramList, // on1
+        Minimize,    // Image5
+        Close,       // Image6
+        Help,        // Image7
+        ClockSync,   // synk
+        Statistics,  // Image17
+        Dial,        // Image8
+    };
+
+    static QPixmap picture(Kind kind, bool lit, QSize size, qreal devicePixelRatio = 1.0);
+    // The notification-area icon.
+    static QIcon appIcon();
+};
+
+}  // namespace zelvori

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+
+#include "monitor/ui/ButtonPictures.h"
+
+namespace zelvori {
+
+// An image button of the strip: a picture that lights up under the pointer.
+// The hover tag names it for the button-image reset.
+class ImageButton : public QLabel {
+    Q_OBJECT
+public:
+    ImageButton(const QString& objectName, const QString& tag, ButtonPictures::Kind kind,
+                QSize size, QWidget* parent);
+
+    const QString& tag() const { return tag_; }
+    bool isLit() const { return lit_; }
+    void setLit(bool lit);
+
+signals:
+    void pressed(Qt::MouseButton button);
+    void clicked(Qt::MouseButton button);
+    void hovered();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QString tag_;
+    QPixmap normal_;
+    QPixmap lit_pm_;
+    bool lit_ = false;
+};
+
+}  // namespace zelvori

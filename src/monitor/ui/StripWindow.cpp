@@ -1,0 +1,561 @@
+#include "monitor/ui/StripWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <cstdio>
+
+#include "monitor/WindowGeometry.h"
+#include "monitor/ui/ImageButton.h"
+#include "monitor/ui/StatusPanel.h"
+#include "monitor/ui/TrayIcon.h"
+#include "tariff/Duration.h"
+
+namespace zelvori {
+
+namespace {
+
+using Kind = ButtonPictures::Kind;
+
+QColor qcolor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+const QColor kBackground(16, 21, 32);
+
+// The labels that drag the window: the left button only, or any button.
+struct DragLabel {
+    const char* name;
+    bool anyButton;
+};
+constexpr DragLabel kDragLabels[] = {
+    {"display", false}, {"displaymoney", false}, {"totalsumu", false},
+    {"Label26", false}, {"CLOCKU", true},        {"ramas", true},
+};
+
+}  // namespace
+
+StripWindow::StripWindow(SettingsStore& store, SessionHost& host, const Clock& clock,
+                         const ManualOpener& manual, std::filesystem::path programFolder,
+                         QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      host_(host),
+      clock_(clock),
+      manual_(manual),
+      folder_(std::move(programFolder)),
+      presenter_(store) {
+    setObjectName("frmConnect");
+    setWindowTitle("Zelvori");
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    const QScreen* scr = QGuiApplication::primaryScreen();
+    tpp_ = zelvori::twipsPerPixel(scr ? scr->logicalDotsPerInchX() : 96.0);
+    scale_ = 15.0 / tpp_;
+    critical = [this](const QString& title, const QString& text) {
+        QMessageBox::critical(this, title, text);
+    };
+    build();
+    if (TrayIcon::available()) {
+        tray_ = new TrayIcon(this);
+        connect(tray_, &TrayIcon::leftButtonDown, this, &StripWindow::showFromTray);
+    }
+}
+
+StripWindow::~StripWindow() = default;
+
+int StripWindow::stripHeightPx() const { return twipsToPx(kStripHeightTwips, tpp_); }
+int StripWindow::openHeightPx() const { return twipsToPx(kStripOpenHeightTwips, tpp_); }
+
+QRect StripWindow::scaled(QRect r) const {
+    auto s = [this](int v) { return static_cast<int>(v * scale_ + 0.5); };
+    return {s(r.x()), s(r.y()), s(r.width()), s(r.height())};
+}
+
+QLabel* StripWindow::addLabel(const char* name, const QString& text, QRect g, int pointSize,
+                              bool bold, QWidget* parent) {
+    auto* l = new QLabel(text, parent ? parent : this);
+    l->setObjectName(name);
+    l->setGeometry(scaled(g));
+    QFont f("DejaVu Sans Condensed");
+    f.setPointSize(pointSize);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
+ImageButton* StripWindow::addButton(const char* name, const char* tag, int kind, QRect g,
+                                    QWidget* parent) {
+    const QRect r = scaled(g);
+    auto* b = new ImageButton(name, tag, static_cast<Kind>(kind), r.size(), parent ? parent : this);
+    b->move(r.topLeft());
+    connect(b, &ImageButton::hovered, this, [this, b] { hoverButton(b); });
+    return b;
+}
+
+void StripWindow::build() {
+    setFixedWidth(twipsToPx(kStripWidthTwips, tpp_));
+    setFixedHeight(stripHeightPx());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBackground);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    auto* conect = addButton("conect", "conect", int(Kind::Connect), {4, 3, 30, 30});
+    auto* viewlog = addButton("viewlog", "viewlog", int(Kind::Invoice), {36, 3, 30, 30});
+    auto* autoBtn = addButton("auto", "auto", int(Kind::Scheduler), {68, 3, 30, 30});
+    auto* options = addButton("options", "options", int(Kind::Options), {100, 3, 30, 30});
+    viewlog->setToolTip("Arata factura");
+    options->setToolTip("  Optiuni   ");
+    Q_UNUSED(autoBtn);
+
+    auto* stats = addButton("Image17", "Image17", int(Kind::Statistics), {262, 1, 14, 12});
+    auto* help = addButton("Image7", "help", int(Kind::Help), {280, 1, 14, 12});
+    auto* minimise = addButton("Image5", "close", int(Kind::Minimize), {298, 1, 14, 12});
+    auto* closeBtn = addButton("Image6", "min", int(Kind::Close), {316, 1, 14, 12});
+    stats->setToolTip("Afiseaza statistici");
+    help->setToolTip("Manualul de utilizare");
+    minimise->setToolTip("Minimizeaza");
+    closeBtn->setToolTip("Inchide");
+
+    auto* display = addLabel("display", "Neconectat", {136, 10, 122, 24}, 14, false);
+    QPalette dp = display->palette();
+    dp.setColor(QPalette::WindowText, qcolor(DisplayPresenter::kSessionTime));
+    display->setPalette(dp);
+    display->setToolTip("Timpul conexiunii curente");
+
+    auto* money = addLabel("displaymoney", "0 €", {256, 14, 74, 20}, 11, true);
+    money->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* label26 = addLabel("Label26", "", {4, 35, 130, 13}, 7, false);
+    QPalette lp = label26->palette();
+    lp.setColor(QPalette::WindowText, QColor(255, 200, 120));
+    label26->setPalette(lp);
+
+    auto* clock = addLabel("CLOCKU", "00:00", {136, 35, 34, 13}, 8, false);
+    QPalette cp = clock->palette();
+    cp.setColor(QPalette::WindowText, QColor(170, 185, 210));
+    clock->setPalette(cp);
+
+    auto* ramas = addLabel("ramas", "", {172, 35, 88, 13}, 7, false);
+    ramas->setToolTip("Tariful curent");
+    QPalette rp = ramas->palette();
+    rp.setColor(QPalette::WindowText, QColor(255, 222, 130));
+    ramas->setPalette(rp);
+
+    auto* month = addLabel("totalsumu", "0 €", {258, 35, 57, 13}, 8, true);
+    month->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    month->setToolTip("Costul total pe acesta luna");
+
+    auto* label37 = addLabel("Label37", "€", {317, 35, 14, 13}, 8, true);
+    label37->setAlignment(Qt::AlignCenter);
+    label37->setToolTip("Schimba modul de afisare euro/lei");
+    QPalette gp = label37->palette();
+    gp.setColor(QPalette::WindowText, QColor(255, 205, 80));
+    label37->setPalette(gp);
+    label37->setCursor(Qt::PointingHandCursor);
+
+    // The panels that open below the strip.
+    const QRect panel = scaled({0, 49, 333, 139});
+    status_ = new StatusPanel(this, scale_);
+    status_->setGeometry(panel);
+    status_->hide();
+    status_->setMouseTracking(true);
+
+    options_ = new QFrame(this);
+    options_->setObjectName("optiuni");
+    options_->setGeometry(panel);
+    options_->hide();
+    auto* on1 = addButton("on1", "buton", int(Kind::ProgramList), {10, 10, 28, 28}, options_);
+    on1->setToolTip("Lista de programe ce vor rula la conectare");
+    auto* synk = addButton("synk", "synk", int(Kind::ClockSync), {44, 10, 28, 28}, options_);
+    synk->setToolTip("Sincronizare ceas sistem cu timpul atomic de pe net");
+
+    accounts_ = new QFrame(this);
+    accounts_->setObjectName("dun");
+    accounts_->setGeometry(panel);
+    accounts_->hide();
+    auto* dial = addButton("Image8", "Image8", int(Kind::Dial), {10, 10, 28, 28}, accounts_);
+    dial->setToolTip("Formeaza numarul");
+
+    for (const DragLabel& d : kDragLabels) label(d.name)->installEventFilter(this);
+    label37->installEventFilter(this);
+
+    connect(conect, &ImageButton::pressed, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) host_.connectPressed(SessionHost::Button::Left);
+        if (b == Qt::RightButton) host_.connectPressed(SessionHost::Button::Right);
+    });
+    connect(minimise, &ImageButton::pressed, this, &StripWindow::minimiseButton);
+    connect(closeBtn, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) closeButton();
+    });
+    connect(help, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) manualButton();
+    });
+    connect(stats, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) toggleStatistics();
+    });
+}
+
+QLabel* StripWindow::label(const char* objectName) const {
+    return findChild<QLabel*>(objectName);
+}
+
+ImageButton* StripWindow::button(const char* objectName) const {
+    return findChild<ImageButton*>(objectName);
+}
+
+void StripWindow::setLook(QLabel* l, const LabelLook& look) {
+    // Refreshed every second: only what changed is touched, so nothing repaints idly.
+    l->setText(qs(look.text));
+    const QColor color = qcolor(look.color);
+    if (l->palette().color(QPalette::WindowText) != color) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, color);
+        l->setPalette(p);
+    }
+    const QString tip = qs(look.toolTip);
+    if (l->toolTip() != tip) l->setToolTip(tip);
+}
+
+void StripWindow::placeFromSettings() {
+    const auto stored = storedPlacement(store_.startup("bigleft"), store_.startup("bigtop"), tpp_);
+    if (stored) {
+        move(stored->x, stored->y);
+    } else {
+        move(twipsToPx(kStripLeftTwips, tpp_), twipsToPx(kStripTopTwips, tpp_));
+    }
+}
+
+void StripWindow::applyRegini(const ReginiResult& r) {
+    presenter_.reload();
+    rate_ = r.rate;
+    today_ = r.today;
+    monthEuroSum_ = r.monthEuroSum;
+    monthLeiSum_ = r.monthLeiSum;
+    status_->label("totsum")->setText(qs(r.totsum));
+    status_->label("tottime")->setText(qs(r.tottime));
+    status_->setMonthTraffic(qs(r.labeltreceived), qs(r.labeltsend));
+    label("Label37")->setText(qs(r.currencyCaption));
+    if (!r.direct) button("conect")->setToolTip("Alege contul");
+    setLook(label("totalsumu"), presenter_.monthLabel(figures()));
+}
+
+void StripWindow::reloadTotals() {
+    today_.todaySum = store_.number(SettingsStore::kStartup, "totaltoday");
+    today_.todayTime = store_.startup("totaltimetoday");
+    monthEuroSum_ = store_.number(SettingsStore::kStartup, "totalsumdol");
+    monthLeiSum_ = store_.number(SettingsStore::kStartup, "totalsum");
+    rate_ = store_.number(SettingsStore::kStartup, "dolar");
+    refreshFigures();
+}
+
+void StripWindow::applyStartupDisplays() {
+    const DisplayFigures f = figures();
+    setLook(label("displaymoney"), presenter_.costLabel(f));
+    setLook(label("display"), presenter_.timeLabel(f, label("display")->text().toStdString()));
+}
+
+void StripWindow::setStayOnTopSetting(const std::string& value) {
+    stayOnTop_ = value;
+    if (value != "true" && (windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const bool wasVisible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        if (wasVisible) show();
+    } else if (value == "true" && !isVisible()) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+}
+
+DisplayFigures StripWindow::figures() const {
+    DisplayFigures f;
+    f.euroTariff = host_.euroTariff();
+    f.rate = rate_;
+    f.lineConnected = host_.lineConnected();
+    f.sessionRunning = host_.sessionRunning();
+    const SessionHost::SessionFigures s = host_.session();
+    if (f.lineConnected) {
+        f.sessionSum = s.sum;
+        f.sessionTimeText = s.timeText;
+    }
+    f.accountName = s.accountName;
+    f.connectionSpeed = s.connectionSpeed;
+    f.todaySum = today_.todaySum;
+    f.todayTimeText = today_.todayTime.empty() ? "00:00:00" : today_.todayTime;
+    f.monthEuroSum = monthEuroSum_;
+    f.monthLeiSum = monthLeiSum_;
+    f.slot = host_.currentSlot();
+    return f;
+}
+
+void StripWindow::refreshFigures() {
+    const DisplayFigures f = figures();
+    setLook(label("displaymoney"), presenter_.costLabel(f));
+    setLook(label("totalsumu"), presenter_.monthLabel(f));
+    if (const auto strip = presenter_.tariffStrip(f)) label("ramas")->setText(qs(*strip));
+    if (f.lineConnected) {
+        setLook(label("display"), presenter_.timeLabel(f, label("display")->text().toStdString()));
+        if (status_->isVisible()) status_->showTexts(presenter_.statusPanel(f));
+    }
+    if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(f)));
+}
+
+void StripWindow::mainTick() {
+    const LocalDateTime now = clock_.localNow();
+    char hhmm[8];
+    std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", now.hour % 100, now.minute % 100);
+    label("CLOCKU")->setText(hhmm);
+
+    if (store_.startup("ready") == "false" && host_.sessionRunning()) {
+        QPalette p = label("display")->palette();
+        p.setColor(QPalette::WindowText, presenter_.modes().totalTime
+                                             ? qcolor(DisplayPresenter::kWhite)
+                                             : qcolor(DisplayPresenter::kSessionTime));
+        label("display")->setPalette(p);
+    }
+
+    if (isVisible() && stayOnTop_ == "true") keepOnTop();
+
+    if (store_.flag(SettingsStore::kStartup, "showme")) {
+        showFromTray();
+        raise();
+        activateWindow();
+        store_.setStartup("showme", "false");
+    }
+
+    if (isVisible()) keepOnScreen();
+
+    const int py = QCursor::pos().y();
+    if (py < y() || py > y() + height()) resetButtonImages();
+
+    if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(figures())));
+}
+
+void StripWindow::keepOnTop() {
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        show();
+    }
+    raise();
+}
+
+void StripWindow::keepOnScreen() {
+    const QScreen* scr = screen();
+    if (!scr) return;
+    const QRect sg = scr->geometry();
+    const RectPx w{x() - sg.x(), y() - sg.y(), width(), height()};
+    const PointPx p = zelvori::keepOnScreen(w, sg.width(), sg.height());
+    if (p.x != w.x || p.y != w.y) move(p.x + sg.x(), p.y + sg.y());
+}
+
+bool StripWindow::closeButton() {
+    if (host_.sessionRunning()) return false;
+    if (tray_) tray_->remove();
+    emit exitRequested(1);
+    return true;
+}
+
+void StripWindow::minimiseButton(Qt::MouseButton b) {
+    if (b != Qt::LeftButton && b != Qt::RightButton) return;
+    if (!tray_) {
+        // No notification area to hide into: the desktop's own minimise.
+        showMinimized();
+        return;
+    }
+    if (b == Qt::LeftButton) setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    hideToTray();
+}
+
+void StripWindow::hideToTray() {
+    if (!tray_) {
+        std::fprintf(stderr,
+                     "Zelvori: this desktop has no notification area, so the window stays on "
+                     "screen instead of hiding into it.\n");
+        show();
+        return;
+    }
+    tray_->setTip(qs(presenter_.trayTip(figures())));
+    tray_->create();
+    hide();
+    inTray_ = true;
+}
+
+void StripWindow::showFromTray() {
+    if (tray_) tray_->remove();
+    inTray_ = false;
+    if (isMinimized()) showNormal();
+    show();
+}
+
+void StripWindow::manualButton() {
+    if (!manual_.hasPdfReader()) critical("Zelvori", qs(std::string(kNoPdfReaderMessage)));
+    manual_.open(folder_);
+}
+
+void StripWindow::setPanelOpen(bool open) {
+    setFixedHeight(open ? openHeightPx() : stripHeightPx());
+}
+
+void StripWindow::toggleStatistics() {
+    host_.statisticsOpening();
+    if (status_->isVisible()) {
+        status_->hide();
+        setPanelOpen(false);
+        return;
+    }
+    options_->hide();
+    accounts_->hide();
+    setPanelOpen(true);
+    status_->show();
+    DisplayFigures f = figures();
+    StatusPanelTexts t = presenter_.statusPanel(f);
+    if (!f.sessionRunning) {
+        f.lineConnected = false;  // no session: today's figures alone
+        t = presenter_.statusPanel(f);
+    }
+    status_->showTexts(t);
+}
+
+void StripWindow::clickCurrency() {
+    presenter_.switchCurrency(host_.euroTariff());
+    label("Label37")->setText(qs(presenter_.currencyCaption()));
+    const DisplayFigures f = figures();
+    setLook(label("totalsumu"), presenter_.monthLabel(f));
+    setLook(label("displaymoney"), presenter_.costLabel(f));
+    if (const auto strip = presenter_.tariffStrip(f)) label("ramas")->setText(qs(*strip));
+    if (status_->isVisible()) {
+        toggleStatistics();
+        toggleStatistics();
+    }
+}
+
+void StripWindow::clickCost() {
+    presenter_.toggleCostMode();
+    setLook(label("displaymoney"), presenter_.costLabel(figures()));
+}
+
+void StripWindow::clickTime() {
+    presenter_.toggleTimeMode();
+    setLook(label("display"), presenter_.timeLabel(figures(), label("display")->text().toStdString()));
+}
+
+void StripWindow::hoverButton(ImageButton* b) {
+    if (hovered_ != b->tag()) resetButtonImages();
+    b->setLit(true);
+    hovered_ = b->tag();
+}
+
+void StripWindow::resetButtonImages() {
+    if (hovered_.isEmpty()) return;
+    for (ImageButton* b : findChildren<ImageButton*>()) {
+        if (b->tag() == hovered_) b->setLit(false);
+    }
+    hovered_.clear();
+}
+
+bool StripWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* l = qobject_cast<QLabel*>(watched);
+    const auto type = event->type();
+    if (!l || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+               type != QEvent::MouseButtonRelease)) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* e = static_cast<QMouseEvent*>(event);
+    const QString name = l->objectName();
+    bool anyButton = false;
+    bool drags = false;
+    for (const DragLabel& d : kDragLabels) {
+        if (name == d.name) {
+            drags = true;
+            anyButton = d.anyButton;
+        }
+    }
+    if (type == QEvent::MouseButtonPress) {
+        drag_.pressGlobal = e->globalPosition().toPoint();
+        drag_.moved = false;
+        if (drags && (anyButton || e->button() == Qt::LeftButton)) {
+            drag_.active = true;
+            drag_.storePlace = false;
+            drag_.grab = l->mapTo(this, e->position().toPoint());
+        }
+        return true;
+    }
+    if (type == QEvent::MouseMove) {
+        resetButtonImages();
+        if (drag_.active) {
+            const QPoint g = e->globalPosition().toPoint();
+            if ((g - drag_.pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
+                drag_.moved = true;
+            }
+            move(g - drag_.grab);
+        }
+        return true;
+    }
+    // Release: a click is a press and release without a drag.
+    const bool click = !drag_.moved && e->button() == Qt::LeftButton &&
+                       l->rect().contains(e->position().toPoint());
+    drag_.active = false;
+    if (click) {
+        if (name == "display") clickTime();
+        if (name == "displaymoney") clickCost();
+        if (name == "Label37") clickCurrency();
+    }
+    return true;
+}
+
+void StripWindow::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    drag_.active = true;
+    drag_.storePlace = true;
+    drag_.moved = false;
+    drag_.grab = e->position().toPoint();
+    drag_.pressGlobal = e->globalPosition().toPoint();
+}
+
+void StripWindow::mouseMoveEvent(QMouseEvent* e) {
+    resetButtonImages();
+    if (!drag_.active) return;
+    move(e->globalPosition().toPoint() - drag_.grab);
+}
+
+void StripWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !drag_.active) return;
+    drag_.active = false;
+    if (drag_.storePlace) {
+        store_.setStartup("bigleft", std::to_string(pxToTwips(x(), tpp_)));
+        store_.setStartup("bigtop", std::to_string(pxToTwips(y(), tpp_)));
+    }
+}
+
+void StripWindow::closeEvent(QCloseEvent* e) {
+    // A session under way is never cut short by closing the window.
+    if (host_.sessionRunning()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    if (tray_) tray_->remove();
+    emit exitRequested(0);
+}
+
+void StripWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kBackground);
+    p.setPen(QColor(60, 74, 104));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setPen(QColor(44, 54, 78));
+    const int y = stripHeightPx() - 1;
+    if (height() > stripHeightPx()) p.drawLine(0, y, width(), y);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        emit firstShown();
+    }
+}
+
+}  // namespace zelvori

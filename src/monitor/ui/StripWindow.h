@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "monitor/DisplayPresenter.h"
+#include "monitor/ManualOpener.h"
+#include "monitor/Regini.h"
+#include "monitor/SessionHost.h"
+#include "monitor/SettingsStore.h"
+#include "platform/Clock.h"
+
+class QLabel;
+class QFrame;
+
+namespace zelvori {
+
+class ImageButton;
+class StatusPanel;
+class TrayIcon;
+
+// The strip window frmConnect: the figures of the session, the day and the
+// month, the image buttons, and the panels that open below it.
+class StripWindow : public QWidget {
+    Q_OBJECT
+public:
+    StripWindow(SettingsStore& store, SessionHost& host, const Clock& clock,
+                const ManualOpener& manual, std::filesystem::path programFolder,
+                QWidget* parent = nullptr);
+    ~StripWindow() override;
+
+    int twipsPerPixel() const { return tpp_; }
+    int stripHeightPx() const;
+    int openHeightPx() const;
+
+    // Start-up steps.
+    void placeFromSettings();
+    void applyRegini(const ReginiResult& r);
+    void applyStartupDisplays();
+    void setStayOnTopSetting(const std::string& value);
+
+    // The figures as the presenter sees them now.
+    DisplayFigures figures() const;
+    // Rewrites the cost, month and tariff labels (and the pop-up when open).
+    void refreshFigures();
+    // Today's and the month's totals changed elsewhere (session end, turnover).
+    void reloadTotals();
+
+    // The one-second main tick.
+    void mainTick();
+
+    // Window buttons and label clicks.
+    bool closeButton();
+    void minimiseButton(Qt::MouseButton button);
+    void manualButton();
+    void toggleStatistics();
+    void clickCurrency();
+    void clickCost();
+    void clickTime();
+
+    // Into the notification area (or, without one, as visible as the desktop allows).
+    void hideToTray();
+    void showFromTray();
+    bool inTray() const { return inTray_; }
+    bool trayAvailable() const { return tray_ != nullptr; }
+
+    // Hover pictures: one button lit at a time.
+    void hoverButton(ImageButton* button);
+    void resetButtonImages();
+    QString hoveredTag() const { return hovered_; }
+
+    QLabel* label(const char* objectName) const;
+    ImageButton* button(const char* objectName) const;
+    StatusPanel* statusPanel() const { return status_; }
+    DisplayPresenter& presenter() { return presenter_; }
+
+    // Shows a critical message; replaceable so tests need no modal box.
+    std::function<void(const QString& title, const QString& text)> critical;
+
+signals:
+    // The close button: the program ends with this code.
+    void exitRequested(int code);
+    // The first paint of the window.
+    void firstShown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void build();
+    QRect scaled(QRect r) const;
+    QLabel* addLabel(const char* name, const QString& text, QRect g, int pointSize, bool bold,
+                     QWidget* parent = nullptr);
+    ImageButton* addButton(const char* name, const char* tag, int kind, QRect g,
+                           QWidget* parent = nullptr);
+    void setLook(QLabel* l, const LabelLook& look);
+    void setPanelOpen(bool open);
+    void keepOnTop();
+    void keepOnScreen();
+
+    SettingsStore& store_;
+    SessionHost& host_;
+    const Clock& clock_;
+    const ManualOpener& manual_;
+    std::filesystem::path folder_;
+    DisplayPresenter presenter_;
+    int tpp_ = 15;
+    double scale_ = 1.0;
+
+    // Totals loaded from the settings.
+    double rate_ = 0.0;
+    DayTotals today_;
+    double monthEuroSum_ = 0.0;
+    double monthLeiSum_ = 0.0;
+    std::string stayOnTop_;
+
+    StatusPanel* status_ = nullptr;
+    QFrame* options_ = nullptr;
+    QFrame* accounts_ = nullptr;
+    TrayIcon* tray_ = nullptr;
+    bool inTray_ = false;
+    bool shownOnce_ = false;
+    QString hovered_;
+
+    struct Drag {
+        bool active = false;
+        bool storePlace = false;
+        QPoint grab;          // in window coordinates
+        QPoint pressGlobal;
+        bool moved = false;
+    } drag_;
+};
+
+}  // namespace zelvori

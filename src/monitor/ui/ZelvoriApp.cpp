@@ -1,0 +1,84 @@
+#include "monitor/ui/ZelvoriApp.h"
+
+#include "monitor/FirstRunBlock.h"
+#include "monitor/Regini.h"
+#include "monitor/ui/QtStartupDialogs.h"
+#include "monitor/ui/StripWindow.h"
+
+namespace zelvori {
+
+ZelvoriApp::ZelvoriApp(Services services)
+    : s_(std::move(services)), manual_(s_.lookup, s_.starter), apiModule_(s_.timers) {
+    window_ = std::make_unique<StripWindow>(s_.store, s_.host, s_.clock, manual_,
+                                            s_.programFolder);
+}
+
+ZelvoriApp::~ZelvoriApp() {
+    if (mainTimer_) s_.timers.stop(mainTimer_);
+    if (margini_) margini_->Enable(false);
+    if (cronometru_) cronometru_->Enable(false);
+}
+
+void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
+    SettingsStore& store = s_.store;
+    StripWindow& w = *window_;
+    if (!dialogs) {
+        ownDialogs_ = std::make_unique<QtStartupDialogs>(w, store, s_.programFolder);
+        dialogs = ownDialogs_.get();
+    }
+
+    // The window's place, then shown or hidden in the notification area.
+    w.setStayOnTopSetting(store.startup("stayontop"));
+    w.placeFromSettings();
+    if (hidden) {
+        w.hideToTray();
+    } else {
+        w.show();
+    }
+
+    // The two API timers: the stopwatch waits for a session; margini runs
+    // always, and with no session it has nothing to do more than once a second.
+    cronometru_ = std::make_unique<CApiTimer>(apiModule_);
+    margini_ = std::make_unique<CApiTimer>(apiModule_);
+    cronometru_->SetInterval(1);
+    margini_->SetInterval(1);
+    margini_->OnTicking = [this] {
+        window_->refreshFigures();
+        margini_->DeferUntil(s_.clock.tickMs() + 1000);
+    };
+    margini_->Enable(true, reinterpret_cast<WindowHandle>(window_.get()));
+
+    const StartupSeams& seams = s_.seams;
+    if (seams.lineAndAccounts) seams.lineAndAccounts();
+    if (seams.firstAccountGuide) seams.firstAccountGuide();
+
+    if (firstRunDue(store)) {
+        FirstRunEnv env;
+        env.programFolder = s_.programFolder;
+        env.now = s_.clock.localNow();
+        env.browserCommand = s_.lookup.commandFor("htm");
+        runFirstRunBlock(store, env, *dialogs);
+    }
+
+    // The decimal point stays "." without touching the system's locale: the
+    // program writes and reads its amounts itself.
+    if (seams.lastAccountTariff) seams.lastAccountTariff();
+
+    ReginiSeams reginiSeams = seams.regini;
+    if (!reginiSeams.openManual) {
+        reginiSeams.openManual = [this] { manual_.openPdfOnly(s_.programFolder); };
+    }
+    const ReginiResult r = regini(store, s_.clock.localNow(), s_.lookup, reginiSeams);
+    w.applyRegini(r);
+    w.applyStartupDisplays();
+    if (seams.options) seams.options();
+    w.refreshFigures();
+
+    s_.host.startUpConnection();
+    store.setStartup("online", "false");
+
+    mainTimer_ = s_.timers.start(1000, [this] { window_->mainTick(); });
+    window_->mainTick();
+}
+
+}  // namespace zelvori

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <memory>
+
+#include "monitor/CApiTimer.h"
+#include "monitor/ManualOpener.h"
+#include "monitor/ModApiTimer.h"
+#include "monitor/SessionHost.h"
+#include "monitor/SettingsStore.h"
+#include "monitor/StartupDialogs.h"
+#include "monitor/StartupSeams.h"
+#include "platform/Clock.h"
+#include "platform/FileTypeLookup.h"
+#include "platform/ProgramStarter.h"
+#include "platform/TimerService.h"
+
+namespace zelvori {
+
+class StripWindow;
+
+// The program's start-up and the objects that live for its whole run.
+class ZelvoriApp : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        SettingsStore& store;
+        const Clock& clock;
+        TimerService& timers;
+        const FileTypeLookup& lookup;
+        ProgramStarter& starter;
+        SessionHost& host;
+        std::filesystem::path programFolder;
+        StartupSeams seams = {};
+    };
+
+    explicit ZelvoriApp(Services services);
+    ~ZelvoriApp() override;
+
+    // The start-up steps after the hand-over and the folder check. `hidden`:
+    // started with "start". `dialogs` defaults to the Qt windows.
+    void start(bool hidden, StartupDialogs* dialogs = nullptr);
+
+    StripWindow& window() { return *window_; }
+    CApiTimer& margini() { return *margini_; }
+    CApiTimer& cronometru() { return *cronometru_; }
+    TimerService::TimerId mainTimer() const { return mainTimer_; }
+
+private:
+    Services s_;
+    ManualOpener manual_;
+    ModApiTimer apiModule_;
+    std::unique_ptr<CApiTimer> cronometru_;
+    std::unique_ptr<CApiTimer> margini_;
+    std::unique_ptr<StripWindow> window_;
+    std::unique_ptr<StartupDialogs> ownDialogs_;
+    TimerService::TimerId mainTimer_ = 0;
+};
+
+}  // namespace zelvori

@@ -1,0 +1,146 @@
+// Zelvori: the strip window that times and prices dial-up sessions.
+
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "monitor/InstallFolder.h"
+#include "monitor/SessionHost.h"
+#include "monitor/SettingsStore.h"
+#include "monitor/ui/StripWindow.h"
+#include "monitor/ui/ZelvoriApp.h"
+#include "platform/InstallDir.h"
+#include "platform/Registry.h"
+#include "platform/SingleInstanceLock.h"
+#include "platform/SpawnProgramStarter.h"
+#include "platform/SystemClock.h"
+#include "platform/XdgFileTypeLookup.h"
+#include "platform/qt/QtTimerService.h"
+
+namespace {
+
+struct ProcessTimes {
+    double sinceStartMs = -1;  // wall time since the kernel started the process
+    double cpuMs = -1;         // processor time used so far (user + system)
+};
+
+// From /proc/self/stat, 10 ms resolution.
+ProcessTimes processTimes() {
+    ProcessTimes t;
+    std::ifstream in("/proc/self/stat");
+    std::string line;
+    if (!std::getline(in, line)) return t;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return t;
+    std::istringstream rest(line.substr(close + 2));
+    // Field 3 (state) is the first after the name; utime and stime are fields
+    // 14 and 15, the start time field 22.
+    unsigned long long f[23] = {};
+    std::string skip;
+    for (int i = 3; i <= 22; ++i) {
+        if (i == 3) {
+            rest >> skip;
+        } else if (!(rest >> f[i])) {
+            return t;
+        }
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+    t.sinceStartMs = (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
+                      static_cast<double>(f[22]) / hz) * 1000.0;
+    t.cpuMs = static_cast<double>(f[14] + f[15]) / hz * 1000.0;
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace zelvori;
+    const auto mainEntry = std::chrono::steady_clock::now();
+    bool hidden = false;
+    bool measure = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "start") == 0) hidden = true;
+        if (std::strcmp(argv[i], "--measure-startup") == 0) measure = true;
+    }
+
+    // A copy already running is asked to show its window, and this one ends.
+    SingleInstanceLock instance("Zelvori");
+    if (instance.state() == SingleInstanceLock::State::HeldElsewhere) {
+        auto opened = Registry::openDefault();
+        if (!opened.registry) {
+            std::fprintf(stderr, "Zelvori: %s\n", opened.error.c_str());
+            return 1;
+        }
+        SettingsStore store(*opened.registry);
+        store.setStartup("showme", "true");
+        return 0;
+    }
+    if (instance.state() == SingleInstanceLock::State::Unavailable) {
+        std::fprintf(stderr, "Zelvori: cannot make the lock file %s; not checking for a "
+                             "running copy.\n", instance.file().c_str());
+    }
+
+    QApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too; amounts are written
+    // and parsed with "." whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName("Zelvori");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const std::filesystem::path folder = installDir();
+    if (!isInstallationFolder(folder)) {
+        QMessageBox::critical(nullptr, "Zelvori", QString::fromUtf8(kInstallFolderMessage.data()));
+        return 1;
+    }
+
+    auto opened = Registry::openDefault();
+    if (!opened.registry) {
+        QMessageBox::critical(nullptr, "Zelvori", QString::fromStdString(opened.error));
+        return 1;
+    }
+    if (!opened.warning.empty()) std::fprintf(stderr, "Zelvori: %s\n", opened.warning.c_str());
+    SettingsStore store(*opened.registry);
+
+    SystemClock clock;
+    QtTimerService timers(clock);
+    XdgFileTypeLookup lookup;
+    SpawnProgramStarter starter;
+    NoLineSessionHost host;
+
+    ZelvoriApp zelvori({store, clock, timers, lookup, starter, host, folder});
+    StripWindow& window = zelvori.window();
+    QObject::connect(&window, &StripWindow::exitRequested, &app,
+                     [](int code) { QCoreApplication::exit(code); });
+    // The desktop session may not end while a session is being timed.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&host](QSessionManager& manager) {
+                         if (host.sessionRunning() && manager.allowsInteraction()) {
+                             manager.cancel();
+                         }
+                     });
+    if (measure) {
+        QObject::connect(&window, &StripWindow::firstShown, &app, [mainEntry] {
+            const auto sinceMain = std::chrono::duration<double, std::milli>(
+                std::chrono::steady_clock::now() - mainEntry);
+            const ProcessTimes t = processTimes();
+            std::printf("startup: window shown %.0f ms after process start, %.1f ms after main, "
+                        "%.0f ms of processor time\n",
+                        t.sinceStartMs, sinceMain.count(), t.cpuMs);
+            std::fflush(stdout);
+        });
+    }
+    zelvori.start(hidden);
+    return app.exec();
+}

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "monitor/InstallFolder.h"
+#include "monitor/WindowGeometry.h"
+
+namespace zelvori {
+namespace {
+
+TEST(WindowGeometry, TwipsFollowTheLogicalDpi) {
+    EXPECT_EQ(twipsPerPixel(96), 15);
+    EXPECT_EQ(twipsPerPixel(120), 12);
+    EXPECT_EQ(twipsPerPixel(144), 10);
+    EXPECT_EQ(twipsPerPixel(0), 15);  // an unknown screen counts as 96 dpi
+    EXPECT_EQ(twipsToPx(kStripWidthTwips, 15), 333);
+    EXPECT_EQ(twipsToPx(kStripHeightTwips, 15), 49);
+    EXPECT_EQ(twipsToPx(kStripOpenHeightTwips, 15), 188);
+}
+
+TEST(WindowGeometry, StoredPlaceNeedsALeftAndATopOtherThanZero) {
+    EXPECT_EQ(storedPlacement("4260", "3345", 15), (PointPx{284, 223}));
+    EXPECT_EQ(storedPlacement("0", "150", 15), (PointPx{0, 10}));
+    EXPECT_FALSE(storedPlacement("", "3345", 15));
+    EXPECT_FALSE(storedPlacement("4260", "0", 15));
+    EXPECT_FALSE(storedPlacement("4260", "", 15));
+    EXPECT_FALSE(storedPlacement("4260", "abc", 15));
+}
+
+TEST(WindowGeometry, KeepOnScreenPullsEachEdgeBack) {
+    const int W = 1024, H = 768;
+    const struct {
+        RectPx win;
+        PointPx expected;
+    } cases[] = {
+        {{100, 100, 333, 49}, {100, 100}},    // inside: unchanged
+        {{-50, 100, 333, 49}, {0, 100}},      // off the left
+        {{900, 100, 333, 49}, {691, 100}},    // half off the right
+        {{100, -20, 333, 49}, {100, 0}},      // off the top
+        {{100, 740, 333, 49}, {100, 719}},    // off the bottom
+        {{2000, 2000, 333, 49}, {691, 719}},  // far away in a corner
+        {{-5, -5, 333, 188}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keepOnScreen(c.win, W, H), c.expected) << c.win.x << "," << c.win.y;
+    }
+}
+
+TEST(InstallFolder, PathMustNameZelvoInAnyCase) {
+    EXPECT_TRUE(isInstallationFolder("/opt/Zelvori"));
+    EXPECT_TRUE(isInstallationFolder("/home/ana/build/zelvori"));
+    EXPECT_TRUE(isInstallationFolder("/home/ZELVO/bin"));
+    EXPECT_TRUE(isInstallationFolder("/x/zElVoRiu/y"));
+    EXPECT_FALSE(isInstallationFolder("/usr/local/bin"));
+    EXPECT_FALSE(isInstallationFolder("/opt/Zelv/ori"));
+    EXPECT_FALSE(isInstallationFolder(""));
+}
+
+}  // namespace
+}  // namespace zelvori

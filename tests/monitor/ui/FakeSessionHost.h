@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "monitor/SessionHost.h"
+
+namespace zelvori::test {
+
+// A session side that the test sets by hand; records what the window asked.
+class FakeSessionHost final : public SessionHost {
+public:
+    bool line = false;
+    bool running = false;
+    bool dialing = false;
+    SessionFigures figures;
+    bool euro = true;
+    std::optional<TariffSlotInfo> slot;
+    std::vector<Button> connectPresses;
+    int statisticsOpenings = 0;
+    int startUps = 0;
+
+    bool lineConnected() const override { return line; }
+    bool sessionRunning() const override { return running; }
+    bool dialPending() const override { return dialing; }
+    SessionFigures session() const override { return figures; }
+    bool euroTariff() const override { return euro; }
+    std::optional<TariffSlotInfo> currentSlot() const override { return slot; }
+    void connectPressed(Button b) override { connectPresses.push_back(b); }
+    void statisticsOpening() override { ++statisticsOpenings; }
+    void startUpConnection() override { ++startUps; }
+};
+
+}  // namespace zelvori::test
