@@ -1,12 +1,16 @@
 #include "cli/CliContext.h"
+#include "cli/PriceCommand.h"
 #include "cli/InvoiceCommand.h"
 #include "cli/SettingsCommand.h"
+#include "cli/TariffCommand.h"
 
 namespace zelvori::cli {
 
 const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> all = {
         kSettingsCommand,
+        kTariffCommand,
+        kPriceCommand,
         kInvoiceCommand,
     };
     return all;

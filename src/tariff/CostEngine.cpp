@@ -1,0 +1,165 @@
+#include "tariff/CostEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tariff/Duration.h"
+
+namespace zelvori {
+
+CostEngine::CostEngine(const Clock& clock, const TariffTable& table, SessionFlags& flags,
+                       CostEvents& events, DialHangUp& dial)
+    : clock_(clock), table_(table), flags_(flags), events_(events), dial_(dial) {}
+
+void CostEngine::checkinterval() {
+    zelvori::checkinterval(table_, clock_.localNow(), current_);
+}
+
+void CostEngine::checkintervals() {
+    totalAlertAcknowledged_ = false;
+    totalAlertSoundPlayed_ = false;
+    checkinterval();
+    events_.intervalChecked();
+}
+
+void CostEngine::backdate_session(const LocalDateTime& connectionStart) {
+    const std::int64_t nowTick = clock_.tickMs();
+    const std::int64_t nowLocal = clock_.localNow().epochMs();
+    localMinusTick_ = nowLocal - nowTick;
+    startLocalMs_ = std::min(connectionStart.epochMs(), nowLocal);
+    sum_ = 0.0;
+    pulses_ = 0;
+    nextStepLocalMs_ = startLocalMs_;
+    gridArmed_ = true;
+    // The pulse beginning at this very moment has begun too: it is paid now.
+    walkTo(nowLocal, true);
+    elapsedAtStart_ = (nowLocal - startLocalMs_) / 1000;
+}
+
+void CostEngine::startSession(std::optional<LocalDateTime> connectionStart) {
+    hangUpArmed_ = false;
+    hangUpTick_ = 0;
+    checkintervals();
+    backdate_session(connectionStart.value_or(clock_.localNow()));
+    notificationSum_ = sum_;
+    clockStartTick_ = clock_.tickMs() - elapsedAtStart_ * 1000;
+    timing_ = true;
+    shownSeconds_ = -1;
+    refreshClock(clock_.tickMs());
+}
+
+void CostEngine::walkTo(std::int64_t limitLocalMs, bool inclusive) {
+    if (!gridArmed_) return;
+    while (nextStepLocalMs_ < limitLocalMs || (inclusive && nextStepLocalMs_ == limitLocalMs)) {
+        const PulseStep step = pulseStep(table_, nextStepLocalMs_);
+        if (step.charged) calculeaza(step);
+        nextStepLocalMs_ = step.nextMs;
+    }
+}
+
+void CostEngine::calculeaza(const PulseStep& step) {
+    sum_ += step.price;
+    ++pulses_;
+    notificationSum_ += step.price;
+    events_.costCharged(sum_);
+}
+
+void CostEngine::tickMargini() {
+    const std::int64_t now = clock_.tickMs();
+    if (timing_ && gridArmed_ && flags_.lineConnected && tickOf(nextStepLocalMs_) <= now) {
+        walkTo(localOf(now), true);
+        checkintervals();
+    }
+    if (hangUpArmed_ && now >= hangUpTick_ && flags_.sessionRunning) stopede();
+}
+
+std::int64_t CostEngine::sessionSeconds() const {
+    if (!timing_) return 0;
+    return std::max<std::int64_t>(0, (clock_.tickMs() - clockStartTick_) / 1000);
+}
+
+void CostEngine::refreshClock(std::int64_t now) {
+    const std::int64_t secs = std::max<std::int64_t>(0, (now - clockStartTick_) / 1000);
+    if (secs == shownSeconds_) return;
+    shownSeconds_ = secs;
+    sessionTimeText_ = clockText(secs);
+    events_.sessionTimeChanged(sessionTimeText_);
+}
+
+void CostEngine::tickCronometru() {
+    if (!timing_ || !flags_.lineConnected) return;
+    refreshClock(clock_.tickMs());
+    events_.costNotifications();
+    if (!hangUpArmed_ && events_.costLimitReached()) gotod();
+}
+
+std::int64_t CostEngine::nextBoundaryTick() const {
+    return timing_ && gridArmed_ ? tickOf(nextStepLocalMs_) : kNever;
+}
+
+std::int64_t CostEngine::nextMarginiDue() const {
+    std::int64_t due = flags_.lineConnected ? nextBoundaryTick() : kNever;
+    if (hangUpArmed_) due = std::min(due, hangUpTick_);
+    return due;
+}
+
+std::int64_t CostEngine::nextCronometruDue() const {
+    if (!timing_) return kNever;
+    const std::int64_t now = clock_.tickMs();
+    const std::int64_t secs = std::max<std::int64_t>(0, (now - clockStartTick_) / 1000);
+    return clockStartTick_ + (secs + 1) * 1000;
+}
+
+void CostEngine::gotod() {
+    const std::int64_t now = clock_.tickMs();
+    std::int64_t at = now;
+    if (timing_ && gridArmed_) {
+        at = tickOf(nextStepLocalMs_) - kHangUpLeadMs;
+    } else if (const TariffSlot* s = currentSlot();
+               s != nullptr && std::isfinite(s->pulseSeconds)) {
+        at = now + std::llround(std::fmin(s->pulseSeconds, 1e6) * 1000.0) - kHangUpLeadMs;
+    }
+    hangUpTick_ = std::max(now, at);
+    hangUpArmed_ = true;
+}
+
+void CostEngine::stopede() {
+    hangUpArmed_ = false;
+    hangUpTick_ = 0;
+    flags_.autoStopped = true;
+    dial_.hangUpDial();
+    dial_.hangUpAll();
+    if (flags_.pollingMode) events_.closeSessionNow();
+}
+
+void CostEngine::settle() {
+    if (!timing_) return;
+    walkTo(localOf(clock_.tickMs()), false);
+}
+
+SessionSummary CostEngine::finishSession() {
+    SessionSummary s;
+    const std::int64_t now = clock_.tickMs();
+    if (timing_) {
+        settle();
+        refreshClock(now);
+        s.connectionStart = connectionStart();
+        s.end = LocalDateTime::fromEpochMs(localOf(now));
+        s.seconds = shownSeconds_;
+        s.sessionTimeText = sessionTimeText_;
+        s.sum = sum_;
+        s.pulses = pulses_;
+    }
+    s.euroTariff = table_.euroTariff();
+    timing_ = false;
+    gridArmed_ = false;
+    sum_ = 0.0;
+    pulses_ = 0;
+    hangUpArmed_ = false;
+    hangUpTick_ = 0;
+    shownSeconds_ = -1;
+    sessionTimeText_ = "00:00:00";
+    return s;
+}
+
+}  // namespace zelvori

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/LocalDateTime.h"
+#include "tariff/CostEvents.h"
+#include "tariff/DialHangUp.h"
+#include "tariff/Intervals.h"
+#include "tariff/PulseWalk.h"
+#include "tariff/SessionFlags.h"
+#include "tariff/TariffTable.h"
+
+namespace zelvori {
+
+// What a finished session leaves for the invoice line and the totals.
+struct SessionSummary {
+    LocalDateTime connectionStart;  // when the call began (the pulse grid's origin)
+    LocalDateTime end;              // when the session was closed
+    std::int64_t seconds = 0;       // the session clock
+    std::string sessionTimeText;    // "hh:mm:ss"
+    double sum = 0.0;               // tariff currency, unrounded
+    std::int64_t pulses = 0;
+    bool euroTariff = true;
+};
+
+// Prices the running session as the operator bills it. Pulses begin at the
+// connection's start and follow each other without gaps; each is paid at its
+// beginning at the price of the interval in force at that moment. The grid
+// never moves: a late tick pays every pulse whose beginning it passed, and
+// the sum always equals what priceSession gives for the same start and end.
+//
+// The owner ticks it from its two timers (margini always, cronometru while a
+// session is timed) and asks nextMarginiDue / nextCronometruDue when the next
+// tick can matter, so that the timers need not wake every millisecond.
+class CostEngine {
+public:
+    static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+    // The hang-up before a pulse the cost limit forbids comes this long before it.
+    static constexpr std::int64_t kHangUpLeadMs = 12'000;
+
+    CostEngine(const Clock& clock, const TariffTable& table, SessionFlags& flags,
+               CostEvents& events, DialHangUp& dial);
+
+    // The interval in force now, for the displays (after every tariff load).
+    void checkinterval();
+    // checkinterval, with the monthly-total alert flags cleared and the
+    // window told: at the session start and after every pulse boundary.
+    void checkintervals();
+
+    // The session start, after the tariff is loaded: charges every pulse
+    // begun since the call began (now when unknown; a start in the future is
+    // taken as now), arms the next boundary and starts the session clock.
+    void startSession(std::optional<LocalDateTime> connectionStart = std::nullopt);
+    // The catch-up part of the start: the pulses from connectionStart up to
+    // and including the present moment.
+    void backdate_session(const LocalDateTime& connectionStart);
+
+    void tickMargini();
+    void tickCronometru();
+    // The tick count at which each timer can next have something to do.
+    std::int64_t nextMarginiDue() const;
+    std::int64_t nextCronometruDue() const;
+
+    // Arms the hang-up kHangUpLeadMs before the next pulse begins (at once
+    // when that is nearer), so that pulse is never paid.
+    void gotod();
+    // Hangs up now: the session ends as stopped by the program.
+    void stopede();
+
+    // Pays the pulses begun before now that no tick reached yet.
+    void settle();
+    // The session end: settles, returns what the invoice needs and clears
+    // the session (sum 0, clock "00:00:00", hang-up disarmed).
+    SessionSummary finishSession();
+
+    bool timing() const { return timing_; }
+    double sessionSum() const { return sum_; }
+    std::int64_t pulses() const { return pulses_; }
+    const std::string& sessionTimeText() const { return sessionTimeText_; }
+    std::int64_t sessionSeconds() const;
+    LocalDateTime connectionStart() const { return LocalDateTime::fromEpochMs(startLocalMs_); }
+    std::int64_t elapsedAtStart() const { return elapsedAtStart_; }
+    // The tick at which the next pulse step is due; kNever when none is armed.
+    std::int64_t nextBoundaryTick() const;
+
+    IntervalRef currentInterval() const { return current_; }
+    // The slot in force, for the tariff displays; null when there is none.
+    const TariffSlot* currentSlot() const { return table_.slot(current_.row, current_.index); }
+
+    bool hangUpArmed() const { return hangUpArmed_; }
+    std::int64_t hangUpTick() const { return hangUpTick_; }
+
+    double notificationAccumulator() const { return notificationSum_; }
+    void resetNotificationAccumulator() { notificationSum_ = 0.0; }
+    bool totalAlertAcknowledged() const { return totalAlertAcknowledged_; }
+    void setTotalAlertAcknowledged(bool v) { totalAlertAcknowledged_ = v; }
+    bool totalAlertSoundPlayed() const { return totalAlertSoundPlayed_; }
+    void setTotalAlertSoundPlayed(bool v) { totalAlertSoundPlayed_ = v; }
+
+private:
+    // Pays the steps of the grid that begin before limitLocalMs (or at it).
+    void walkTo(std::int64_t limitLocalMs, bool inclusive);
+    void calculeaza(const PulseStep& step);
+    void refreshClock(std::int64_t now);
+    std::int64_t localOf(std::int64_t tick) const { return tick + localMinusTick_; }
+    std::int64_t tickOf(std::int64_t localMs) const { return localMs - localMinusTick_; }
+
+    const Clock& clock_;
+    const TariffTable& table_;
+    SessionFlags& flags_;
+    CostEvents& events_;
+    DialHangUp& dial_;
+
+    IntervalRef current_;
+    bool timing_ = false;
+    double sum_ = 0.0;
+    std::int64_t pulses_ = 0;
+    double notificationSum_ = 0.0;
+
+    // The grid lives on the local timeline, tied to the tick count once at
+    // the start, so that a clock change during the session moves nothing.
+    std::int64_t localMinusTick_ = 0;
+    std::int64_t startLocalMs_ = 0;
+    std::int64_t nextStepLocalMs_ = 0;
+    bool gridArmed_ = false;
+
+    std::int64_t elapsedAtStart_ = 0;  // seconds
+    std::int64_t clockStartTick_ = 0;
+    std::int64_t shownSeconds_ = -1;
+    std::string sessionTimeText_ = "00:00:00";
+
+    bool hangUpArmed_ = false;
+    std::int64_t hangUpTick_ = 0;
+    bool totalAlertAcknowledged_ = false;
+    bool totalAlertSoundPlayed_ = false;
+};
+
+}  // namespace zelvori

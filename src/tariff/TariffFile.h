@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+#include "platform/LocalDateTime.h"
+#include "tariff/TariffTable.h"
+
+namespace zelvori {
+
+// What one line of a tariff file held, beyond the slots it fills.
+struct TariffLineInfo {
+    bool present = false;  // the file has this line
+    int records = 0;       // "|" found on it, all of them (the table keeps 7)
+};
+
+// A tariff file as read: the slots of its seven lines and what each line held.
+struct ParsedTariff {
+    std::array<std::array<TariffSlot, TariffTable::kSlots>, TariffTable::kRows> slots{};
+    std::array<TariffLineInfo, TariffTable::kRows> lines{};
+    bool euro = true;
+    bool moreLines = false;  // text follows the seventh line (it is not read)
+};
+
+// A file whose name begins with "$" prices in euro; any other in lei.
+bool isEuroTariffName(std::string_view fileName);
+
+// Euro price fields are in ten-thousandths of a euro; files written before
+// June 2004 used thousandths, and are read that way while the date is then.
+double euroPriceDivisor(const LocalDateTime& today);
+
+// Reads the seven day lines of a tariff file. Never fails: a field that does
+// not parse reads 0, lines after the seventh are skipped, and a line however
+// long is scanned without being held whole in memory.
+ParsedTariff parseTariff(std::istream& in, bool euro, const LocalDateTime& today);
+ParsedTariff parseTariff(std::string_view text, bool euro, const LocalDateTime& today);
+
+// Puts a parsed file into the table: all slots cleared first, then each line
+// present sets its row's slots and count. A missing line leaves its row's
+// count as the previous file left it.
+void applyTariff(const ParsedTariff& parsed, TariffTable& table);
+
+}  // namespace zelvori

@@ -1,0 +1,54 @@
+#include "tariff/TariffLoader.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "common/Text.h"
+#include "tariff/TariffBinding.h"
+#include "tariff/TariffFile.h"
+
+namespace zelvori {
+
+std::filesystem::path tariffFolder(const std::filesystem::path& installDir) {
+    return installDir / "Tarife";
+}
+
+std::optional<std::filesystem::path> findTariffFile(const std::filesystem::path& folder,
+                                                    std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return std::nullopt;
+    for (const auto end = std::filesystem::directory_iterator(); it != end; it.increment(ec)) {
+        if (ec) return std::nullopt;
+        const std::string entry = it->path().filename().string();
+        if (!equalsNoCase(entry, name)) continue;
+        std::error_code typeEc;
+        if (std::filesystem::is_regular_file(it->path(), typeEc)) return it->path();
+    }
+    return std::nullopt;
+}
+
+std::string missingTariffText(const std::filesystem::path& installDir, std::string_view name) {
+    return "Fisierul " + tariffFolder(installDir).string() + "/" + std::string(name) +
+           " nu exista!!!";
+}
+
+TariffLoadResult load_tariff(TariffTable& table, const std::filesystem::path& installDir,
+                             std::string_view name, const LocalDateTime& today) {
+    TariffLoadResult r;
+    table.clearSlots();
+    r.fileName = name.empty() ? std::string(kDefaultTariff) : std::string(name);
+    const auto file = findTariffFile(tariffFolder(installDir), r.fileName);
+    std::ifstream in;
+    if (file) in.open(*file, std::ios::binary);
+    if (!file || !in) {
+        r.error = missingTariffText(installDir, r.fileName);
+        return r;
+    }
+    applyTariff(parseTariff(in, isEuroTariffName(r.fileName), today), table);
+    r.loaded = true;
+    return r;
+}
+
+}  // namespace zelvori

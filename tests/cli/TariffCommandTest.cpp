@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "CliRunner.h"
+#include "TempDir.h"
+#include "cli/CliContext.h"
+
+namespace zelvori {
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class TariffCliTest : public ::testing::Test {
+protected:
+    TariffCliTest() { std::filesystem::create_directories(home.path() / "Tarife"); }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(home.path() / "Tarife" / name, std::ios::binary) << text;
+    }
+    Outcome cli(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--home", home.path().string()});
+        std::ostringstream out, err;
+        const int code = cli::runCli(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+    static std::string week(std::string_view line) {
+        std::string s;
+        for (int i = 0; i < 7; ++i) s += std::string(line) + "\r\n";
+        return s;
+    }
+    test::TempDir home;
+};
+
+TEST_F(TariffCliTest, ShowPrintsTheTableDayByDayWithItsCurrency) {
+    write("$Casa.txt", week("Zi |00-07-060   50|08-23-090  139"));
+    const Outcome r = cli({"tariff", "show", "$casa.txt"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Tariff $Casa.txt: prices per pulse in euro, before VAT"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("Sunday:\n  00:00-07:59  pulse 1 min  price 0.005 €\n"
+                         "  08:00-23:59  pulse 1m si 30 s  price 0.0139 €\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Saturday:"), std::string::npos);
+
+    write("Lei.txt", "|00-23-180    500\r\n");
+    const Outcome lei = cli({"tariff", "show", (home.path() / "Tarife" / "Lei.txt").string()});
+    EXPECT_NE(lei.out.find("in lei"), std::string::npos);
+    EXPECT_NE(lei.out.find("pulse 3 min  price 500 lei"), std::string::npos);
+    EXPECT_NE(lei.out.find("Monday: (no line)"), std::string::npos);
+}
+
+TEST_F(TariffCliTest, CheckExitsZeroWhenCleanAndOneWithFindings) {
+    write("$Bun.txt", week("|00-07-060   50|08-23-060  139"));
+    write("$Rau.txt", week("|00-07-060   50|07-22-000  139"));
+    const Outcome good = cli({"tariff", "check", "$Bun.txt"});
+    EXPECT_EQ(good.code, 0);
+    EXPECT_NE(good.out.find("no problems found"), std::string::npos);
+    const Outcome bad = cli({"tariff", "check", "$Rau.txt"});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.out.find("hour 23 is not covered"), std::string::npos);
+    EXPECT_NE(bad.out.find("overlap at hour 7"), std::string::npos);
+    EXPECT_NE(bad.out.find("pulse length 0"), std::string::npos);
+}
+
+TEST_F(TariffCliTest, BadArgumentsAndMissingFilesSayWhatIsWrong) {
+    EXPECT_EQ(cli({"tariff"}).code, 2);
+    EXPECT_EQ(cli({"tariff", "list", "x"}).code, 2);
+    EXPECT_EQ(cli({"tariff", "show"}).code, 2);
+    const Outcome missing = cli({"tariff", "show", "$Nimic.txt"});
+    EXPECT_EQ(missing.code, 3);
+    EXPECT_NE(missing.err.find("cannot read tariff file"), std::string::npos);
+    EXPECT_EQ(cli({"tariff", "check", home.path().string()}).code, 3);
+}
+
+TEST_F(TariffCliTest, DamagedFilesNeverCrashTheCommands) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes(rng() % 5000, '\0');
+        for (auto& b : bytes) b = rng() % 4 == 0 ? '|' : static_cast<char>(rng() % 256);
+        write("$Stricat.txt", bytes);
+        EXPECT_EQ(cli({"tariff", "show", "$Stricat.txt"}).code, 0);
+        EXPECT_LE(cli({"tariff", "check", "$Stricat.txt"}).code, 1);
+        EXPECT_EQ(cli({"price", "--tariff", "$Stricat.txt", "--from", "01.01.2026 00:00:00", "--to",
+                       "02.01.2026 00:00:00", "--json"})
+                      .code,
+                  0);
+    }
+}
+
+TEST_F(TariffCliTest, PriceBillsPulsesFromTheStartAtThePriceInForceThen) {
+    write("$Asi.txt", week("|00-07-060   50|08-19-060  139|20-23-060   70"));
+    const Outcome r = cli({"price", "--tariff", "$Asi.txt", "--from", "02.03.2026 07:58:30", "--to",
+                           "02.03.2026 08:02:10", "--pulses"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "02.03.2026 07:58:30  row 2  slot 1  0.005 €\n"
+              "02.03.2026 07:59:30  row 2  slot 1  0.005 €\n"
+              "02.03.2026 08:00:30  row 2  slot 2  0.0139 €\n"
+              "02.03.2026 08:01:30  row 2  slot 2  0.0139 €\n"
+              "Tariff: $Asi.txt (euro, before VAT)\n"
+              "From:   02.03.2026 07:58:30\n"
+              "To:     02.03.2026 08:02:10\n"
+              "Pulses: 4\n"
+              "Sum:    0.0378 €\n");
+}
+
+TEST_F(TariffCliTest, PriceAsJsonWithTheLeiFigure) {
+    write("$Asi.txt", week("|00-23-060  139"));
+    const Outcome r = cli({"price", "--tariff", "$Asi.txt", "--from", "02.03.2026 10:00:00", "--to",
+                           "02.03.2026 10:09:59", "--rate", "36000", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    double sum = 0;
+    for (int i = 0; i < 10; ++i) sum += 0.0139;
+    EXPECT_EQ(r.out,
+              "{\"tariff\":\"$Asi.txt\",\"currency\":\"eur\",\"from\":\"02.03.2026 10:00:00\","
+              "\"to\":\"02.03.2026 10:09:59\",\"pulses\":10,\"sum\":0.13899999999999998,"
+              "\"lei\":5955}\n");
+    EXPECT_EQ(0.13899999999999998, sum);
+
+    write("Lei.txt", week("|00-23-060    500"));
+    const Outcome lei = cli({"price", "--tariff", "Lei.txt", "--from", "02.03.2026 10:00:00",
+                             "--to", "02.03.2026 10:00:00", "--rate", "4.9", "--json", "--pulses"});
+    EXPECT_EQ(lei.out,
+              "{\"tariff\":\"Lei.txt\",\"currency\":\"lei\",\"from\":\"02.03.2026 10:00:00\","
+              "\"to\":\"02.03.2026 10:00:00\",\"pulses\":1,\"sum\":500,\"lei\":500,"
+              "\"pulse_list\":[{\"start\":\"02.03.2026 10:00:00\",\"row\":2,\"slot\":1,"
+              "\"price\":500}]}\n");
+}
+
+TEST_F(TariffCliTest, PriceRefusesWhatItCannotPrice) {
+    write("$Asi.txt", week("|00-23-060  139"));
+    const std::vector<std::vector<std::string>> bad = {
+        {"price"},
+        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026 10:00:00"},
+        {"price", "--tariff", "$Asi.txt", "--from", "31.02.2026 10:00:00", "--to", "01.03.2026"},
+        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026 10:00:00", "--to",
+         "02.03.2026 09:00:00"},
+        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to", "02.03.2030"},
+        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to", "03.03.2026", "--rate",
+         "x"},
+        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to", "03.03.2026", "--what"},
+        {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to"},
+    };
+    for (const auto& args : bad) {
+        const Outcome r = cli(args);
+        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
+        EXPECT_FALSE(r.err.empty());
+    }
+    EXPECT_EQ(
+        cli({"price", "--tariff", "$Nu.txt", "--from", "02.03.2026", "--to", "03.03.2026"}).code,
+        3);
+}
+
+// The real program, from the installation folder the build fills.
+TEST(TariffCliProcess, TheDeliveredDefaultTariffPricesFromTheTerminal) {
+    const auto r =
+        test::runProcess({ZELVORI_CLI, "price", "--tariff", "$Romtelecom_ASI.txt", "--from",
+                          "02.03.2026 10:00:00", "--to", "02.03.2026 11:00:00", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"currency\":\"eur\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"pulses\":60"), std::string::npos);
+    const auto check = test::runProcess({ZELVORI_CLI, "tariff", "check", "$EasyNet.txt"});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
+}  // namespace
+}  // namespace zelvori

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TempDir.h"
+#include "tariff/TariffBinding.h"
+#include "tariff/TariffLoader.h"
+
+namespace zelvori {
+namespace {
+
+const LocalDateTime kToday = LocalDateTime::fromDate(2026, 3, 2);
+
+class TariffLoaderTest : public ::testing::Test {
+protected:
+    void write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(dir.path() / "Tarife");
+        std::ofstream(dir.path() / "Tarife" / name, std::ios::binary) << text;
+    }
+    test::TempDir dir;
+    TariffTable table;
+};
+
+TEST_F(TariffLoaderTest, LoadsByNameWithoutRegardToCaseAndSetsTheCurrency) {
+    write("$EasyNet.txt", "|00-23-120  190\r\n");
+    write("Lei_Tarif.txt", "|00-23-060    500\r\n");
+    const auto euro = load_tariff(table, dir.path(), "$easynet.TXT", kToday);
+    ASSERT_TRUE(euro.loaded) << euro.error;
+    EXPECT_TRUE(table.euroTariff());
+    EXPECT_DOUBLE_EQ(table.slot(1, 1)->price, 0.019);
+
+    ASSERT_TRUE(load_tariff(table, dir.path(), "lei_tarif.txt", kToday).loaded);
+    EXPECT_FALSE(table.euroTariff());
+    EXPECT_EQ(table.slot(1, 1)->price, 500);
+}
+
+TEST_F(TariffLoaderTest, AnEmptyNameLoadsTheDefaultTariff) {
+    write("$Romtelecom_ASI.txt", "|00-23-060   50\r\n");
+    const auto r = load_tariff(table, dir.path(), "", kToday);
+    EXPECT_TRUE(r.loaded);
+    EXPECT_EQ(r.fileName, "$Romtelecom_ASI.txt");
+    EXPECT_DOUBLE_EQ(table.slot(1, 1)->price, 0.005);
+}
+
+TEST_F(TariffLoaderTest, AMissingFileClearsThePricesAndKeepsTheCurrency) {
+    write("Lei.txt", "|00-23-060    500\r\n");
+    ASSERT_TRUE(load_tariff(table, dir.path(), "Lei.txt", kToday).loaded);
+    const auto r = load_tariff(table, dir.path(), "$Nu.txt", kToday);
+    EXPECT_FALSE(r.loaded);
+    EXPECT_EQ(r.error, "Fisierul " + (dir.path() / "Tarife").string() + "/$Nu.txt nu exista!!!");
+    EXPECT_EQ(table.slot(1, 1)->price, 0);
+    EXPECT_EQ(table.slot(1, 1)->pulseSeconds, 0);
+    EXPECT_FALSE(table.euroTariff());
+}
+
+TEST_F(TariffLoaderTest, ANameCannotReachOutsideTheTariffFolder) {
+    write("$Romtelecom_ASI.txt", "|00-23-060   50\r\n");
+    std::ofstream(dir.path() / "secret.txt") << "|00-23-060  999\r\n";
+    std::filesystem::create_directories(dir.path() / "Tarife" / "sub");
+    for (const char* name :
+         {"../secret.txt", "./$Romtelecom_ASI.txt", "..", ".", "sub", "/etc/passwd"}) {
+        EXPECT_FALSE(load_tariff(table, dir.path(), name, kToday).loaded) << name;
+    }
+}
+
+class TariffBindingTest : public ::testing::Test {
+protected:
+    test::TempConfigHome home;
+    std::unique_ptr<Registry> reg = Registry::openDefault().registry;
+    SettingsStore store{*reg};
+};
+
+TEST_F(TariffBindingTest, EmptyMeansTheDefaultAndTheObsoleteNameIsRebound) {
+    EXPECT_EQ(boundTariff(store, "Acasa"), "$Romtelecom_ASI.txt");
+    ASSERT_TRUE(bindTariff(store, "Acasa", "$EasyNet.txt"));
+    EXPECT_EQ(boundTariff(store, "acasa"), "$EasyNet.txt");
+
+    bindTariff(store, "Vechi", "Romtelecom_redus.txt");
+    bindTariff(store, "Gol", "");
+    for (const char* account : {"Vechi", "Gol", "Nou", "Acasa"}) settleBinding(store, account);
+    EXPECT_EQ(store.get("conturi", "Vechi"), "$Romtelecom_ASI.txt");
+    EXPECT_EQ(store.get("conturi", "Gol"), "$Romtelecom_ASI.txt");
+    EXPECT_EQ(store.get("conturi", "Nou"), "$Romtelecom_ASI.txt");
+    EXPECT_EQ(store.get("conturi", "Acasa"), "$EasyNet.txt");
+}
+
+}  // namespace
+}  // namespace zelvori
