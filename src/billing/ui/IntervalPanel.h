@@ -29,7 +29,7 @@ public:
     QLineEdit* stopDay() const { return z2_; }
     QLineEdit* stopMonth() const { return l2_; }
     QComboBox* accounts() const { return combo_; }
-    QPushButton* show() const { return command_; }
+    QPushButton* command() const { return command_; }
 
 signals:
     // `Command1` clicked, or Enter in the stop month box.

@@ -87,7 +87,6 @@ InvoiceWindow::InvoiceWindow(BillingHost& host, TextEditor& editor, InvoicePrint
     list2_->setColumnWidth(1, twips(3000));
     list2_->setColumnWidth(2, twips(1440));
     list2_->hide();
-    connect(list2_, &QTreeWidget::itemDoubleClicked, list2_, &QWidget::hide);
 
     auto* stack = new QGridLayout;
     stack->setContentsMargins(0, 0, 0, 0);
@@ -456,6 +455,10 @@ void InvoiceWindow::hideMenus() {
 }
 
 bool InvoiceWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == list2_->viewport()) {
+        list2_->hide();
+        return true;
+    }
     if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
     auto* me = static_cast<QMouseEvent*>(event);
     const bool list = watched == list1_->viewport() || watched == list2_->viewport();
