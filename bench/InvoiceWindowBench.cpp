@@ -103,6 +103,23 @@ void BM_OpenMonthOf100kSessions(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenMonthOf100kSessions)->Unit(benchmark::kMillisecond);
 
+// The first opening, in a window that has listed nothing yet: every row's
+// memory is new.
+void BM_OpenMonthInANewWindow(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<InvoiceWindow>(*f.host, f.editor, InvoicePrinter([] { return false; }));
+        state.ResumeTiming();
+        w->openMonth("Mai 2005");
+        QApplication::processEvents();
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenMonthInANewWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_SortWindow(benchmark::State& state) {
     auto& f = fixture();
     const auto key = static_cast<SortKey>(state.range(0));

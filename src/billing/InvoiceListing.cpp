@@ -88,9 +88,18 @@ bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,
 
 std::vector<ListingRow> storeRows(const SessionStore& store, double rate) {
     std::vector<ListingRow> rows;
-    rows.reserve(store.count());
-    for (const auto& r : store.records()) rows.push_back(listingRow(r, rate));
+    fillStoreRows(rows, store, rate);
     return rows;
+}
+
+void fillStoreRows(std::vector<ListingRow>& rows, const SessionStore& store, double rate) {
+    const auto& recs = store.records();
+    rows.resize(recs.size());
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+        rows[i].record = recs[i];
+        setSumaText(rows[i].suma, recs[i], rate);
+        rows[i].speed = speedText(recs[i].speed);
+    }
 }
 
 }  // namespace zelvori

@@ -73,5 +73,7 @@ bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,
 // Rows of the whole store in store order (after a sort); the totals are not
 // recomputed.
 std::vector<ListingRow> storeRows(const SessionStore& store, double rate);
+// The same into rows a window keeps, reusing their memory.
+void fillStoreRows(std::vector<ListingRow>& into, const SessionStore& store, double rate);
 
 }  // namespace zelvori

@@ -327,8 +327,9 @@ void InvoiceWindow::sortSessionsBy(SortKey key, bool ascending) {
     model_->clear();
     menu_->hideAll();
     sortSessions(store_, key, ascending);
-    auto rows = storeRows(store_, rate());
-    showRows(rows);
+    // The rows the list gave back last time are refilled in place.
+    fillStoreRows(spareRows_, store_, rate());
+    showRows(spareRows_);
 }
 
 void InvoiceWindow::showAccount(int choice) {

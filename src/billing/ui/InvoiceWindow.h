@@ -98,6 +98,7 @@ private:
     InvoicePrinter printer_;
     SessionStore store_;
     InvoiceListing listing_;
+    std::vector<ListingRow> spareRows_;
     double listedEuroTotal_ = 0.0;
     std::string caption_;
     std::optional<IntervalRequest> interval_;
