@@ -1,6 +1,7 @@
 #include "billing/ui/BillingViews.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QToolButton>
 
 #include "billing/InvoiceOpening.h"
@@ -24,7 +25,18 @@ InvoiceButton* BillingViews::createInvoiceButton(QWidget* parent) {
     button_ = new InvoiceButton(parent);
     connect(button_->button(), &QToolButton::clicked, this, &BillingViews::invoiceButtonClicked);
     connect(button_->picker(), &QComboBox::activated, this, &BillingViews::monthPicked);
+    button_->picker()->installEventFilter(this);
     return button_;
+}
+
+bool BillingViews::eventFilter(QObject* watched, QEvent* event) {
+    // A double click on the picker only closes it.
+    if (button_ != nullptr && watched == button_->picker() &&
+        event->type() == QEvent::MouseButtonDblClick) {
+        button_->picker()->hide();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BillingViews::invoiceButtonClicked() {

@@ -45,6 +45,9 @@ public:
     void showStatisticsMenu(QPoint global);
     void hideStatisticsMenu();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     BillingHost& host_;
     std::unique_ptr<InvoiceWindow> window_;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include "FakeBillingHost.h"
@@ -72,6 +73,10 @@ TEST_F(BillingViewsTest, WithTheAllOptionTheButtonOpensThePickerNewestFirst) {
 
     button->button()->click();  // a second click closes the picker
     EXPECT_FALSE(picker()->isVisible());
+    button->button()->click();
+    QTest::mouseDClick(picker(), Qt::LeftButton);  // so does a double click in it
+    EXPECT_FALSE(picker()->isVisible());
+    EXPECT_FALSE(views->invoiceWindow().isVisible());
 
     button->button()->click();
     host.dolar = "37000";
