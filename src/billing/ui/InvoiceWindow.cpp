@@ -475,7 +475,9 @@ bool InvoiceWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     hideMenus();
-    return QWidget::eventFilter(watched, event);
+    // A press on the strip or its labels ends here; one on a list goes on to
+    // select its row.
+    return !list;
 }
 
 void InvoiceWindow::changeEvent(QEvent* event) {
@@ -484,7 +486,8 @@ void InvoiceWindow::changeEvent(QEvent* event) {
 }
 
 void InvoiceWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    // Only a click on the window itself closes it, not one a child let pass.
+    if (event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == nullptr) {
         closeInvoice();
         return;
     }

@@ -11,6 +11,7 @@
 #include "billing/SessionSort.h"
 #include "billing/ui/AccountListWindow.h"
 #include "billing/ui/ArrowStrip.h"
+#include "billing/ui/IntervalPanel.h"
 #include "billing/ui/PictureItem.h"
 #include "billing/ui/StatisticsMenu.h"
 
@@ -59,6 +60,10 @@ TEST_F(StatisticsMenuTest, RightClickOpensTheMenuAndOtherButtonsCloseIt) {
     EXPECT_TRUE(menu->isVisible());
     QTest::mouseClick(find<QLabel>("b1"), Qt::LeftButton);
     EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    window->showIntervalPanel();
+    QTest::mouseClick(window->intervalPanel(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(window->isVisible());  // the panel's background is not the window's
 }
 
 TEST_F(StatisticsMenuTest, SortClicksListTheStoreInTheChosenOrder) {
