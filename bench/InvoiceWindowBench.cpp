@@ -29,7 +29,9 @@ constexpr int kSessions = 100'000;
 class BenchHost : public BillingHost {
 public:
     explicit BenchHost(std::filesystem::path home)
-        : home_(std::move(home)), reg_(Registry::open(home_ / "registry.db").registry), settings_(*reg_) {}
+        : home_(std::move(home)),
+          reg_(Registry::open(home_ / "registry.db").registry),
+          settings_(*reg_) {}
     std::filesystem::path installDir() const override { return home_; }
     SettingsStore& settings() override { return settings_; }
     std::vector<std::string> accountNames() const override { return {"Dialnet", "Xnet"}; }
@@ -68,17 +70,20 @@ struct Fixture {
             char start[32], stop[32];
             std::snprintf(start, sizeof start, "%02d.05.2005 %s", 1 + static_cast<int>(t / 86400),
                           clockText(t % 86400).c_str());
-            std::snprintf(stop, sizeof stop, "%02d.05.2005 %s", 1 + static_cast<int>((t + 20) / 86400),
+            std::snprintf(stop, sizeof stop, "%02d.05.2005 %s",
+                          1 + static_cast<int>((t + 20) / 86400),
                           clockText((t + 20) % 86400).c_str());
             const bool lei = i % 9 == 0;
-            out << composeInvoiceLine(start, stop, clockText(20 + i % 5), lei ? 120 : 0.0139 * (1 + i % 40),
-                                      !lei, invoiceTail(SessionEnding::UserOrLine, true,
-                                                        i % 2 ? "Dialnet" : "Xnet", 52000))
+            out << composeInvoiceLine(start, stop, clockText(20 + i % 5),
+                                      lei ? 120 : 0.0139 * (1 + i % 40), !lei,
+                                      invoiceTail(SessionEnding::UserOrLine, true,
+                                                  i % 2 ? "Dialnet" : "Xnet", 52000))
                 << kLineEnd;
         }
         out.close();
         host = std::make_unique<BenchHost>(home);
-        window = std::make_unique<InvoiceWindow>(*host, editor, InvoicePrinter([] { return false; }));
+        window =
+            std::make_unique<InvoiceWindow>(*host, editor, InvoicePrinter([] { return false; }));
     }
     ~Fixture() {
         window.reset();
@@ -109,7 +114,8 @@ void BM_OpenMonthInANewWindow(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
-        auto w = std::make_unique<InvoiceWindow>(*f.host, f.editor, InvoicePrinter([] { return false; }));
+        auto w = std::make_unique<InvoiceWindow>(*f.host, f.editor,
+                                                 InvoicePrinter([] { return false; }));
         state.ResumeTiming();
         w->openMonth("Mai 2005");
         QApplication::processEvents();

@@ -9,8 +9,10 @@
 namespace zelvori {
 
 std::array<std::string, 9> ListingRow::columns() const {
-    return {record.startDate, record.startTime, record.stopDate, record.stopTime,
-            record.duration,  suma,             record.account,  speed,
+    return {record.startDate, record.startTime,
+            record.stopDate,  record.stopTime,
+            record.duration,  suma,
+            record.account,   speed,
             record.reason};
 }
 
@@ -38,8 +40,8 @@ ListingRow listingRow(const SessionRecord& r, double rate) {
 }
 
 std::string label9Text(double total, double rate) {
-    return formatGeneral(whole(total * rate)) + "+TVA= " +
-           formatGeneral(whole(total * 0.19 * rate + total * rate)) + " lei";
+    return formatGeneral(whole(total * rate)) +
+           "+TVA= " + formatGeneral(whole(total * 0.19 * rate + total * rate)) + " lei";
 }
 
 InvoiceListing monthListing(const SessionStore& store, double rate, std::string caption) {

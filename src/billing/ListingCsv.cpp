@@ -11,9 +11,8 @@ void writeListingCsv(std::ostream& out, const InvoiceListing& l) {
         const auto& r = row.record;
         out << csvText(r.startDate) << ',' << csvText(r.startTime) << ',' << csvText(r.stopDate)
             << ',' << csvText(r.stopTime) << ',' << csvText(r.duration) << ','
-            << csvNumber(r.amount) << ',' << csvText(r.currency) << ',' << csvText(r.account)
-            << ',' << csvNumber(r.speed) << ',' << csvText(r.reason) << ',' << csvText(row.suma)
-            << "\r\n";
+            << csvNumber(r.amount) << ',' << csvText(r.currency) << ',' << csvText(r.account) << ','
+            << csvNumber(r.speed) << ',' << csvText(r.reason) << ',' << csvText(row.suma) << "\r\n";
     }
 }
 

@@ -6,7 +6,8 @@ namespace zelvori {
 
 std::string csvText(std::string_view text) {
     std::string field(text);
-    if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@')) {
+    if (!field.empty() &&
+        (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@')) {
         field = "'" + field;
     }
     if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
@@ -19,6 +20,8 @@ std::string csvText(std::string_view text) {
     return out;
 }
 
-std::string csvNumber(double v) { return formatGeneral(v); }
+std::string csvNumber(double v) {
+    return formatGeneral(v);
+}
 
 }  // namespace zelvori

@@ -41,11 +41,31 @@ std::vector<std::string> desktopExecArguments(std::string_view exec, const std::
     for (std::size_t i = 0; i < exec.size(); ++i) {
         if (exec[i] == '\\' && i + 1 < exec.size()) {
             const char n = exec[i + 1];
-            if (n == 's') { value += ' '; ++i; continue; }
-            if (n == 'n') { value += '\n'; ++i; continue; }
-            if (n == 't') { value += '\t'; ++i; continue; }
-            if (n == 'r') { value += '\r'; ++i; continue; }
-            if (n == '\\') { value += "\\\\"; ++i; continue; }
+            if (n == 's') {
+                value += ' ';
+                ++i;
+                continue;
+            }
+            if (n == 'n') {
+                value += '\n';
+                ++i;
+                continue;
+            }
+            if (n == 't') {
+                value += '\t';
+                ++i;
+                continue;
+            }
+            if (n == 'r') {
+                value += '\r';
+                ++i;
+                continue;
+            }
+            if (n == '\\') {
+                value += "\\\\";
+                ++i;
+                continue;
+            }
         }
         value += exec[i];
     }

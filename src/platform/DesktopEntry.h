@@ -9,8 +9,8 @@ namespace zelvori {
 
 // What a launcher needs of a .desktop file's [Desktop Entry] group.
 struct DesktopEntry {
-    std::string exec;        // the Exec key, unquoted at this stage
-    bool terminal = false;   // Terminal=true: the program needs a terminal
+    std::string exec;       // the Exec key, unquoted at this stage
+    bool terminal = false;  // Terminal=true: the program needs a terminal
 };
 
 // Reads the [Desktop Entry] group of a desktop file's text; nullopt when it has

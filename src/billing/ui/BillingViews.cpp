@@ -69,15 +69,23 @@ void BillingViews::monthPicked(int index) {
     openInvoice(entry.toStdString());
 }
 
-void BillingViews::openInvoice(const std::string& monthFileName) { window_->openMonth(monthFileName); }
-
-QString BillingViews::invoiceButtonTooltip(const QString& monthCostCaption) const {
-    if (host_.settings().startup("all") != "false") return QStringLiteral("Arata factura pe o anumita luna");
-    return QStringLiteral("Arata factura pe luna curenta (") + monthCostCaption + QStringLiteral(" )");
+void BillingViews::openInvoice(const std::string& monthFileName) {
+    window_->openMonth(monthFileName);
 }
 
-void BillingViews::showStatisticsMenu(QPoint global) { window_->showMenuAt(global); }
+QString BillingViews::invoiceButtonTooltip(const QString& monthCostCaption) const {
+    if (host_.settings().startup("all") != "false")
+        return QStringLiteral("Arata factura pe o anumita luna");
+    return QStringLiteral("Arata factura pe luna curenta (") + monthCostCaption +
+           QStringLiteral(" )");
+}
 
-void BillingViews::hideStatisticsMenu() { window_->hideMenus(); }
+void BillingViews::showStatisticsMenu(QPoint global) {
+    window_->showMenuAt(global);
+}
+
+void BillingViews::hideStatisticsMenu() {
+    window_->hideMenus();
+}
 
 }  // namespace zelvori

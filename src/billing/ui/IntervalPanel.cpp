@@ -23,7 +23,8 @@ QLabel* dot(QWidget* parent) {
 
 }  // namespace
 
-IntervalPanel::IntervalPanel(QWidget* parent) : QGroupBox(QStringLiteral("Alege intervalul"), parent) {
+IntervalPanel::IntervalPanel(QWidget* parent)
+    : QGroupBox(QStringLiteral("Alege intervalul"), parent) {
     setObjectName("intervalul");
     setAutoFillBackground(true);
     z1_ = box("z1", false);

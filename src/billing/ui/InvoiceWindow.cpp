@@ -36,7 +36,9 @@
 namespace zelvori {
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 constexpr std::string_view kIntervalPrefix = "Intervalul ";
 
@@ -74,15 +76,17 @@ InvoiceWindow::InvoiceWindow(BillingHost& host, TextEditor& editor, InvoicePrint
     }
     // The selection is not shown while the list has no focus.
     QPalette lp = list1_->palette();
-    lp.setColor(QPalette::Inactive, QPalette::Highlight, lp.color(QPalette::Inactive, QPalette::Base));
-    lp.setColor(QPalette::Inactive, QPalette::HighlightedText, lp.color(QPalette::Inactive, QPalette::Text));
+    lp.setColor(QPalette::Inactive, QPalette::Highlight,
+                lp.color(QPalette::Inactive, QPalette::Base));
+    lp.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                lp.color(QPalette::Inactive, QPalette::Text));
     list1_->setPalette(lp);
 
     list2_ = new QTreeWidget(this);
     list2_->setObjectName("ListView2");
     list2_->setRootIsDecorated(false);
-    list2_->setHeaderLabels({QStringLiteral("Luna"), QStringLiteral("Suma"), QStringLiteral("Timpul"),
-                             QStringLiteral("Curs dolar")});
+    list2_->setHeaderLabels({QStringLiteral("Luna"), QStringLiteral("Suma"),
+                             QStringLiteral("Timpul"), QStringLiteral("Curs dolar")});
     list2_->setColumnWidth(0, twips(1440));
     list2_->setColumnWidth(1, twips(3000));
     list2_->setColumnWidth(2, twips(1440));
@@ -110,11 +114,10 @@ InvoiceWindow::InvoiceWindow(BillingHost& host, TextEditor& editor, InvoicePrint
     connect(menu_.get(), &StatisticsMenu::statisticsChosen, this, &InvoiceWindow::showStatistics);
     connect(menu_.get(), &StatisticsMenu::closeChosen, this, &InvoiceWindow::closeInvoice);
 
-    for (QObject* o : {static_cast<QObject*>(frame_), static_cast<QObject*>(a_),
-                       static_cast<QObject*>(a1_), static_cast<QObject*>(b_),
-                       static_cast<QObject*>(b1_), static_cast<QObject*>(label1_),
-                       static_cast<QObject*>(list1_->viewport()),
-                       static_cast<QObject*>(list2_->viewport())}) {
+    for (QObject* o :
+         {static_cast<QObject*>(frame_), static_cast<QObject*>(a_), static_cast<QObject*>(a1_),
+          static_cast<QObject*>(b_), static_cast<QObject*>(b1_), static_cast<QObject*>(label1_),
+          static_cast<QObject*>(list1_->viewport()), static_cast<QObject*>(list2_->viewport())}) {
         o->installEventFilter(this);
     }
 
@@ -213,7 +216,9 @@ void InvoiceWindow::setCaption(std::string caption) {
     setWindowTitle(q(caption_));
 }
 
-double InvoiceWindow::rate() const { return Val(text1_->text().toStdString()); }
+double InvoiceWindow::rate() const {
+    return Val(text1_->text().toStdString());
+}
 
 void InvoiceWindow::setRateText(const std::string& text) {
     settingRate_ = true;
@@ -258,7 +263,9 @@ void InvoiceWindow::apply(InvoiceListing& l) {
     showRows(l.rows);
 }
 
-void InvoiceWindow::showRows(std::vector<ListingRow>& rows) { model_->setRows(rows); }
+void InvoiceWindow::showRows(std::vector<ListingRow>& rows) {
+    model_->setRows(rows);
+}
 
 void InvoiceWindow::onRateChanged() {
     if (settingRate_) return;
@@ -335,14 +342,16 @@ void InvoiceWindow::sortSessionsBy(SortKey key, bool ascending) {
 void InvoiceWindow::showAccount(int choice) {
     menu_->hideAll();
     if (choice < 0) return;
-    InvoiceListing l = accountView(store_, host_.accountNames(), static_cast<std::size_t>(choice), rate());
+    InvoiceListing l =
+        accountView(store_, host_.accountNames(), static_cast<std::size_t>(choice), rate());
     apply(l);
 }
 
 void InvoiceWindow::showStatistics() {
     list2_->clear();
     menu_->hideAll();
-    const auto months = monthlyStatistics(host_.invoiceFolder(), host_.billingYear(), host_.settings());
+    const auto months =
+        monthlyStatistics(host_.invoiceFolder(), host_.billingYear(), host_.settings());
     for (const auto& m : months) {
         auto* item = new QTreeWidgetItem(list2_);
         item->setText(0, q(m.name));
@@ -386,9 +395,10 @@ PrintOutcome InvoiceWindow::print() {
     if (!out.ok) {
         host_.showMessage("Nu se poate tipari", true);
     } else if (out.toPdf) {
-        host_.showMessage("Nu este instalata nicio imprimanta. Factura a fost salvata in fisierul:\n" +
-                              out.pdfPath.toStdString(),
-                          false);
+        host_.showMessage(
+            "Nu este instalata nicio imprimanta. Factura a fost salvata in fisierul:\n" +
+                out.pdfPath.toStdString(),
+            false);
     }
     return out;
 }
@@ -410,13 +420,15 @@ void InvoiceWindow::setCsvPathChooser(std::function<QString(const QString&)> cho
 
 void InvoiceWindow::exportCsvChosen() {
     const std::string base = isPlainFileName(caption_) ? caption_ : std::string("factura");
-    const QString suggested = QString::fromStdString((host_.invoiceFolder() / (base + ".csv")).string());
-    const QString path = chooseCsvPath_
-                             ? chooseCsvPath_(suggested)
-                             : QFileDialog::getSaveFileName(this, QStringLiteral("Salveaza lista ca CSV"),
-                                                            suggested, QStringLiteral("CSV (*.csv)"));
+    const QString suggested =
+        QString::fromStdString((host_.invoiceFolder() / (base + ".csv")).string());
+    const QString path =
+        chooseCsvPath_ ? chooseCsvPath_(suggested)
+                       : QFileDialog::getSaveFileName(this, QStringLiteral("Salveaza lista ca CSV"),
+                                                      suggested, QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
-    if (!exportCsv(path)) host_.showMessage("Nu se poate salva fisierul " + path.toStdString(), true);
+    if (!exportCsv(path))
+        host_.showMessage("Nu se poate salva fisierul " + path.toStdString(), true);
 }
 
 bool InvoiceWindow::exportCsv(const QString& path) {
@@ -448,7 +460,9 @@ void InvoiceWindow::closeInvoice() {
     hide();
 }
 
-void InvoiceWindow::showMenuAt(QPoint global) { menu_->showAt(global); }
+void InvoiceWindow::showMenuAt(QPoint global) {
+    menu_->showAt(global);
+}
 
 void InvoiceWindow::hideMenus() {
     menu_->arrows()->hide();
@@ -465,7 +479,8 @@ bool InvoiceWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool list = watched == list1_->viewport() || watched == list2_->viewport();
     if (me->button() == Qt::RightButton && (watched == frame_ || list)) {
         // Over a list the menu opens a little right of and below the pointer.
-        const QPoint at = me->globalPosition().toPoint() + (list ? QPoint(twips(150), twips(340)) : QPoint());
+        const QPoint at =
+            me->globalPosition().toPoint() + (list ? QPoint(twips(150), twips(340)) : QPoint());
         showMenuAt(at);
         return true;
     }

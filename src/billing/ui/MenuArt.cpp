@@ -19,14 +19,29 @@ struct Item {
 // Image-list number (normal picture) -> item.
 bool itemFor(int normal, Item& out) {
     switch (normal) {
-        case 1: out = {Glyph::Duration, "Dupa durata"}; return true;
-        case 3: out = {Glyph::Amount, "Dupa suma"}; return true;
-        case 5: out = {Glyph::Date, "Dupa data"}; return true;
-        case 7: out = {Glyph::Interval, "Alege intervalul"}; return true;
-        case 9: out = {Glyph::Close, "Inchide factura"}; return true;
-        case 21: out = {Glyph::Account, "Pe conturi"}; return true;
-        case 25: out = {Glyph::Statistics, "Statistica lunara"}; return true;
-        default: return false;
+        case 1:
+            out = {Glyph::Duration, "Dupa durata"};
+            return true;
+        case 3:
+            out = {Glyph::Amount, "Dupa suma"};
+            return true;
+        case 5:
+            out = {Glyph::Date, "Dupa data"};
+            return true;
+        case 7:
+            out = {Glyph::Interval, "Alege intervalul"};
+            return true;
+        case 9:
+            out = {Glyph::Close, "Inchide factura"};
+            return true;
+        case 21:
+            out = {Glyph::Account, "Pe conturi"};
+            return true;
+        case 25:
+            out = {Glyph::Statistics, "Statistica lunara"};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -104,7 +119,8 @@ void drawGlyph(QPainter& p, Glyph g, const QRectF& r, const QColor& ink) {
                 p.drawRect(QRectF(r.left() + 2 + i * (w + 1), r.bottom() - 1 - h, w, h));
             }
             p.setPen(pen);
-            p.drawLine(QPointF(r.left() + 1, r.bottom() - 1), QPointF(r.right() - 1, r.bottom() - 1));
+            p.drawLine(QPointF(r.left() + 1, r.bottom() - 1),
+                       QPointF(r.right() - 1, r.bottom() - 1));
             break;
         }
         case Glyph::Close: {
@@ -161,8 +177,10 @@ QPixmap arrowPicture(bool up, bool highlighted) {
     p.drawRoundedRect(box, 3, 3);
     const qreal cx = s.width() / 2.0, top = 5, bottom = s.height() - 5;
     QPolygonF tri;
-    if (up) tri << QPointF(cx, top) << QPointF(cx + 7, bottom) << QPointF(cx - 7, bottom);
-    else tri << QPointF(cx, bottom) << QPointF(cx + 7, top) << QPointF(cx - 7, top);
+    if (up)
+        tri << QPointF(cx, top) << QPointF(cx + 7, bottom) << QPointF(cx - 7, bottom);
+    else
+        tri << QPointF(cx, bottom) << QPointF(cx + 7, top) << QPointF(cx - 7, top);
     p.setPen(Qt::NoPen);
     p.setBrush(highlighted ? kAccent : kInk);
     p.drawPolygon(tri);
@@ -197,7 +215,8 @@ QPixmap buttonPicture(MenuArt::Button which) {
         case MenuArt::Button::Edit: {
             p.setBrush(Qt::white);
             p.drawRect(QRectF(3.5, 2.5, 13, 18));
-            for (int i = 0; i < 4; ++i) p.drawLine(QPointF(6, 6.5 + i * 3.5), QPointF(13, 6.5 + i * 3.5));
+            for (int i = 0; i < 4; ++i)
+                p.drawLine(QPointF(6, 6.5 + i * 3.5), QPointF(13, 6.5 + i * 3.5));
             QPolygonF pencil;
             pencil << QPointF(21, 8) << QPointF(23, 10) << QPointF(13, 20) << QPointF(10, 21)
                    << QPointF(11, 18);
@@ -217,7 +236,8 @@ QPixmap buttonPicture(MenuArt::Button which) {
             p.setBrush(Qt::white);
             p.drawRect(QRectF(2.5, 3.5, 19, 17));
             p.setPen(QPen(QColor(0x2e, 0x9e, 0x57), 1.2));
-            for (int i = 1; i < 4; ++i) p.drawLine(QPointF(2.5, 3.5 + i * 4.25), QPointF(21.5, 3.5 + i * 4.25));
+            for (int i = 1; i < 4; ++i)
+                p.drawLine(QPointF(2.5, 3.5 + i * 4.25), QPointF(21.5, 3.5 + i * 4.25));
             p.drawLine(QPointF(9, 3.5), QPointF(9, 20.5));
             p.drawLine(QPointF(15, 3.5), QPointF(15, 20.5));
             p.fillRect(QRectF(3, 4, 18.5, 3.75), QColor(0x2e, 0x9e, 0x57));
@@ -226,7 +246,8 @@ QPixmap buttonPicture(MenuArt::Button which) {
         case MenuArt::Button::Invoice: {
             p.setBrush(Qt::white);
             p.drawRect(QRectF(4.5, 2.5, 15, 19));
-            for (int i = 0; i < 3; ++i) p.drawLine(QPointF(7, 7 + i * 3.5), QPointF(17, 7 + i * 3.5));
+            for (int i = 0; i < 3; ++i)
+                p.drawLine(QPointF(7, 7 + i * 3.5), QPointF(17, 7 + i * 3.5));
             QFont f;
             f.setPixelSize(9);
             f.setBold(true);
@@ -268,6 +289,8 @@ QPixmap MenuArt::sideBand(QSize size) {
     return pm;
 }
 
-QIcon MenuArt::button(Button which) { return QIcon(buttonPicture(which)); }
+QIcon MenuArt::button(Button which) {
+    return QIcon(buttonPicture(which));
+}
 
 }  // namespace zelvori

@@ -2,7 +2,9 @@
 
 namespace zelvori {
 
-double lineHeightInches(int pointSize) { return pointSize * 1.15 / 72.0; }
+double lineHeightInches(int pointSize) {
+    return pointSize * 1.15 / 72.0;
+}
 
 PrintLayout layoutPrintout(const std::vector<PrintLine>& lines, double pageHeightInches) {
     PrintLayout out;

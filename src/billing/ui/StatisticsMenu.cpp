@@ -55,9 +55,12 @@ StatisticsMenu::StatisticsMenu(std::function<std::vector<std::string>()> account
 
     connect(band_, &PictureItem::moved, this, [this] { restoreLast(); });
     connect(band_, &PictureItem::clicked, this, [this] { hideAll(); });
-    connect(ddata, &PictureItem::clicked, this, [this, ddata] { openArrows(ddata, SortKey::Date); });
-    connect(dtimp, &PictureItem::clicked, this, [this, dtimp] { openArrows(dtimp, SortKey::Time); });
-    connect(dsuma, &PictureItem::clicked, this, [this, dsuma] { openArrows(dsuma, SortKey::Amount); });
+    connect(ddata, &PictureItem::clicked, this,
+            [this, ddata] { openArrows(ddata, SortKey::Date); });
+    connect(dtimp, &PictureItem::clicked, this,
+            [this, dtimp] { openArrows(dtimp, SortKey::Time); });
+    connect(dsuma, &PictureItem::clicked, this,
+            [this, dsuma] { openArrows(dsuma, SortKey::Amount); });
     connect(interv, &PictureItem::clicked, this, [this] { emit intervalChosen(); });
     connect(cont, &PictureItem::clicked, this, [this] { openAccounts(); });
     connect(stati, &PictureItem::clicked, this, [this] { emit statisticsChosen(); });
@@ -66,7 +69,8 @@ StatisticsMenu::StatisticsMenu(std::function<std::vector<std::string>()> account
         ascending_ = ascending;
         emit sortChosen(key_, ascending_);
     });
-    connect(accounts_, &AccountListWindow::chosen, this, [this](int index) { emit accountChosen(index); });
+    connect(accounts_, &AccountListWindow::chosen, this,
+            [this](int index) { emit accountChosen(index); });
 }
 
 PictureItem* StatisticsMenu::addItem(const char* objectName, const char* recorded, int normal,

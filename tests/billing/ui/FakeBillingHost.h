@@ -45,7 +45,9 @@ public:
     int billingDay() const override { return day; }
     std::string dolarText() const override { return dolar; }
     LocalDateTime localNow() const override { return now; }
-    void showMessage(const std::string& text, bool error) override { messages.push_back({text, error}); }
+    void showMessage(const std::string& text, bool error) override {
+        messages.push_back({text, error});
+    }
     void playClickSound() override { ++clicks; }
 
     std::vector<std::string> accounts{"Acasa", "Birou"};

@@ -60,10 +60,20 @@ TEST_F(IntervalPanelTest, DayAndMonthBoxesSettleWhatIsTyped) {
         bool month;
         const char* shown;
     } cases[] = {
-        {"0", true, "0"},   {"00", true, "1"},   {"05", true, "5"},      {"1a", true, "1"},
-        {"13", true, "12"}, {"45", false, "31"}, {"x", false, "1"},      {"9", false, "9"},
-        {"99999999999999999999999", false, "31"}, {"99999999999999999999999", true, "12"},
-        {"-", true, "1"},   {" ", false, "1"},   {"3.5", false, "15"},    {"31", false, "31"},
+        {"0", true, "0"},
+        {"00", true, "1"},
+        {"05", true, "5"},
+        {"1a", true, "1"},
+        {"13", true, "12"},
+        {"45", false, "31"},
+        {"x", false, "1"},
+        {"9", false, "9"},
+        {"99999999999999999999999", false, "31"},
+        {"99999999999999999999999", true, "12"},
+        {"-", true, "1"},
+        {" ", false, "1"},
+        {"3.5", false, "15"},
+        {"31", false, "31"},
     };
     for (const auto& c : cases) {
         QLineEdit* box = c.month ? panel()->startMonth() : panel()->startDay();
@@ -96,7 +106,9 @@ TEST_F(IntervalPanelTest, ListingShowsTheIntervalAcrossMonthFilesOldestFirst) {
     const InvoiceListing l = intervalListing(s, folder(), req);
     ASSERT_EQ(window->model()->rowCount(), 3);
     ASSERT_EQ(l.rows.size(), 3u);
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(shownRows()[static_cast<std::size_t>(r)], l.rows[static_cast<std::size_t>(r)].columns());
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(shownRows()[static_cast<std::size_t>(r)],
+                  l.rows[static_cast<std::size_t>(r)].columns());
     EXPECT_EQ(cell(0, 0), "05.03.2005");
     EXPECT_EQ(cell(2, 0), "12.03.2005");
     EXPECT_EQ(text("a1(1)").toStdString(), l.a1);
@@ -106,7 +118,7 @@ TEST_F(IntervalPanelTest, ListingShowsTheIntervalAcrossMonthFilesOldestFirst) {
 
 TEST_F(IntervalPanelTest, OneAccountListsOnlyItsSessionsButTotalsCoverAll) {
     setInterval("1", "3", "31", "3");
-    panel()->accounts()->setCurrentIndex(1);  // " Birou"
+    panel()->accounts()->setCurrentIndex(1);                // " Birou"
     QTest::keyClick(panel()->stopMonth(), Qt::Key_Return);  // Enter in l2 lists too
     ASSERT_EQ(window->model()->rowCount(), 2);
     EXPECT_EQ(cell(0, 6), "Birou");
@@ -132,8 +144,11 @@ TEST_F(IntervalPanelTest, AnEmptyBoxClosesThePanelAndListsNothingNew) {
 }
 
 TEST_F(IntervalPanelTest, OutOfRangeAndBackwardIntervalsListNothingAndNeverCrash) {
-    const char* cases[][4] = {{"0", "0", "0", "0"}, {"31", "12", "1", "1"}, {"0", "3", "31", "0"},
-                              {"31", "0", "31", "12"}, {"15", "3", "5", "3"}};
+    const char* cases[][4] = {{"0", "0", "0", "0"},
+                              {"31", "12", "1", "1"},
+                              {"0", "3", "31", "0"},
+                              {"31", "0", "31", "12"},
+                              {"15", "3", "5", "3"}};
     for (const auto& c : cases) {
         window->showIntervalPanel();
         setInterval(c[0], c[1], c[2], c[3]);

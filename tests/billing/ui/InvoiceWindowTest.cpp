@@ -17,11 +17,12 @@ using test::sessionLine;
 class InvoiceWindowTest : public test::WindowFixture {
 protected:
     void SetUp() override {
-        test::writeMonthFile(folder(), "Mai 2005",
-                             {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.139", "eur", "Acasa"),
-                              "S-a inchis luna",
-                              sessionLine("03.05.2005 10:00:00", "01:00:00", "0.5", "dol", "Birou"),
-                              sessionLine("04.05.2005 10:00:00", "00:00:30", "500", "lei", "Acasa")});
+        test::writeMonthFile(
+            folder(), "Mai 2005",
+            {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.139", "eur", "Acasa"),
+             "S-a inchis luna",
+             sessionLine("03.05.2005 10:00:00", "01:00:00", "0.5", "dol", "Birou"),
+             sessionLine("04.05.2005 10:00:00", "00:00:30", "500", "lei", "Acasa")});
     }
 
     // What the logic lists for the month at a rate.
@@ -38,7 +39,8 @@ TEST_F(InvoiceWindowTest, MonthListingShowsTheRowsAndTotalsOfTheListing) {
     ASSERT_EQ(window->model()->rowCount(), 3);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 9; ++c) {
-            EXPECT_EQ(cell(r, c), l.rows[static_cast<std::size_t>(r)].columns()[static_cast<std::size_t>(c)])
+            EXPECT_EQ(cell(r, c),
+                      l.rows[static_cast<std::size_t>(r)].columns()[static_cast<std::size_t>(c)])
                 << r << "," << c;
         }
     }
@@ -74,7 +76,7 @@ TEST_F(InvoiceWindowTest, RateBoxRelistsAndConvertsWhateverIsTyped) {
     const struct {
         const char* typed;
         double rate;
-    } cases[] = {{"40000", 40000}, {"abc", 0}, {"", 0}, {"12abc", 12}, {"1.5", 1.5},
+    } cases[] = {{"40000", 40000}, {"abc", 0},       {"", 0},     {"12abc", 12}, {"1.5", 1.5},
                  {"-3", -3},       {"99999", 99999}, {"0x10", 0}, {"   7", 7}};
     for (const auto& c : cases) {
         rateBox()->clear();
@@ -92,7 +94,8 @@ TEST_F(InvoiceWindowTest, RateBoxRelistsAndConvertsWhateverIsTyped) {
 
 TEST_F(InvoiceWindowTest, RateOf100000OrMoreIsRefusedAndTheKeptRateComesBack) {
     window->openMonth("Mai 2005");
-    for (const char* typed : {"100000", "123456789012345678901234567890", "1e5", "99999.999999999999"}) {
+    for (const char* typed :
+         {"100000", "123456789012345678901234567890", "1e5", "99999.999999999999"}) {
         host.messages.clear();
         rateBox()->setText(typed);
         ASSERT_EQ(host.messages.size(), 1u) << typed;
@@ -136,9 +139,11 @@ TEST_F(InvoiceWindowTest, CsvExportWritesTheRowsShown) {
     EXPECT_EQ(got.str(), want.str());
     const std::string lines = got.str();
     EXPECT_EQ(lines.substr(0, lines.find("\r\n")),
-              "start_date,start_time,stop_date,stop_time,duration,amount,currency,account,speed,reason,suma");
-    EXPECT_NE(lines.find("04.05.2005,10:00:00,04.05.2005,23:59:59,00:00:30,500,lei,Acasa,52000,,500\r\n"),
-              std::string::npos);
+              "start_date,start_time,stop_date,stop_time,duration,amount,currency,account,speed,"
+              "reason,suma");
+    EXPECT_NE(
+        lines.find("04.05.2005,10:00:00,04.05.2005,23:59:59,00:00:30,500,lei,Acasa,52000,,500\r\n"),
+        std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder() / "export.csv.part"));
 
     // Cancelled: nothing written, nothing said.

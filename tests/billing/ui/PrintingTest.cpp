@@ -18,9 +18,10 @@ using test::sessionLine;
 class PrintingTest : public test::WindowFixture {
 protected:
     void SetUp() override {
-        test::writeMonthFile(folder(), "Mai 2005",
-                             {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.139", "eur", "Acasa"),
-                              sessionLine("03.05.2005 10:00:00", "00:00:30", "500", "lei")});
+        test::writeMonthFile(
+            folder(), "Mai 2005",
+            {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.139", "eur", "Acasa"),
+             sessionLine("03.05.2005 10:00:00", "00:00:30", "500", "lei")});
         window->openMonth("Mai 2005");
     }
 };
@@ -67,9 +68,8 @@ TEST_F(PrintingTest, ThePageHoldsTheCaptionTheRowsTheTotalAndTheSignatureInPlace
     EXPECT_EQ(page.lines[4].line.text, "03.05.2005  10:00:00  03.05.2005  23:59:59  00:00:30  500");
     EXPECT_EQ(page.lines[5].line.text.substr(0, 10), "02.05.2005");
     EXPECT_EQ(page.lines[5].line.text.substr(page.lines[5].line.text.size() - 8), "   Acasa");
-    EXPECT_EQ(page.lines[8].line.text,
-              "TOTAL: " + text("a1(1)").toStdString() + ">>" + text("Label9").toStdString() +
-                  " lei  1€=36000 lei");
+    EXPECT_EQ(page.lines[8].line.text, "TOTAL: " + text("a1(1)").toStdString() + ">>" +
+                                           text("Label9").toStdString() + " lei  1€=36000 lei");
     EXPECT_TRUE(page.lines[8].line.bold);
     EXPECT_EQ(page.lines[8].line.pointSize, 13);
     EXPECT_EQ(page.lines.back().line.text, "Quorvane Software Zelvori 2.73");

@@ -36,7 +36,8 @@ protected:
     void hover(QWidget* w) { QTest::mouseMove(w, QPoint(5, 5)); }
     // Right click in the session list, then a click on the item.
     void choose(const char* name) {
-        QTest::mousePress(find<QTreeView>("ListView1")->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        QTest::mousePress(find<QTreeView>("ListView1")->viewport(), Qt::RightButton, {},
+                          QPoint(20, 20));
         ASSERT_TRUE(menu->isVisible());
         hover(item(name));
         QTest::mouseClick(item(name), Qt::LeftButton);
@@ -56,7 +57,8 @@ TEST_F(StatisticsMenuTest, RightClickOpensTheMenuAndOtherButtonsCloseIt) {
     EXPECT_TRUE(menu->isVisible());
     QTest::mousePress(find<QTreeView>("ListView1")->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(menu->isVisible());
-    QTest::mousePress(find<QTreeView>("ListView1")->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mousePress(find<QTreeView>("ListView1")->viewport(), Qt::RightButton, {},
+                      QPoint(20, 20));
     EXPECT_TRUE(menu->isVisible());
     QTest::mouseClick(find<QLabel>("b1"), Qt::LeftButton);
     EXPECT_FALSE(menu->isVisible());
@@ -72,15 +74,16 @@ TEST_F(StatisticsMenuTest, SortClicksListTheStoreInTheChosenOrder) {
         const char* arrow;
         std::vector<std::string> accounts;  // the "Cont" column after the sort
     } cases[] = {
-        {"dsuma", "up", {"Birou", "", "Acasa", "Acasa"}},      // 0.1, 0.2, 0.3, 500
+        {"dsuma", "up", {"Birou", "", "Acasa", "Acasa"}},  // 0.1, 0.2, 0.3, 500
         {"dsuma", "down", {"Acasa", "Acasa", "", "Birou"}},
-        {"ddata", "up", {"Acasa", "Acasa", "Birou", ""}},      // 01.05, 02.05, 03.05, 04.05
-        {"dtimp", "down", {"Birou", "Acasa", "", "Acasa"}},    // 1 h, 10 min, 5 min, 30 s
+        {"ddata", "up", {"Acasa", "Acasa", "Birou", ""}},    // 01.05, 02.05, 03.05, 04.05
+        {"dtimp", "down", {"Birou", "Acasa", "", "Acasa"}},  // 1 h, 10 min, 5 min, 30 s
     };
     for (const auto& c : cases) {
         choose(c.item);
         ASSERT_TRUE(menu->arrows()->isVisible()) << c.item;
-        PictureItem* arrow = std::string(c.arrow) == "up" ? menu->arrows()->up() : menu->arrows()->down();
+        PictureItem* arrow =
+            std::string(c.arrow) == "up" ? menu->arrows()->up() : menu->arrows()->down();
         QTest::mouseClick(arrow, Qt::LeftButton);
         EXPECT_FALSE(menu->isVisible());
         EXPECT_FALSE(menu->arrows()->isVisible());

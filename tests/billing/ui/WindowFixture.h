@@ -23,7 +23,8 @@ class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture() {
         qtApp();
-        window = std::make_unique<InvoiceWindow>(host, editor, InvoicePrinter([this] { return printerPresent; }));
+        window = std::make_unique<InvoiceWindow>(host, editor,
+                                                 InvoicePrinter([this] { return printerPresent; }));
     }
 
     std::filesystem::path folder() const { return host.invoiceFolder(); }

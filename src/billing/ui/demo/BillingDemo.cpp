@@ -15,8 +15,8 @@
 #include "billing/ui/BillingViews.h"
 #include "billing/ui/IntervalPanel.h"
 #include "billing/ui/InvoiceButton.h"
-#include "billing/ui/PictureItem.h"
 #include "billing/ui/InvoiceWindow.h"
+#include "billing/ui/PictureItem.h"
 #include "billing/ui/StatisticsMenu.h"
 #include "billing/ui/demo/DemoHost.h"
 #include "billing/ui/demo/SampleInvoices.h"
@@ -57,19 +57,35 @@ bool parse(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--home") { if (!next(o.home)) return false; }
-        else if (a == "--make-sample") o.makeSample = true;
-        else if (a == "--print") o.print = true;
-        else if (a == "--quiet") o.quiet = true;
-        else if (a == "--year") { if (!next(v)) return false; o.year = static_cast<int>(Val(v)); }
-        else if (a == "--day") { if (!next(v)) return false; o.day = static_cast<int>(Val(v)); }
-        else if (a == "--quit-after") { if (!next(v)) return false; o.quitAfter = static_cast<int>(Val(v)); }
-        else if (a == "--month") { if (!next(o.month)) return false; }
-        else if (a == "--accounts") { if (!next(o.accounts)) return false; }
-        else if (a == "--show") { if (!next(o.show)) return false; }
-        else if (a == "--interval") { if (!next(o.interval)) return false; }
-        else if (a == "--sort") { if (!next(o.sort)) return false; }
-        else return false;
+        if (a == "--home") {
+            if (!next(o.home)) return false;
+        } else if (a == "--make-sample")
+            o.makeSample = true;
+        else if (a == "--print")
+            o.print = true;
+        else if (a == "--quiet")
+            o.quiet = true;
+        else if (a == "--year") {
+            if (!next(v)) return false;
+            o.year = static_cast<int>(Val(v));
+        } else if (a == "--day") {
+            if (!next(v)) return false;
+            o.day = static_cast<int>(Val(v));
+        } else if (a == "--quit-after") {
+            if (!next(v)) return false;
+            o.quitAfter = static_cast<int>(Val(v));
+        } else if (a == "--month") {
+            if (!next(o.month)) return false;
+        } else if (a == "--accounts") {
+            if (!next(o.accounts)) return false;
+        } else if (a == "--show") {
+            if (!next(o.show)) return false;
+        } else if (a == "--interval") {
+            if (!next(o.interval)) return false;
+        } else if (a == "--sort") {
+            if (!next(o.sort)) return false;
+        } else
+            return false;
     }
     return !o.home.empty();
 }

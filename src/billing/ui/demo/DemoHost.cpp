@@ -12,8 +12,10 @@ DemoHost::DemoHost(std::filesystem::path home, std::unique_ptr<Registry> registr
 void DemoHost::showMessage(const std::string& text, bool error) {
     std::cerr << (error ? "error: " : "message: ") << text << '\n';
     if (quiet) return;
-    if (error) QMessageBox::critical(nullptr, QStringLiteral("Zelvori"), QString::fromStdString(text));
-    else QMessageBox::information(nullptr, QStringLiteral("Zelvori"), QString::fromStdString(text));
+    if (error)
+        QMessageBox::critical(nullptr, QStringLiteral("Zelvori"), QString::fromStdString(text));
+    else
+        QMessageBox::information(nullptr, QStringLiteral("Zelvori"), QString::fromStdString(text));
 }
 
 }  // namespace zelvori

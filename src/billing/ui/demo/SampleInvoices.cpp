@@ -19,7 +19,8 @@ std::string stamp(int day, int month, int year, int seconds) {
 
 }  // namespace
 
-void writeSampleInvoices(const std::filesystem::path& installDir, int year, SettingsStore& settings) {
+void writeSampleInvoices(const std::filesystem::path& installDir, int year,
+                         SettingsStore& settings) {
     const std::filesystem::path folder = installDir / "Facturi";
     std::filesystem::create_directories(folder);
     const char* accounts[] = {"Dialnet", "Xnet Prepaid", "Rdsnet"};
@@ -36,10 +37,12 @@ void writeSampleInvoices(const std::filesystem::path& installDir, int year, Sett
             const double sum = lei ? 120.0 * (length / 60 + 1) : 0.0139 * (length / 60 + 1);
             const std::string start = stamp(day, month, year, startSec);
             const std::string stop = stamp(day, month, year, startSec + length);
-            const SessionEnding ending = i % 4 == 3 ? SessionEnding::Program : SessionEnding::UserOrLine;
+            const SessionEnding ending =
+                i % 4 == 3 ? SessionEnding::Program : SessionEnding::UserOrLine;
             const bool known = i % 6 != 5;
-            out << composeInvoiceLine(start, stop, clockText(length), sum, !lei,
-                                      invoiceTail(ending, known, accounts[i % 3], 28800 + 4000 * (i % 7)))
+            out << composeInvoiceLine(
+                       start, stop, clockText(length), sum, !lei,
+                       invoiceTail(ending, known, accounts[i % 3], 28800 + 4000 * (i % 7)))
                 << kLineEnd;
         }
         if (month < 5) out << summaryBlock(leiSummaryLine(0, "0:00:00"));
