@@ -9,8 +9,10 @@
 namespace zelvori {
 
 std::array<std::string, 9> ListingRow::columns() const {
-    return {record.startDate, record.startTime, record.stopDate, record.stopTime,
-            record.duration,  suma,             record.account,  speed,
+    return {record.startDate, record.startTime,
+            record.stopDate,  record.stopTime,
+            record.duration,  suma,
+            record.account,   speed,
             record.reason};
 }
 
@@ -38,8 +40,8 @@ ListingRow listingRow(const SessionRecord& r, double rate) {
 }
 
 std::string label9Text(double total, double rate) {
-    return formatGeneral(whole(total * rate)) + "+TVA= " +
-           formatGeneral(whole(total * 0.19 * rate + total * rate)) + " lei";
+    return formatGeneral(whole(total * rate)) +
+           "+TVA= " + formatGeneral(whole(total * 0.19 * rate + total * rate)) + " lei";
 }
 
 InvoiceListing monthListing(const SessionStore& store, double rate, std::string caption) {
@@ -88,9 +90,18 @@ bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,
 
 std::vector<ListingRow> storeRows(const SessionStore& store, double rate) {
     std::vector<ListingRow> rows;
-    rows.reserve(store.count());
-    for (const auto& r : store.records()) rows.push_back(listingRow(r, rate));
+    fillStoreRows(rows, store, rate);
     return rows;
+}
+
+void fillStoreRows(std::vector<ListingRow>& rows, const SessionStore& store, double rate) {
+    const auto& recs = store.records();
+    rows.resize(recs.size());
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+        rows[i].record = recs[i];
+        setSumaText(rows[i].suma, recs[i], rate);
+        rows[i].speed = speedText(recs[i].speed);
+    }
 }
 
 }  // namespace zelvori

@@ -13,8 +13,8 @@ namespace zelvori {
 
 // The column headers of the session list, in order.
 inline constexpr std::array<std::string_view, 9> kListingColumns = {
-    "Data Start", "Ora", "Data Stop", "Ora", "Durata", "Suma", "Cont", "Viteza",
-    "Motiv deconectare"};
+    "Data Start", "Ora",    "Data Stop",        "Ora", "Durata", "Suma",
+    "Cont",       "Viteza", "Motiv deconectare"};
 
 // One row of the session list: the session and the texts of its nine columns.
 struct ListingRow {
@@ -35,15 +35,15 @@ struct InvoiceListing {
     double leiTotal = 0.0;
     std::string totalTime = "00:00:00";
 
-    std::string a;       // caption of the amount: "Suma totala", or "Suma " + account
-    std::string b;       // caption of the time: "Timp total", or "Timp " + account
-    std::string a1;      // `a1(1)`
-    std::string label9;  // `Label9`: lei without and with VAT
+    std::string a;        // caption of the amount: "Suma totala", or "Suma " + account
+    std::string b;        // caption of the time: "Timp total", or "Timp " + account
+    std::string a1;       // `a1(1)`
+    std::string label9;   // `Label9`: lei without and with VAT
     std::string label10;  // `Label10`: lei total of lei-priced sessions
     bool label10Visible = false;
     // False when the listing leaves `Label10` as the window had it.
     bool label10Set = true;
-    std::string b1;      // `b1`
+    std::string b1;  // `b1`
     // The euro total that a change of rate converts again; empty when the
     // listing leaves the window's figure as it was.
     std::optional<double> listedEuroTotal;
@@ -73,5 +73,7 @@ bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,
 // Rows of the whole store in store order (after a sort); the totals are not
 // recomputed.
 std::vector<ListingRow> storeRows(const SessionStore& store, double rate);
+// The same into rows a window keeps, reusing their memory.
+void fillStoreRows(std::vector<ListingRow>& into, const SessionStore& store, double rate);
 
 }  // namespace zelvori

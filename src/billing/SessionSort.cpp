@@ -1,5 +1,6 @@
 #include "billing/SessionSort.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -75,10 +76,26 @@ struct Sorter {
 void sortSessions(SessionStore& store, SortKey key, bool ascending) {
     auto& recs = store.records();
     if (recs.size() < 2) return;
-    Sorter s{recs, {}, ascending};
-    s.keys.reserve(recs.size());
-    for (const auto& r : recs) s.keys.push_back(keyOf(r, key));
-    s.sort(0, static_cast<std::ptrdiff_t>(recs.size()) - 1);
+    std::vector<double> keys;
+    keys.reserve(recs.size());
+    for (const auto& r : recs) keys.push_back(keyOf(r, key));
+    if (recs.size() <= kPartitionSortLimit) {
+        Sorter s{recs, std::move(keys), ascending};
+        s.sort(0, static_cast<std::ptrdiff_t>(recs.size()) - 1);
+        return;
+    }
+    // The partition takes quadratic time on a store already in order, which
+    // is how a month file lists by date: a stable sort of the positions, then
+    // the records moved once into their places.
+    std::vector<std::size_t> order(recs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return ascending ? keys[a] < keys[b] : keys[a] > keys[b];
+    });
+    std::vector<SessionRecord> sorted;
+    sorted.reserve(recs.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(recs[i]));
+    recs = std::move(sorted);
 }
 
 std::optional<SortKey> sortKeyFromName(std::string_view name) {

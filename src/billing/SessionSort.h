@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -14,9 +15,14 @@ enum class SortKey {
     Amount,  // "suma": the amount
 };
 
-// Sorts the store in place with the menu's partition procedure. Equal keys are
-// never exchanged; their order is the one the procedure leaves, which the
-// listings have always shown.
+// Stores up to this size are sorted by the menu's partition procedure.
+inline constexpr std::size_t kPartitionSortLimit = 4000;
+
+// Sorts the store in place. Up to kPartitionSortLimit records the menu's
+// partition procedure does it: equal keys are never exchanged and keep the
+// order the procedure leaves, which the listings have always shown. Larger
+// stores (beyond what a month used to hold) are sorted stably, equal keys in
+// store order, so that a month of any size sorts in n log n.
 void sortSessions(SessionStore& store, SortKey key, bool ascending);
 
 // "data", "timp" or "suma"; nullopt for anything else.

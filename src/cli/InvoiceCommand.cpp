@@ -6,6 +6,7 @@
 
 #include "billing/IntervalListing.h"
 #include "billing/InvoiceListing.h"
+#include "billing/ListingCsv.h"
 #include "billing/InvoiceOpening.h"
 #include "billing/MonthlyStatistics.h"
 #include "cli/OutputText.h"
@@ -123,18 +124,7 @@ void printJson(std::ostream& out, const InvoiceListing& l) {
         << ",\"b1\":" << jsonString(l.b1) << "}\n";
 }
 
-void printCsv(std::ostream& out, const InvoiceListing& l) {
-    out << "start_date,start_time,stop_date,stop_time,duration,amount,currency,account,speed,"
-           "reason,suma\r\n";
-    for (const auto& row : l.rows) {
-        const auto& r = row.record;
-        out << csvText(r.startDate) << ',' << csvText(r.startTime) << ',' << csvText(r.stopDate)
-            << ',' << csvText(r.stopTime) << ',' << csvText(r.duration) << ','
-            << csvNumber(r.amount) << ',' << csvText(r.currency) << ',' << csvText(r.account)
-            << ',' << csvNumber(r.speed) << ',' << csvText(r.reason) << ',' << csvText(row.suma)
-            << "\r\n";
-    }
-}
+void printCsv(std::ostream& out, const InvoiceListing& l) { writeListingCsv(out, l); }
 
 // Printing control characters of a damaged file would drive the terminal.
 std::string printable(std::string_view s) {

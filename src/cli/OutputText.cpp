@@ -69,23 +69,6 @@ std::string jsonString(std::string_view text) {
 
 std::string jsonNumber(double v) { return formatGeneral(v); }
 
-std::string csvText(std::string_view text) {
-    std::string field(text);
-    if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@')) {
-        field = "'" + field;
-    }
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string out = "\"";
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
-std::string csvNumber(double v) { return formatGeneral(v); }
-
 std::size_t displayWidth(std::string_view text) {
     std::size_t w = 0;
     for (std::size_t i = 0; i < text.size();) {

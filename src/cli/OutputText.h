@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/CsvText.h"
+
 namespace zelvori::cli {
 
 // A JSON string literal. Invoice files may hold bytes of an old 8-bit code
@@ -12,11 +14,9 @@ std::string jsonString(std::string_view text);
 // A JSON number; anything not finite is 0.
 std::string jsonNumber(double v);
 
-// A CSV field (RFC 4180 quoting). Text that a spreadsheet would take for a
-// formula (beginning with "=", "+", "-" or "@") is prefixed with "'".
-std::string csvText(std::string_view text);
-// A number field, never prefixed.
-std::string csvNumber(double v);
+// CSV fields are shared with the invoice window's export.
+using ::zelvori::csvNumber;
+using ::zelvori::csvText;
 
 // The number of characters (code points) a UTF-8 text shows as.
 std::size_t displayWidth(std::string_view text);

@@ -82,6 +82,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text, const fs:
             haveExec = true;
         } else if (key == "Name" && e.name_.empty()) {
             e.name_ = unescapeValue(value);
+        } else if (key == "Terminal") {
+            e.terminal_ = value == "true";
         }
     }
     if (!haveExec) return std::nullopt;
@@ -112,11 +114,26 @@ std::optional<fs::path> DesktopEntry::find(std::string_view desktopId,
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> DesktopEntry::command() const {
+std::optional<std::vector<std::string>> DesktopEntry::command() const { return expand(nullptr); }
+
+std::optional<std::vector<std::string>> DesktopEntry::commandFor(const std::string& file) const {
+    return expand(&file);
+}
+
+std::optional<std::vector<std::string>> DesktopEntry::expand(const std::string* file) const {
     const auto words = commandline::split(exec_);
     if (!words) return std::nullopt;
     std::vector<std::string> out;
+    bool filePlaced = false;
     for (const std::string& w : *words) {
+        // The file takes the place of the first file or URL code, always as one
+        // argument, whatever characters it holds.
+        if (file != nullptr && !filePlaced &&
+            (w == "%f" || w == "%F" || w == "%u" || w == "%U")) {
+            out.push_back(*file);
+            filePlaced = true;
+            continue;
+        }
         std::string arg;
         bool onlyCodes = !w.empty();
         for (std::size_t i = 0; i < w.size(); ++i) {
@@ -132,11 +149,11 @@ std::optional<std::vector<std::string>> DesktopEntry::command() const {
                     break;
                 case 'c':
                     arg += name_;
-                    onlyCodes = false;
+                    onlyCodes = onlyCodes && name_.empty();
                     break;
                 case 'k':
                     arg += file_.string();
-                    onlyCodes = false;
+                    onlyCodes = onlyCodes && file_.empty();
                     break;
                 default:
                     break;  // %f %F %u %U %i and the obsolete codes
@@ -144,7 +161,10 @@ std::optional<std::vector<std::string>> DesktopEntry::command() const {
         }
         if (!onlyCodes) out.push_back(std::move(arg));
     }
-    if (out.empty() || out.front().empty()) return std::nullopt;
+    if (out.empty() || out.front().empty() || (filePlaced && out.size() == 1)) {
+        return std::nullopt;
+    }
+    if (file != nullptr && !filePlaced) out.push_back(*file);
     return out;
 }
 

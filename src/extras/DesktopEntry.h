@@ -32,11 +32,19 @@ public:
     // %i is dropped, %c becomes the name, %k the file, %% a single %.
     // Empty when the Exec line cannot be split or names no program.
     std::optional<std::vector<std::string>> command() const;
+    // The Exec line to open one file: the file takes the place of the first
+    // %f %F %u %U, or goes last when there is none; always one argument.
+    std::optional<std::vector<std::string>> commandFor(const std::string& file) const;
+    // Terminal=true: the program needs a terminal to show anything.
+    bool terminal() const { return terminal_; }
 
 private:
+    std::optional<std::vector<std::string>> expand(const std::string* file) const;
+
     std::string name_;
     std::string exec_;
     std::filesystem::path file_;
+    bool terminal_ = false;
 };
 
 }  // namespace zelvori

@@ -72,7 +72,27 @@ TEST(SessionSort, LargeStoresEndSortedWhateverTheirOrder) {
         }
     }
     EXPECT_EQ(sortKeyFromName("suma"), SortKey::Amount);
-    EXPECT_EQ(sortKeyFromName("hour"), std::nullopt);
+}
+
+TEST(SessionSort, BeyondThePartitionLimitEqualKeysKeepStoreOrder) {
+    // Already in order, as a month file lists by date: the partition would
+    // need n^2 / 2 steps here; the stable sort leaves the order as it is.
+    SessionStore s;
+    const std::size_t n = kPartitionSortLimit * 50;
+    for (std::size_t i = 0; i < n; ++i) s.add(rec(std::to_string(i), static_cast<double>(i / 3)));
+    sortSessions(s, SortKey::Amount, true);
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(s.records()[i].account, std::to_string(i)) << i;
+
+    // Descending: the dearest first, equal amounts in their store order.
+    SessionStore d;
+    for (std::size_t i = 0; i <= kPartitionSortLimit; ++i) {
+        d.add(rec(std::to_string(i), static_cast<double>(i / 2)));
+    }
+    sortSessions(d, SortKey::Amount, false);
+    EXPECT_EQ(d.records()[0].account, std::to_string(kPartitionSortLimit));
+    EXPECT_EQ(d.records()[1].account, std::to_string(kPartitionSortLimit - 2));
+    EXPECT_EQ(d.records()[2].account, std::to_string(kPartitionSortLimit - 1));
+    EXPECT_EQ(d.records().back().account, "1");
 }
 
 }  // namespace

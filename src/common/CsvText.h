@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelvori {
+
+// A CSV field (RFC 4180 quoting). Text that a spreadsheet would take for a
+// formula (beginning with "=", "+", "-" or "@") is prefixed with "'".
+std::string csvText(std::string_view text);
+// A number field, never prefixed.
+std::string csvNumber(double v);
+
+}  // namespace zelvori

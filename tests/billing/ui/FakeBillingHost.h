@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "TempDir.h"
+#include "billing/ui/BillingHost.h"
+#include "platform/Registry.h"
+
+namespace zelvori::test {
+
+// The one QApplication of a widget test program, on the offscreen platform.
+inline QApplication& qtApp() {
+    static int argc = 1;
+    static char name[] = "billing_ui_tests";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Never destroyed: Qt's own input devices are torn down at exit after a
+    // static application object would be, and crash when it is gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// The main window as the billing windows see it: fixed values, a settings
+// store in a temporary folder, and the messages it was asked to show.
+class FakeBillingHost : public BillingHost {
+public:
+    struct Message {
+        std::string text;
+        bool error;
+    };
+
+    FakeBillingHost()
+        : registry_(Registry::open(dir_.path() / "registry.db").registry), settings_(*registry_) {}
+
+    std::filesystem::path installDir() const override { return dir_.path() / "Zelvori"; }
+    SettingsStore& settings() override { return settings_; }
+    std::vector<std::string> accountNames() const override { return accounts; }
+    std::string currentMonthName() const override { return monthName; }
+    int billingYear() const override { return year; }
+    int billingDay() const override { return day; }
+    std::string dolarText() const override { return dolar; }
+    LocalDateTime localNow() const override { return now; }
+    void showMessage(const std::string& text, bool error) override {
+        messages.push_back({text, error});
+    }
+    void playClickSound() override { ++clicks; }
+
+    std::vector<std::string> accounts{"Acasa", "Birou"};
+    std::string monthName = "Mai";
+    int year = 2005;
+    int day = 1;
+    std::string dolar = "36000";
+    LocalDateTime now = LocalDateTime::fromDate(2005, 5, 7, 12, 0, 0);
+    std::vector<Message> messages;
+    int clicks = 0;
+
+private:
+    TempDir dir_;
+    std::unique_ptr<Registry> registry_;
+    SettingsStore settings_;
+};
+
+}  // namespace zelvori::test

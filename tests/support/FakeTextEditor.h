@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/TextEditor.h"
+
+namespace zelvori::test {
+
+// Records every file it is asked to open; `fail` makes it refuse.
+class FakeTextEditor : public TextEditor {
+public:
+    bool open(const std::filesystem::path& file, std::string& error) override {
+        opened.push_back(file);
+        if (fail) error = "no editor";
+        return !fail;
+    }
+
+    std::vector<std::filesystem::path> opened;
+    bool fail = false;
+};
+
+}  // namespace zelvori::test
