@@ -20,6 +20,8 @@ prog=build/Zelvori/Zelvori
 cli=build/Zelvori/zelvori-cli
 [ -x "$prog" ] || { echo "Build first: $prog is missing" >&2; exit 1; }
 
+# The running billing month, so that no month-change warning waits at start.
+month=$(LC_ALL=C date +%m | sed 's/^0//' | awk '{split("Ianuarie Februarie Martie Aprilie Mai Iunie Iulie August Septembrie Octombrie Noiembrie Decembrie",m," "); print m[$1]}')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 times=()
@@ -31,6 +33,8 @@ for i in $(seq 1 "$runs"); do
   "$cli" settings set Startup runed 3 >/dev/null
   "$cli" settings set Startup "readed 2.73" true >/dev/null
   "$cli" settings set Startup theday 1 >/dev/null
+  "$cli" settings set Startup curentmonth "$month" >/dev/null
+  "$cli" settings set Startup curyear "$(date +%Y)" >/dev/null
   out="$work/$i/out"
   "$prog" --measure-startup >"$out" 2>/dev/null & pid=$!
   for _ in $(seq 1 100); do grep -q '^startup:' "$out" && break; sleep 0.05; done
@@ -69,6 +73,8 @@ export ZELVORI_LINESIM="$PWD/$linesim" ZELVORI_LINESIM_STEP_MS=20
 "$cli" settings set Startup "readed 2.73" true >/dev/null
 "$cli" settings set Startup theday 1 >/dev/null
 "$cli" settings set Startup last 0 >/dev/null
+"$cli" settings set Startup curentmonth "$month" >/dev/null
+"$cli" settings set Startup curyear "$(date +%Y)" >/dev/null
 "$cli" settings set conturi Bench '$Bench.txt' >/dev/null
 "$linesim" add Bench --number 0888 --user bench --password-file - <<<'bench' >/dev/null
 "$linesim" dial Bench >/dev/null
@@ -90,7 +96,7 @@ echo "session wake-ups: $(( (c2 - c1) / 20 )) per second"
 echo "session cpu: $(awk -v a="$t1" -v b="$t2" -v hz="$hz" 'BEGIN {printf "%.2f", (b-a)/hz/20*100}') % of a core"
 echo "session resident memory: $srss kB"
 if [ -s "$s/pulses" ]; then
-  sort -n "$s/pulses" | awk '{a[NR]=$1} END {printf "pulses charged: %d, lateness ms median %d, 99th %d, max %d\n", NR, a[int((NR+1)/2)], a[int(NR*0.99+0.5)>0?int(NR*0.99+0.5):1], a[NR]}'
+  sort -n "$s/pulses" | awk '{a[NR]=$1} END {i=int(NR*0.99+0.5); if (i<1) i=1; printf "pulses charged: %d, lateness ms median %d, 99th %d, max %d\n", NR, a[int((NR+1)/2)], a[i], a[NR]}'
 else
   echo "no pulses were charged"
 fi

@@ -313,7 +313,10 @@ void StripWindow::refreshFigures() {
     setLook(label("totalsumu"), presenter_.monthLabel(f));
     if (const auto strip = presenter_.tariffStrip(f)) label("ramas")->setText(qs(*strip));
     if (f.lineConnected) {
-        setLook(label("display"), presenter_.timeLabel(f, label("display")->text().toStdString()));
+        // "Se conecteaza" stays only while the dial is still under way.
+        const std::string caption =
+            host_.dialPending() ? label("display")->text().toStdString() : std::string();
+        setLook(label("display"), presenter_.timeLabel(f, caption));
         if (status_->isVisible()) status_->showTexts(presenter_.statusPanel(f));
     }
     if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(f)));
