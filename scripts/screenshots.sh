@@ -3,7 +3,8 @@
 #   scripts/screenshots.sh [output folder]      (default: build/screenshots)
 # Each scene runs with its own settings store, so the user's are never touched.
 # Scenes: the billing-day question of a first run, the idle strip, the
-# statistics pop-up, the strip in lei.
+# statistics pop-up, the strip in lei, and on the simulated line: the account
+# panel, dialing, a connected session with its cost and its statistics.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -104,3 +105,50 @@ seed state=lei displaytipe=0
 wait_window "^Zelvori$"
 shot idle-lei
 stop
+
+# The simulated line: a demo account bound to the normal tariff. Slow dial
+# steps leave time to see the dial status.
+line_scene() {
+  launch "$1"
+  seed "${@:2}"
+  export ZELVORI_LINESIM="$PWD/$home/linesim" ZELVORI_LINESIM_STEP_MS=${STEP_MS:-700}
+  "$home/linesim" add Demo --number 0888 --user demo --password-file - <<<'demo' >/dev/null
+  "$home/zelvori-cli" settings set conturi Demo '$Romtelecom_normal.txt' >/dev/null
+  "$home/zelvori-cli" settings set Startup last 0 >/dev/null
+}
+stop_line() {
+  local daemon
+  daemon=$("$home/linesim" status 2>/dev/null | sed -n 's/^daemon pid \([0-9]*\),.*/\1/p')
+  [ -n "$daemon" ] && kill "$daemon" 2>/dev/null || true
+}
+
+# The account panel: the connect button with "direct" off.
+line_scene accounts direct=false displaytipe=1
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --name "^Zelvori$" | head -1)
+xdotool mousemove --window "$win" 18 18 click 1
+sleep 1.2
+shot accounts
+stop
+stop_line
+
+# Dialing, then connected: the connect button with "direct" on dials the last account.
+line_scene session direct=true displaytipe=1
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --name "^Zelvori$" | head -1)
+xdotool mousemove --window "$win" 18 18 click 1
+sleep 1.6
+shot dialing
+for _ in $(seq 1 60); do
+  "$home/linesim" status 2>/dev/null | grep -q 'connected' && break
+  sleep 0.25
+done
+sleep 5.5
+shot connected
+xdotool mousemove --window "$win" 268 6 click 1
+sleep 2
+shot session-statistics
+stop
+stop_line

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Starts Zelvori from the installation folder of the build (./run calls this
-# once everything is built and a display is there).
+# once everything is built and a display is there), with linesim holding a
+# demo account bound to a tariff.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 home=build/Zelvori
 
 if [ -x "$home/linesim" ]; then
-  # The demo account on the simulated line goes here, once linesim and the
-  # tariff binding are joined:
-  #   "$home/linesim" add NAME --number N --user U --password-file F
-  :
+  # linesim starts itself on the first request. The demo account is added
+  # once; its password goes in on standard input, never on the command line.
+  if ! "$home/linesim" accounts 2>/dev/null | grep -q $'^Demo\t'; then
+    "$home/linesim" add Demo --number 0888 --user demo --password-file - <<<'demo' >/dev/null
+  fi
+  if [ -x "$home/zelvori-cli" ]; then
+    "$home/zelvori-cli" settings set conturi Demo '$Romtelecom_normal.txt' >/dev/null
+  fi
 fi
 
 exec "$home/Zelvori" "$@"

@@ -10,11 +10,8 @@ namespace zelvori {
 
 MonthChange decideMonthChange(std::string_view openMonthName, int openYear, int billingDay,
                               const LocalDateTime& now) {
-    const int m = getvaluna(openMonthName);
-    if (billingDay > 21 && now.day >= billingDay && m == now.month) return MonthChange::Schimba;
-    if (now.month > m && now.year == openYear) return MonthChange::Schimba2;
-    if (now.year > openYear) return MonthChange::Schimba2;
-    return MonthChange::None;
+    // One rule for the settings load and the invoice side.
+    return monthChangeDue(now, billingDay, std::string(openMonthName), openYear);
 }
 
 std::string firstBillingMonthName(int billingDay, const LocalDateTime& now) {

@@ -6,10 +6,10 @@
 #include "monitor/SettingsStore.h"
 #include "platform/FileTypeLookup.h"
 #include "platform/LocalDateTime.h"
+#include "tariff/BillingMonth.h"
 
 namespace zelvori {
 
-enum class MonthChange { None, Schimba, Schimba2 };
 
 // Which month-change routine the settings call for: the open billing month
 // (name and year) against today and the billing start day.

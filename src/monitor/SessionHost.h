@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "dialup/DialUpView.h"
 #include "monitor/DisplayFigures.h"
 
 namespace zelvori {
@@ -43,6 +44,21 @@ public:
     // Start-up's last session steps: take over a connection already up, or
     // recover a session left open and dial at start.
     virtual void startUpConnection() = 0;
+
+    // The dial-up controls as they stand (the dial status, the caption of
+    // `display` while no session is timed, the account panel); null without a dialer.
+    virtual const DialUpView* dialView() const { return nullptr; }
+    // `Image8`: dial the account chosen in the panel.
+    virtual void dialSelected() {}
+    // An account of the panel's list was chosen.
+    virtual void selectAccount(int /*index*/) {}
+    // The statistics pop-up was shown or hidden.
+    virtual void statusPanelShown(bool /*shown*/) {}
+    // Traffic and address for the statistics pop-up; empty without a session side.
+    struct TrafficTexts {
+        std::string sessionReceived, sessionSent, monthReceived, monthSent, address;
+    };
+    virtual std::optional<TrafficTexts> traffic() const { return std::nullopt; }
 };
 
 // The host until the session side is joined: no line, no session, a euro

@@ -1,6 +1,7 @@
 #include "platform/PosixProcessLauncher.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -56,6 +57,13 @@ void PosixProcessLauncher::reapExited() {
         const pid_t got = waitpid(pid, &status, WNOHANG);
         return got == pid || got < 0;
     });
+}
+
+bool PosixProcessLauncher::terminate(int pid) {
+    reapExited();
+    if (pid <= 0 || std::find(children_.begin(), children_.end(), pid) == children_.end())
+        return false;
+    return ::kill(pid, SIGTERM) == 0;
 }
 
 }  // namespace zelvori

@@ -12,6 +12,7 @@ class PosixProcessLauncher final : public ProcessLauncher {
 public:
     Result start(const std::vector<std::string>& argv) override;
     void reapExited() override;
+    bool terminate(int pid) override;
 
 private:
     std::vector<int> children_;

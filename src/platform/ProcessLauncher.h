@@ -20,6 +20,10 @@ public:
     // Collects programs started earlier that have ended, so that none lingers
     // as a zombie while the starting process lives on.
     virtual void reapExited() = 0;
+    // Asks a program this launcher started, and that has not ended yet, to end
+    // (SIGTERM). Any other process id is refused, so a recycled id can never
+    // reach a stranger. False when refused or the signal failed.
+    virtual bool terminate(int pid) = 0;
 };
 
 }  // namespace zelvori

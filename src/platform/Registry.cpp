@@ -264,8 +264,12 @@ std::string Registry::normalizePath(std::string_view keyPath) {
 bool Registry::writeTransaction(const std::function<bool()>& body) {
     // IMMEDIATE takes the write lock up front, so the busy timeout applies; a
     // deferred transaction that upgrades fails at once under a second writer.
+    if (transactionDepth_ > 0) return body();  // part of the enclosing one
     if (!execAll(db_, "BEGIN IMMEDIATE")) return false;
-    if (!body()) {
+    ++transactionDepth_;
+    const bool ok = body();
+    --transactionDepth_;
+    if (!ok) {
         execAll(db_, "ROLLBACK");
         return false;
     }

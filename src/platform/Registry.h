@@ -77,6 +77,10 @@ public:
     // Path with surrounding and doubled backslashes removed.
     static std::string normalizePath(std::string_view keyPath);
 
+    // Runs body's writes as one transaction: all of them land or none does
+    // (body returns false, or the process dies half-way). Writes nest.
+    bool atomically(const std::function<bool()>& body) { return writeTransaction(body); }
+
 private:
     Registry(sqlite3* db, std::filesystem::path path);
     bool prepare();
@@ -85,6 +89,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
+    int transactionDepth_ = 0;
     struct Statements;
     std::unique_ptr<Statements> st_;
 };

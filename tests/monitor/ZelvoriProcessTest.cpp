@@ -8,7 +8,9 @@
 
 #include "ChildProcess.h"
 #include "TempDir.h"
+#include "monitor/Regini.h"
 #include "monitor/SettingsStore.h"
+#include "platform/SystemClock.h"
 #include "platform/SingleInstanceLock.h"
 
 namespace zelvori {
@@ -34,6 +36,10 @@ protected:
         store.setStartup("readed 2.73", "true");
         store.setStartup("theday", "1");
         store.setStartup("online", "not yet");
+        // In the running billing month, so that no month-change warning waits.
+        const LocalDateTime now = SystemClock().localNow();
+        store.setStartup("curentmonth", firstBillingMonthName(1, now));
+        store.setStartup("curyear", std::to_string(now.year));
     }
 
     std::string startup(const char* key) { return SettingsStore(*reg).startup(key); }

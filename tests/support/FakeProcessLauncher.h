@@ -19,10 +19,15 @@ public:
         return {true, nextPid++, {}};
     }
     void reapExited() override { ++reaps; }
+    bool terminate(int pid) override {
+        terminated.push_back(pid);
+        return pid >= 4000 && pid < nextPid;
+    }
 
     std::vector<std::vector<std::string>> asked;
     std::vector<std::vector<std::string>> started;
     std::set<std::string> failing;
+    std::vector<int> terminated;
     int reaps = 0;
     int nextPid = 4000;
 };

@@ -140,8 +140,9 @@ int FakeRasService::connectionStatus(RasHandle handle, ConnectionStatus& out) {
 
 int FakeRasService::connectionStatistics(RasHandle handle, ConnectionStatistics& out) {
     if (const int rc = forced("statistics")) return rc;
-    if (conns.count(handle) == 0) return err::kInvalidHandle;
-    out = {};
+    auto it = conns.find(handle);
+    if (it == conns.end()) return err::kInvalidHandle;
+    out = it->second.stats;
     return 0;
 }
 

@@ -20,6 +20,7 @@ public:
     struct Conn {
         ras::ConnectionInfo info;
         ras::ConnectionStatus status;
+        ras::ConnectionStatistics stats;
         std::string ip;
     };
 
@@ -38,6 +39,7 @@ public:
     std::vector<std::string> calls;  // operation names in order
     ras::RasListener* listener = nullptr;
     bool lineMonitorOpen = false;
+    bool lineMonitorAvailable = true;  // false: the line cannot be monitored
 
     void addEntry(const std::string& name, const std::string& user = "user",
                   const std::string& password = "pw", bool stored = true);
@@ -60,7 +62,7 @@ public:
     int ipAddress(ras::RasHandle handle, std::string& out) override;
     std::string connectedName() override;
     void setListener(ras::RasListener* l) override { listener = l; }
-    bool openLineMonitor() override { return lineMonitorOpen = true; }
+    bool openLineMonitor() override { return lineMonitorOpen = lineMonitorAvailable; }
 
 private:
     int forced(const std::string& op);

@@ -1,6 +1,8 @@
 #include "monitor/ui/StripWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFrame>
@@ -183,6 +185,17 @@ void StripWindow::build() {
     accounts_->hide();
     auto* dial = addButton("Image8", "Image8", int(Kind::Dial), {10, 10, 28, 28}, accounts_);
     dial->setToolTip("Formeaza numarul");
+    auto* combo = new QComboBox(accounts_);
+    combo->setObjectName("combo");
+    combo->setGeometry(scaled({44, 12, 180, 22}));
+    connect(combo, &QComboBox::activated, this, [this](int index) {
+        host_.selectAccount(index);
+        refreshFigures();
+    });
+    connect(dial, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) host_.dialSelected();
+        refreshFigures();
+    });
 
     for (const DragLabel& d : kDragLabels) label(d.name)->installEventFilter(this);
     label37->installEventFilter(this);
@@ -300,10 +313,56 @@ void StripWindow::refreshFigures() {
     setLook(label("totalsumu"), presenter_.monthLabel(f));
     if (const auto strip = presenter_.tariffStrip(f)) label("ramas")->setText(qs(*strip));
     if (f.lineConnected) {
-        setLook(label("display"), presenter_.timeLabel(f, label("display")->text().toStdString()));
+        // "Se conecteaza" stays only while the dial is still under way.
+        const std::string caption =
+            host_.dialPending() ? label("display")->text().toStdString() : std::string();
+        setLook(label("display"), presenter_.timeLabel(f, caption));
         if (status_->isVisible()) status_->showTexts(presenter_.statusPanel(f));
     }
     if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(f)));
+    showDialView(f.lineConnected);
+    if (status_->isVisible()) showTraffic();
+}
+
+void StripWindow::showDialView(bool lineConnected) {
+    const DialUpView* v = host_.dialView();
+    if (!v) return;
+    QLabel* l26 = label("Label26");
+    if (l26->text().toStdString() != v->label26) l26->setText(qs(v->label26));
+    QLabel* d = label("display");
+    if (!lineConnected && d->text().toStdString() != v->display) d->setText(qs(v->display));
+    if (v->panelVisible && !accounts_->isVisible()) {
+        status_->hide();
+        host_.statusPanelShown(false);
+        options_->hide();
+        accounts_->show();
+        setPanelOpen(true);
+    } else if (!v->panelVisible && accounts_->isVisible()) {
+        accounts_->hide();
+        setPanelOpen(false);
+    }
+    auto* combo = accounts_->findChild<QComboBox*>("combo");
+    QStringList names;
+    for (const std::string& n : v->combo) names << qs(n);
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    if (names != shown) {
+        combo->clear();
+        combo->addItems(names);
+    }
+    if (combo->currentIndex() != v->selected) combo->setCurrentIndex(v->selected);
+}
+
+void StripWindow::showTraffic() {
+    const auto t = host_.traffic();
+    if (!t) return;
+    if (!t->sessionReceived.empty()) {
+        status_->label("primiti")->setText(qs(t->sessionReceived));
+        status_->label("trimisi")->setText(qs(t->sessionSent));
+        status_->setMonthTraffic(qs(t->monthReceived), qs(t->monthSent));
+    }
+    if (status_->address()->text().toStdString() != t->address)
+        status_->address()->setText(qs(t->address));
 }
 
 void StripWindow::mainTick() {
@@ -406,6 +465,7 @@ void StripWindow::toggleStatistics() {
     host_.statisticsOpening();
     if (status_->isVisible()) {
         status_->hide();
+        host_.statusPanelShown(false);
         setPanelOpen(false);
         return;
     }
@@ -413,6 +473,8 @@ void StripWindow::toggleStatistics() {
     accounts_->hide();
     setPanelOpen(true);
     status_->show();
+    host_.statusPanelShown(true);
+    showTraffic();
     DisplayFigures f = figures();
     StatusPanelTexts t = presenter_.statusPanel(f);
     if (!f.sessionRunning) {

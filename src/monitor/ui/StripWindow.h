@@ -104,6 +104,10 @@ private:
                            QWidget* parent = nullptr);
     void setLook(QLabel* l, const LabelLook& look);
     void setPanelOpen(bool open);
+    // Label26, the idle caption of display and the account panel, from the dialer.
+    void showDialView(bool lineConnected);
+    // The traffic and address of the statistics pop-up.
+    void showTraffic();
     void keepOnTop();
     void keepOnScreen();
 

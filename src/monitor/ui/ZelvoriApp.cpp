@@ -77,7 +77,11 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     s_.host.startUpConnection();
     store.setStartup("online", "false");
 
-    mainTimer_ = s_.timers.start(1000, [this] { window_->mainTick(); });
+    mainTimer_ = s_.timers.start(1000, [this] {
+        if (s_.mainTick) s_.mainTick();
+        window_->mainTick();
+    });
+    if (s_.mainTick) s_.mainTick();
     window_->mainTick();
 }
 

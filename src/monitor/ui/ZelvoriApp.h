@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "monitor/CApiTimer.h"
@@ -33,6 +34,8 @@ public:
         SessionHost& host;
         std::filesystem::path programFolder;
         StartupSeams seams = {};
+        // The session side's part of the one-second main tick.
+        std::function<void()> mainTick = {};
     };
 
     explicit ZelvoriApp(Services services);

@@ -9,13 +9,27 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "monitor/InstallFolder.h"
-#include "monitor/SessionHost.h"
+#include "monitor/SessionMonitor.h"
+#include "monitor/ModApiTimer.h"
+#include "monitor/Regini.h"
+#include "monitor/ui/HotKeyPoll.h"
+#include "monitor/ui/QtInvoiceView.h"
+#include "monitor/ui/RasEventPump.h"
+#include "platform/PosixDurableFiles.h"
+#include "platform/PosixProcessLauncher.h"
+#include "platform/ras/LineSimClient.h"
+#include "tariff/InvoiceFiles.h"
+#include "extras/ProgramLaunch.h"
+#include "extras/ProgramList.h"
+#include "tariff/ModemLog.h"
+#include "tariff/SessionLog.h"
 #include "monitor/SettingsStore.h"
 #include "monitor/ui/StripWindow.h"
 #include "monitor/ui/ZelvoriApp.h"
@@ -117,10 +131,72 @@ int main(int argc, char** argv) {
     QtTimerService timers(clock);
     XdgFileTypeLookup lookup;
     SpawnProgramStarter starter;
-    NoLineSessionHost host;
 
-    ZelvoriApp zelvori({store, clock, timers, lookup, starter, host, folder});
+    // The session side: the simulated line, the invoice files, the prober.
+    ras::LineSimClient line;
+    PosixDurableFiles durable;
+    QtInvoiceView invoiceView;
+    SessionLog log(store, clock, durable, invoiceFolder(folder), invoiceView);
+    log.loadFromStore();
+    ModemLog modemLog(*opened.registry);
+    PosixProcessLauncher launcher;
+    ModApiTimer sessionTimers(timers);
+    SessionMonitor host({clock, timers, sessionTimers, store, line, log, modemLog, launcher, folder});
+    RasEventPump pump(line);
+
+    StartupSeams seams;
+    ProgramList programs(ProgramList::defaultFile());
+    seams.lineAndAccounts = [&] {
+        host.openLine();
+        pump.follow();
+        programs.load();
+    };
+    host.hooks().launchOnConnect = [&] {
+        programs.load();
+        launchOnConnect(store, programs.entries(), launcher);
+    };
+    seams.firstAccountGuide = [&] {
+        if (host.view().combo.empty()) host.accounts().firstdunshow();
+    };
+    seams.lastAccountTariff = [&] { host.loadLastAccountTariff(); };
+    seams.regini.monthTurnover = [&](MonthChange change) {
+        if (change == MonthChange::Schimba) log.schimba(host.sessionRunning());
+        if (change == MonthChange::Schimba2) log.schimba2(host.sessionRunning());
+        log.loadFromStore();
+    };
+    HotKeyPoll hotKeys;
+    ZelvoriApp zelvori({store, clock, timers, lookup, starter, host, folder, seams, [&] {
+                            pump.follow();
+                            host.mainTick();
+                            if (hotKeys.available()) {
+                                const std::string k = hotKeys.pressed();
+                                if (!k.empty()) host.dialer().hotKeys(k);
+                            }
+                        }});
     StripWindow& window = zelvori.window();
+    invoiceView.totalsChanged = [&window] { window.reloadTotals(); };
+    host.hooks().changed = [&window, &pump] {
+        pump.follow();
+        window.refreshFigures();
+    };
+    host.hooks().reloadSettings = [&] {
+        window.applyRegini(regini(store, clock.localNow(), lookup, seams.regini));
+        log.loadFromStore();
+    };
+    // The benchmark's record of how late each pulse was paid.
+    std::FILE* pulseLog = nullptr;
+    if (const char* path = std::getenv("ZELVORI_PULSE_LOG"); path && *path) {
+        pulseLog = std::fopen(path, "a");
+    }
+    if (pulseLog) {
+        host.hooks().pulsePaid = [pulseLog](std::int64_t lateMs) {
+            std::fprintf(pulseLog, "%lld\n", static_cast<long long>(lateMs));
+            std::fflush(pulseLog);
+        };
+    }
+    host.hooks().tariffError = [](const std::string& text) {
+        QMessageBox::critical(nullptr, "Zelvori", QString::fromStdString(text));
+    };
     QObject::connect(&window, &StripWindow::exitRequested, &app,
                      [](int code) { QCoreApplication::exit(code); });
     // The desktop session may not end while a session is being timed.

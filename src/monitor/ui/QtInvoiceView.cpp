@@ -1,0 +1,27 @@
+#include "monitor/ui/QtInvoiceView.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace zelvori {
+
+void QtInvoiceView::refreshMonthlyTotal() {
+    if (totalsChanged) totalsChanged();
+}
+
+void QtInvoiceView::resetTrafficLabels() {
+    if (totalsChanged) totalsChanged();
+}
+
+void QtInvoiceView::showSeeInvoiceWarning() {
+    QMessageBox::warning(nullptr,
+                         QString::fromUtf8(kSeeInvoiceTitle.data(), kSeeInvoiceTitle.size()),
+                         QString::fromUtf8(kSeeInvoiceText.data(), kSeeInvoiceText.size()));
+}
+
+void QtInvoiceView::openInvoice(const std::filesystem::path& file, const std::string&) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+}  // namespace zelvori

@@ -1,0 +1,282 @@
+#include "monitor/SessionMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "FakeClock.h"
+#include "FakeDurableFiles.h"
+#include "FakeProcessLauncher.h"
+#include "FakeRasService.h"
+#include "FakeTimerService.h"
+#include "RecordingInvoiceView.h"
+#include "TempDir.h"
+#include "platform/PosixDurableFiles.h"
+#include "platform/Registry.h"
+#include "tariff/TariffBinding.h"
+
+namespace zelvori {
+namespace {
+
+constexpr std::string_view S = SettingsStore::kStartup;
+const LocalDateTime kMonday = LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0);
+constexpr ras::RasHandle kConn = 7;
+constexpr ras::CallHandle kCall = 1;
+
+class SessionMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(install.path() / "Tarife");
+        std::string week;
+        for (int i = 0; i < 7; ++i) week += "|00-23-060  100\r\n";  // 0.01 a minute
+        std::ofstream(install.path() / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary)
+            << week;
+        std::ofstream(install.path() / "Kestrany") << "";
+        for (auto [k, v] : {std::pair{"curentmonth", "Martie"},
+                            {"curyear", "2026"},
+                            {"theday", "1"},
+                            {"lastday", "2"},
+                            {"totaltoday", "0"},
+                            {"totaltimetoday", "00:00:00"},
+                            {"totalsum", "0"},
+                            {"totalsumdol", "0"},
+                            {"totaltime", "0:00:00"},
+                            {"dolar", "4.9"},
+                            {"last", "0"},
+                            {"oprit", "true"}}) {
+            settings.set(S, k, v);
+        }
+        ras.addEntry("Demo");
+        ras.connectedNameValue = "Demo";
+        bindTariff(settings, "Demo", "$Romtelecom_normal.txt");
+        log.loadFromStore();
+        monitor.hooks().launchOnConnect = [this] { ++launches; };
+    }
+
+    void connectionUp(std::uint64_t durationMs = 0) {
+        auto& c = ras.conns[kConn];
+        c.info.handle = kConn;
+        c.info.entryName = "Demo";
+        c.status.state = ras::ConnState::Connected;
+        c.stats.bitsPerSecond = 49333;
+        c.stats.connectDurationMs = durationMs;
+        c.stats.bytesReceived = 3000;
+        c.stats.bytesSent = 1000;
+        c.ip = "10.64.0.2";
+    }
+    void lineReports(std::uint32_t state) { ras.listener->onCallState(kCall, state); }
+
+    // The session lines appended to the invoice files.
+    int linesWritten() const {
+        int n = 0;
+        for (const auto& a : files.appends)
+            if (a.bytes.find("Demo") != std::string::npos) ++n;
+        return n;
+    }
+
+    test::TempConfigHome home;
+    test::TempDir install;
+    std::unique_ptr<Registry> reg = Registry::openDefault().registry;
+    SettingsStore settings{*reg};
+    test::FakeClock clock{kMonday, 1'000'000};
+    test::FakeTimerService timers{clock};
+    ModApiTimer api{timers};
+    test::FakeRasService ras;
+    PosixDurableFiles realFiles;
+    test::FakeDurableFiles files{&realFiles};
+    test::RecordingInvoiceView invoiceView;
+    SessionLog log{settings, clock, files, install.path() / "Facturi", invoiceView};
+    ModemLog modemLog{*reg};
+    test::FakeProcessLauncher launcher;
+    SessionMonitor monitor{
+        {clock, timers, api, settings, ras, log, modemLog, launcher, install.path()}};
+    int launches = 0;
+};
+
+TEST_F(SessionMonitorTest, ADialedSessionIsTimedPricedAndWrittenOnce) {
+    monitor.openLine();
+    ASSERT_FALSE(monitor.flags().pollingMode);
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    EXPECT_TRUE(monitor.lineConnected());
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0],
+              (std::vector<std::string>{(install.path() / "Kestrany").string()}));
+    EXPECT_EQ(monitor.flags().proberPid, 4000);
+
+    timers.advance(2999);
+    EXPECT_FALSE(monitor.engine().timing());
+    timers.advance(1);  // xt: the session starts, the first pulse is paid at once
+    EXPECT_TRUE(monitor.engine().timing());
+    EXPECT_EQ(monitor.engine().pulses(), 1);
+    EXPECT_EQ(settings.get(S, "oprit"), "false");
+    EXPECT_EQ(settings.get(S, "ready"), "false");
+    EXPECT_FALSE(monitor.sessionRunning());
+
+    timers.advance(2800 + 1000);  // taimer, then the connection check confirms
+    EXPECT_TRUE(monitor.sessionRunning());
+    EXPECT_EQ(monitor.addressText(), "IP: 10.64.0.2");
+    EXPECT_EQ(monitor.session().accountName, "Demo");
+
+    timers.advance(150'000 - 3800);  // 150 s into the session: pulses at 0, 60, 120 s
+    EXPECT_EQ(monitor.engine().pulses(), 3);
+    EXPECT_DOUBLE_EQ(monitor.session().sum, 0.03);
+    EXPECT_EQ(monitor.worstPulseLatenessMs(), 0);
+    EXPECT_EQ(settings.get(SettingsStore::kCurentConexion, "cont"), "Demo");
+    EXPECT_EQ(settings.number(S, "totalrcv"), 3000);
+
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    lineReports(ras::callstate::kIdle);  // the second report of the end
+    monitor.endSession();
+    EXPECT_EQ(linesWritten(), 1);
+    EXPECT_DOUBLE_EQ(log.todaySum(), 0.03);
+    EXPECT_EQ(settings.get(S, "oprit"), "true");
+    EXPECT_EQ(settings.get(S, "ready"), "true");
+    EXPECT_FALSE(monitor.lineConnected());
+    EXPECT_FALSE(monitor.cronometruRunning());
+    EXPECT_FALSE(monitor.addtologActive());
+    EXPECT_EQ(monitor.view().display, "NECONECTAT");
+    EXPECT_EQ(monitor.addressText(), "IP:127.0.0.1");
+
+    monitor.mainTick();  // the line is down: the prober is ended
+    EXPECT_EQ(launcher.terminated, (std::vector<int>{4000}));
+    EXPECT_EQ(monitor.flags().proberPid, -1);
+}
+
+TEST_F(SessionMonitorTest, TheTimersSleepBetweenPulsesWhileASessionRuns) {
+    monitor.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(10'000);
+    const auto before = timers.firedCount();
+    timers.advance(60'000);
+    // A second's stopwatch, the connection check, the traffic record and a
+    // pulse: a few wake-ups a second, never one a millisecond.
+    EXPECT_LT(timers.firedCount() - before, 60u * 5);
+    EXPECT_EQ(monitor.engine().pulses(), 2);
+}
+
+TEST_F(SessionMonitorTest, AConnectionUpAtStartUpIsTakenOverBackDated) {
+    connectionUp(150'000);
+    monitor.openLine();
+    monitor.startUpConnection();
+    EXPECT_TRUE(monitor.lineConnected());
+    EXPECT_TRUE(monitor.sessionRunning());
+    EXPECT_TRUE(monitor.rockActive());
+    EXPECT_FALSE(monitor.zaTimerActive());
+    EXPECT_EQ(launches, 1);
+    EXPECT_TRUE(launcher.started.empty());  // the takeover does not start the prober
+    EXPECT_EQ(monitor.engine().pulses(), 3);
+    // Dated from the connection's statistics, three seconds after the dial.
+    EXPECT_EQ(monitor.engine().elapsedAtStart(), 147);
+    EXPECT_EQ(monitor.speedText(), "Viteza:49333");
+
+    ras.conns.clear();
+    timers.advance(1000);  // rock finds the connection gone
+    EXPECT_FALSE(monitor.lineConnected());
+    EXPECT_EQ(linesWritten(), 1);
+    EXPECT_DOUBLE_EQ(log.todaySum(), 0.03);
+}
+
+TEST_F(SessionMonitorTest, AConnectionThatComesUpLaterIsTakenOverByThePoll) {
+    monitor.openLine();
+    monitor.startUpConnection();
+    EXPECT_TRUE(monitor.zaTimerActive());
+    connectionUp();
+    timers.advance(2000);
+    EXPECT_TRUE(monitor.sessionRunning());
+    EXPECT_TRUE(monitor.engine().timing());
+    EXPECT_FALSE(monitor.zaTimerActive());
+}
+
+TEST_F(SessionMonitorTest, ASessionLeftOpenIsWrittenOutAtStartUp) {
+    const std::string_view C = SettingsStore::kCurentConexion;
+    settings.set(S, "oprit", "false");
+    settings.set(C, "starttime", "02.03.2026 09:00:00");
+    settings.set(C, "StopTime", "02.03.2026 09:10:00");
+    settings.set(C, "timespend", "00:10:00");
+    settings.set(C, "suma", "0.1");
+    settings.set(C, "ispeed", "49333");
+    settings.set(C, "cont", "Demo");
+    monitor.openLine();
+    monitor.startUpConnection();
+    EXPECT_EQ(linesWritten(), 1);
+    EXPECT_EQ(settings.get(S, "oprit"), "true");
+    EXPECT_NE(files.appends.back().bytes.find("S-a blocat"), std::string::npos);
+}
+
+TEST_F(SessionMonitorTest, InPollingModeTheConfirmationTimesTheSessionFully) {
+    ras.lineMonitorAvailable = false;
+    monitor.openLine();
+    ASSERT_TRUE(monitor.flags().pollingMode);
+    ASSERT_TRUE(monitor.checkstatusActive());
+    monitor.startUpConnection();
+    connectionUp();
+    timers.advance(1000);  // the connection check comes first
+    EXPECT_TRUE(monitor.lineConnected());
+    EXPECT_TRUE(monitor.sessionRunning());
+    EXPECT_TRUE(monitor.engine().timing());
+    EXPECT_TRUE(monitor.addtologActive());
+    EXPECT_EQ(settings.get(S, "oprit"), "false");
+
+    timers.advance(61'000);
+    ras.conns.clear();
+    timers.advance(1000);
+    EXPECT_FALSE(monitor.sessionRunning());
+    EXPECT_EQ(linesWritten(), 1);
+    EXPECT_DOUBLE_EQ(log.todaySum(), 0.02);
+}
+
+// The watchdog: a connection gone without a report from the line.
+class WatchdogTest : public SessionMonitorTest {
+protected:
+    void runSessionThenLoseIt() {
+        connectionUp();
+        lineReports(ras::callstate::kConnected);
+        timers.advance(3000 + 2800 + 1000);
+        ASSERT_TRUE(monitor.sessionRunning());
+        ras.conns.clear();
+    }
+};
+
+TEST_F(WatchdogTest, EverySessionGetsItsTwoMisses) {
+    monitor.openLine();
+    for (int session = 1; session <= 2; ++session) {
+        runSessionThenLoseIt();
+        timers.advance(1000);
+        EXPECT_EQ(monitor.disconnectMisses(), 1);
+        EXPECT_TRUE(monitor.lineConnected()) << "session " << session;
+        timers.advance(2800 + 1000);
+        EXPECT_FALSE(monitor.lineConnected()) << "session " << session;
+        EXPECT_EQ(linesWritten(), session);
+    }
+}
+
+TEST_F(WatchdogTest, OwnDialEndsAtTheFirstMissAndADialStatusIsLeftAlone) {
+    monitor.openLine();
+    runSessionThenLoseIt();
+    monitor.view().label26 = "Formez numarul...";
+    timers.advance(1000);
+    EXPECT_EQ(monitor.disconnectMisses(), 0);
+    monitor.view().label26 = SessionMonitor::kWrongPassword;
+    monitor.flags().ownDial = true;
+    timers.advance(1000);
+    EXPECT_FALSE(monitor.lineConnected());
+    EXPECT_EQ(linesWritten(), 1);
+}
+
+TEST_F(SessionMonitorTest, ALineThatDropsBeforeTheSessionStartsStartsNothing) {
+    monitor.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    timers.advance(10'000);
+    EXPECT_FALSE(monitor.engine().timing());
+    EXPECT_EQ(linesWritten(), 0);
+    EXPECT_EQ(settings.get(S, "oprit"), "true");
+}
+
+}  // namespace
+}  // namespace zelvori
