@@ -20,15 +20,8 @@ ModemLog::ModemLog(Registry* registry, const Clock& clock, fs::path file)
     : reg_(registry), clock_(clock), file_(std::move(file)) {}
 
 fs::path ModemLog::defaultPath() {
-    const char* cfg = std::getenv("XDG_CONFIG_HOME");
-    fs::path base;
-    if (cfg != nullptr && cfg[0] == '/') {
-        base = cfg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home != nullptr ? home : "/") / ".config";
-    }
-    return base / "Halvenic" / "ModemLog_Linesim.txt";
+    // Beside the settings store, in the same per-user folder.
+    return Registry::defaultPath().parent_path() / "ModemLog_Linesim.txt";
 }
 
 void ModemLog::registerModem() {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/Text.h"
+#include "platform/Registry.h"
 #include "platform/ras/RasProtocol.h"
 
 namespace zelvori::linesim {
@@ -27,15 +28,8 @@ bool hasControl(const std::string& s) {
 }  // namespace
 
 fs::path Phonebook::defaultPath() {
-    const char* cfg = std::getenv("XDG_CONFIG_HOME");
-    fs::path base;
-    if (cfg != nullptr && cfg[0] == '/') {
-        base = cfg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home != nullptr ? home : "/") / ".config";
-    }
-    return base / "Halvenic" / "linesim-phonebook";
+    // Beside the settings store, in the same per-user folder.
+    return Registry::defaultPath().parent_path() / "linesim-phonebook";
 }
 
 bool Phonebook::load(std::string& error) {

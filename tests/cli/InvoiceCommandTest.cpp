@@ -5,7 +5,7 @@
 #include "../billing/InvoiceFixture.h"
 #include "CliRunner.h"
 #include "TempDir.h"
-#include "cli/CliContext.h"
+#include "CliInProcess.h"
 #include "monitor/SettingsStore.h"
 
 namespace zelvori {
@@ -13,11 +13,7 @@ namespace {
 
 using test::sessionLine;
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
 class InvoiceCommandTest : public ::testing::Test {
 protected:
@@ -38,9 +34,7 @@ protected:
 
     CliRun cli(std::vector<std::string> args) {
         args.insert(args.begin(), {"--home", install.path().string(), "invoice"});
-        std::ostringstream out, err;
-        const int code = cli::runCli(args, out, err);
-        return {code, out.str(), err.str()};
+        return test::cli(args);
     }
 };
 

@@ -5,23 +5,13 @@
 #include <sstream>
 
 #include "TempDir.h"
-#include "cli/CliContext.h"
+#include "CliInProcess.h"
 
 namespace zelvori {
 namespace {
 namespace fs = std::filesystem;
 
-struct Run {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Run cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = cli::runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using test::cli;
 
 TEST(ProgramsCommand, AddToggleRemoveAndList) {
     test::TempConfigHome home;

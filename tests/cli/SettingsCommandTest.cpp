@@ -4,22 +4,12 @@
 
 #include "CliRunner.h"
 #include "TempDir.h"
-#include "cli/CliContext.h"
+#include "CliInProcess.h"
 
 namespace zelvori {
 namespace {
 
-struct Run {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Run cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = cli::runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using test::cli;
 
 TEST(SettingsCommand, SetThenGetIgnoresCase) {
     test::TempConfigHome home;
