@@ -12,6 +12,7 @@
 #include "FakeShell.h"
 #include "FakeTextEditor.h"
 #include "InvoiceFixture.h"
+#include "QtTestApp.h"
 #include "TempDir.h"
 #include "billing/ui/InvoiceWindow.h"
 #include "billing/ui/SessionListModel.h"
@@ -24,16 +25,6 @@
 
 namespace zelvori {
 namespace {
-
-QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "strip_billing_tests";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 
 class StripBillingTest : public ::testing::Test {
 protected:
@@ -55,7 +46,7 @@ protected:
     }
     InvoiceWindow& invoice() { return billing.views().invoiceWindow(); }
 
-    QApplication& app = qtApp();
+    QApplication& app = test::qtApp();
     test::TempConfigHome home;
     test::TempDir folder;
     std::unique_ptr<Registry> reg = Registry::openDefault().registry;
@@ -130,7 +121,7 @@ TEST_F(StripBillingTest, AClosedMonthOpensInTheInvoiceWindow) {
 }
 
 TEST(StripBillingHostTest, TheBillingMonthFallsBackToTodaysWhenNoneIsRecorded) {
-    qtApp();
+    test::qtApp();
     test::TempConfigHome home;
     auto reg = Registry::openDefault().registry;
     SettingsStore store(*reg);
