@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
                                 const std::string k = hotKeys.pressed();
                                 if (!k.empty()) host.dialer().hotKeys(k);
                             }
-                        }});
+                        },
+                        /*paintBeforeLine=*/true});
     StripWindow& window = zelvori.window();
     invoiceView.totalsChanged = [&window] { window.reloadTotals(); };
     DesktopTextEditor editor;
