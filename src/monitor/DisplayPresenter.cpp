@@ -36,8 +36,11 @@ LabelLook DisplayPresenter::timeLabel(const DisplayFigures& f,
         return {keep ? std::string(currentCaption) : todayPlusSession(f), kWhite,
                 "Timpul total astazi"};
     }
-    std::string text = f.sessionRunning ? clockText(durationSeconds(f.sessionTimeText))
-                                        : std::string(kNotConnected);
+    // The stopwatch runs from the session start, before the connection is
+    // confirmed, and so does its time on the label.
+    const bool timed = f.lineConnected || f.sessionRunning;
+    std::string text = timed ? clockText(durationSeconds(f.sessionTimeText))
+                             : std::string(kNotConnected);
     if (keep) text = currentCaption;
     return {text, kSessionTime, "Timpul conexiunii curente"};
 }

@@ -99,12 +99,16 @@ TEST_F(Presenter, TimeLabelModes) {
     EXPECT_EQ(p.timeLabel(f, "").text, "00:10:00");
     EXPECT_EQ(p.timeLabel(f, "").color, (Rgb{192, 255, 192}));
     EXPECT_EQ(p.timeLabel(f, "").toolTip, "Timpul conexiunii curente");
+    // Timed but not yet confirmed: the stopwatch already shows.
     f.sessionRunning = false;
+    EXPECT_EQ(p.timeLabel(f, "").text, "00:10:00");
+    f.lineConnected = false;
     EXPECT_EQ(p.timeLabel(f, "").text, "NECONECTAT");
     EXPECT_EQ(p.timeLabel(f, "Se conecteaza").text, "Se conecteaza");
 
     p.toggleTimeMode();
     EXPECT_EQ(store.startup("showtotaltime"), "1");
+    f.lineConnected = true;
     f.sessionRunning = true;
     EXPECT_EQ(p.timeLabel(f, "").text, "02:05:30");
     EXPECT_EQ(p.timeLabel(f, "").color, (Rgb{255, 255, 255}));
