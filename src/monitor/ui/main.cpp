@@ -36,9 +36,8 @@
 #include "platform/InstallDir.h"
 #include "platform/Registry.h"
 #include "platform/SingleInstanceLock.h"
-#include "platform/SpawnProgramStarter.h"
 #include "platform/SystemClock.h"
-#include "platform/XdgFileTypeLookup.h"
+#include "platform/XdgFileTypeAssociations.h"
 #include "platform/qt/QtTimerService.h"
 
 namespace {
@@ -129,8 +128,7 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     QtTimerService timers(clock);
-    XdgFileTypeLookup lookup;
-    SpawnProgramStarter starter;
+    XdgFileTypeAssociations fileTypes;
 
     // The session side: the simulated line, the invoice files, the prober.
     ras::LineSimClient line;
@@ -165,7 +163,7 @@ int main(int argc, char** argv) {
         log.loadFromStore();
     };
     HotKeyPoll hotKeys;
-    ZelvoriApp zelvori({store, clock, timers, lookup, starter, host, folder, seams, [&] {
+    ZelvoriApp zelvori({store, clock, timers, fileTypes, launcher, host, folder, seams, [&] {
                             pump.follow();
                             host.mainTick();
                             if (hotKeys.available()) {
@@ -180,7 +178,7 @@ int main(int argc, char** argv) {
         window.refreshFigures();
     };
     host.hooks().reloadSettings = [&] {
-        window.applyRegini(regini(store, clock.localNow(), lookup, seams.regini));
+        window.applyRegini(regini(store, clock.localNow(), fileTypes, seams.regini));
         log.loadFromStore();
     };
     // The benchmark's record of how late each pulse was paid.
