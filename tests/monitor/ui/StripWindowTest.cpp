@@ -322,6 +322,7 @@ private slots:
         const auto before = timers.firedCount();
         timers.advance(10'000);
         QVERIFY(timers.firedCount() - before <= 11);
+        host_.line = true;
         host_.figures.sum = 2.5;
         timers.advance(1000);
         QCOMPARE(app.window().label("displaymoney")->text(), QString::fromUtf8("2.5 €"));
