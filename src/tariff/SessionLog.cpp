@@ -41,11 +41,6 @@ bool SessionLog::dayChange() {
     return today.changed;
 }
 
-void SessionLog::nameFirstBillingMonth() {
-    month_.name = billingMonthOf(clock_.localNow(), theday()).name;
-    store_.set(S, "curentmonth", month_.name);
-}
-
 MonthChange SessionLog::monthCheck(bool sessionRunning) {
     const MonthChange change =
         monthChangeDue(clock_.localNow(), theday(), month_.name, month_.year);
