@@ -155,8 +155,17 @@ std::optional<std::vector<std::string>> DesktopEntry::expand(const std::string* 
                     arg += file_.string();
                     onlyCodes = onlyCodes && file_.empty();
                     break;
+                case 'f':
+                case 'u':
+                    // Inside a word ("--open=%f") the file still goes in once.
+                    if (file != nullptr && !filePlaced) {
+                        arg += *file;
+                        filePlaced = true;
+                        onlyCodes = false;
+                    }
+                    break;
                 default:
-                    break;  // %f %F %u %U %i and the obsolete codes
+                    break;  // %F %U inside a word, %i and the obsolete codes
             }
         }
         if (!onlyCodes) out.push_back(std::move(arg));

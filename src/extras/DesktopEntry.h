@@ -33,7 +33,8 @@ public:
     // Empty when the Exec line cannot be split or names no program.
     std::optional<std::vector<std::string>> command() const;
     // The Exec line to open one file: the file takes the place of the first
-    // %f %F %u %U, or goes last when there is none; always one argument.
+    // %f %F %u %U (a %f or %u may sit inside a word), or goes last when there
+    // is none; it is never split, whatever characters it holds.
     std::optional<std::vector<std::string>> commandFor(const std::string& file) const;
     // Terminal=true: the program needs a terminal to show anything.
     bool terminal() const { return terminal_; }

@@ -1,19 +1,23 @@
 #include "extras/ProgramLookup.h"
 
 #include "extras/CommandLine.h"
-#include "extras/DesktopEntry.h"
 
 namespace zelvori {
 
-std::string programForExtension(FileTypeAssociations& assoc, std::string_view extension) {
-    if (extension.empty()) return {};
+std::optional<DesktopEntry> programEntryForExtension(FileTypeAssociations& assoc,
+                                                     std::string_view extension) {
+    if (extension.empty()) return std::nullopt;
     const std::string mime = assoc.mimeTypeForExtension(extension);
-    if (mime.empty()) return {};
+    if (mime.empty()) return std::nullopt;
     const std::string id = assoc.defaultApplication(mime);
-    if (id.empty()) return {};
+    if (id.empty()) return std::nullopt;
     const auto file = DesktopEntry::find(id, assoc.applicationDirs());
-    if (!file) return {};
-    const auto entry = DesktopEntry::load(*file);
+    if (!file) return std::nullopt;
+    return DesktopEntry::load(*file);
+}
+
+std::string programForExtension(FileTypeAssociations& assoc, std::string_view extension) {
+    const auto entry = programEntryForExtension(assoc, extension);
     if (!entry) return {};
     const auto words = entry->command();
     return words ? commandline::join(*words) : std::string();

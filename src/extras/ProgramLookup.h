@@ -1,16 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "extras/DesktopEntry.h"
 #include "platform/FileTypeAssociations.h"
 
 namespace zelvori {
 
-// The program that opens files of an extension ("html", no dot), as a command
-// line that commandline::split turns into its argument vector, with no file or
-// URL in it. Empty when the type, its default application or that
-// application's command is unknown.
+// The desktop entry of the program that opens files of an extension ("pdf",
+// no dot); empty when the type, its default application or that
+// application's desktop file is unknown.
+std::optional<DesktopEntry> programEntryForExtension(FileTypeAssociations& assoc,
+                                                     std::string_view extension);
+
+// The program that opens files of an extension, as a command line that
+// commandline::split turns into its argument vector, with no file or URL in
+// it. Empty when there is none or its command names no program.
 std::string programForExtension(FileTypeAssociations& assoc, std::string_view extension);
 
 // The browser for "explorerpath": the program for "html", else the one for "htm".

@@ -2,18 +2,21 @@
 
 #include <system_error>
 
-#include "platform/ExecLine.h"
+#include "extras/ProgramLookup.h"
 
 namespace zelvori {
 
 ManualOpener::Result ManualOpener::run(std::string_view extension,
                                        const std::filesystem::path& file,
                                        const std::filesystem::path& folder) const {
-    const std::string command = lookup_.commandFor(extension);
-    if (command.empty()) return Result::StartFailed;
-    const auto argv = execArgv(command, file.string());
-    return starter_.start(argv, folder) ? Result::Opened : Result::StartFailed;
+    const auto reader = programEntryForExtension(assoc_, extension);
+    if (!reader) return Result::StartFailed;
+    const auto argv = reader->commandFor(file.string());
+    if (!argv) return Result::StartFailed;
+    return launcher_.start(*argv, folder).started ? Result::Opened : Result::StartFailed;
 }
+
+bool ManualOpener::hasPdfReader() const { return !programForExtension(assoc_, "pdf").empty(); }
 
 ManualOpener::Result ManualOpener::open(const std::filesystem::path& folder) const {
     std::error_code ec;

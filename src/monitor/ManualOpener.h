@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/FileTypeLookup.h"
-#include "platform/ProgramStarter.h"
+#include "platform/FileTypeAssociations.h"
+#include "platform/ProcessLauncher.h"
 
 namespace zelvori {
 
@@ -18,11 +18,11 @@ class ManualOpener {
 public:
     enum class Result { Opened, NoManual, StartFailed };
 
-    ManualOpener(const FileTypeLookup& lookup, ProgramStarter& starter)
-        : lookup_(lookup), starter_(starter) {}
+    ManualOpener(FileTypeAssociations& assoc, ProcessLauncher& launcher)
+        : assoc_(assoc), launcher_(launcher) {}
 
     // Without it the manual button tells the user first (and still tries the DOC file).
-    bool hasPdfReader() const { return !lookup_.commandFor("pdf").empty(); }
+    bool hasPdfReader() const;
     Result open(const std::filesystem::path& programFolder) const;
     // The first run: only "citeste.pdf", and only when a reader is there.
     Result openPdfOnly(const std::filesystem::path& programFolder) const;
@@ -31,8 +31,8 @@ private:
     Result run(std::string_view extension, const std::filesystem::path& file,
                const std::filesystem::path& folder) const;
 
-    const FileTypeLookup& lookup_;
-    ProgramStarter& starter_;
+    FileTypeAssociations& assoc_;
+    ProcessLauncher& launcher_;
 };
 
 }  // namespace zelvori

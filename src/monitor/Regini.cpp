@@ -1,6 +1,7 @@
 #include "monitor/Regini.h"
 
 #include "common/Text.h"
+#include "extras/ProgramLookup.h"
 #include "monitor/FormatBytes.h"
 #include "tariff/AmountText.h"
 #include "tariff/Duration.h"
@@ -8,34 +9,7 @@
 
 namespace zelvori {
 
-MonthChange decideMonthChange(std::string_view openMonthName, int openYear, int billingDay,
-                              const LocalDateTime& now) {
-    // One rule for the settings load and the invoice side.
-    return monthChangeDue(now, billingDay, std::string(openMonthName), openYear);
-}
-
-std::string firstBillingMonthName(int billingDay, const LocalDateTime& now) {
-    if (billingDay > 21 && now.day >= billingDay) return getluna(now.month + 1);
-    return getluna(now.month);
-}
-
-DayTotals dayChange(SettingsStore& store, const LocalDateTime& now) {
-    DayTotals t;
-    t.todaySum = store.number(SettingsStore::kStartup, "totaltoday");
-    t.todayTime = store.startup("totaltimetoday");
-    if (static_cast<int>(Val(store.startup("lastday"))) != now.day ||
-        store.startup("lastday").empty()) {
-        store.setStartup("lastday", std::to_string(now.day));
-        t.todaySum = 0.0;
-        t.todayTime = "00:00:00";
-        t.changed = true;
-        store.setStartup("totaltoday", "0");
-        store.setStartup("totaltimetoday", "00:00:00");
-    }
-    return t;
-}
-
-ReginiResult regini(SettingsStore& store, const LocalDateTime& now, const FileTypeLookup& lookup,
+ReginiResult regini(SettingsStore& store, const LocalDateTime& now, FileTypeAssociations& assoc,
                     const ReginiSeams& seams) {
     ReginiResult r;
     constexpr std::string_view S = SettingsStore::kStartup;
@@ -49,9 +23,9 @@ ReginiResult regini(SettingsStore& store, const LocalDateTime& now, const FileTy
     r.labeltsend = "Trimisi: " + FormatBytes(store.number(S, "totalsnd"));
 
     // The browser for Kestrany: refreshed at every load, HTM when HTML has none.
-    store.setStartup("explorerpath", lookup.commandFor("html"));
+    store.setStartup("explorerpath", programForExtension(assoc, "html"));
     if (store.startup("explorerpath").empty()) {
-        store.setStartup("explorerpath", lookup.commandFor("htm"));
+        store.setStartup("explorerpath", programForExtension(assoc, "htm"));
     }
 
     r.direct = store.flag(S, "direct");
@@ -68,7 +42,7 @@ ReginiResult regini(SettingsStore& store, const LocalDateTime& now, const FileTy
 
     if (r.runCounter == 0) {
         if (seams.firstRunModem) seams.firstRunModem();
-        r.openMonth = firstBillingMonthName(r.billingDay, now);
+        r.openMonth = billingMonthOf(now, r.billingDay).name;
         store.setStartup("curentmonth", r.openMonth);
         store.setStartup("readed 2.66", "true");
         store.setStartup("readed 2.73", "true");
@@ -77,7 +51,8 @@ ReginiResult regini(SettingsStore& store, const LocalDateTime& now, const FileTy
     }
     store.setStartup("runed", std::to_string(r.runCounter + 1));
 
-    r.monthChange = decideMonthChange(r.openMonth, r.openYear, r.billingDay, now);
+    // One rule for the settings load and the invoice side.
+    r.monthChange = monthChangeDue(now, r.billingDay, r.openMonth, r.openYear);
     if (r.monthChange != MonthChange::None && seams.monthTurnover) {
         seams.monthTurnover(r.monthChange);
     }

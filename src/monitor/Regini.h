@@ -4,30 +4,12 @@
 #include <string>
 
 #include "monitor/SettingsStore.h"
-#include "platform/FileTypeLookup.h"
+#include "platform/FileTypeAssociations.h"
 #include "platform/LocalDateTime.h"
 #include "tariff/BillingMonth.h"
+#include "tariff/DayTotals.h"
 
 namespace zelvori {
-
-
-// Which month-change routine the settings call for: the open billing month
-// (name and year) against today and the billing start day.
-MonthChange decideMonthChange(std::string_view openMonthName, int openYear, int billingDay,
-                              const LocalDateTime& now);
-
-// The name of the billing month a first run starts in.
-std::string firstBillingMonthName(int billingDay, const LocalDateTime& now);
-
-struct DayTotals {
-    double todaySum = 0.0;
-    std::string todayTime = "00:00:00";
-    bool changed = false;  // a new day: the totals were reset and saved
-};
-
-// Today's totals; on the first call of a new day of the month they start again
-// at 0. Only the day of the month is compared.
-DayTotals dayChange(SettingsStore& store, const LocalDateTime& now);
 
 // What the settings load hands to the window.
 struct ReginiResult {
@@ -65,7 +47,7 @@ struct ReginiSeams {
 // Loads the counters and totals, performs the day change, counts the run and
 // decides the month change. "explorerpath" is refreshed from the program that
 // opens HTML files.
-ReginiResult regini(SettingsStore& store, const LocalDateTime& now, const FileTypeLookup& lookup,
+ReginiResult regini(SettingsStore& store, const LocalDateTime& now, FileTypeAssociations& assoc,
                     const ReginiSeams& seams);
 
 }  // namespace zelvori

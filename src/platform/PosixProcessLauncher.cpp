@@ -12,7 +12,8 @@ extern char** environ;
 
 namespace zelvori {
 
-ProcessLauncher::Result PosixProcessLauncher::start(const std::vector<std::string>& argv) {
+ProcessLauncher::Result PosixProcessLauncher::start(const std::vector<std::string>& argv,
+                                                    const std::filesystem::path& workDir) {
     reapExited();
     Result r;
     if (argv.empty() || argv.front().empty()) {
@@ -26,6 +27,10 @@ ProcessLauncher::Result PosixProcessLauncher::start(const std::vector<std::strin
             return r;
         }
     }
+    if (workDir.native().find('\0') != std::string::npos) {
+        r.error = "the folder holds a NUL character";
+        return r;
+    }
     std::vector<char*> cargv;
     cargv.reserve(argv.size() + 1);
     for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
@@ -37,6 +42,9 @@ ProcessLauncher::Result PosixProcessLauncher::start(const std::vector<std::strin
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    // A folder that cannot be entered fails the start instead of running the
+    // program somewhere else.
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, workDir.c_str());
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, cargv[0], &fa, &attr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);

@@ -10,7 +10,9 @@ namespace zelvori {
 // that started them and are not in its process group when that one is ended.
 class PosixProcessLauncher final : public ProcessLauncher {
 public:
-    Result start(const std::vector<std::string>& argv) override;
+    using ProcessLauncher::start;
+    Result start(const std::vector<std::string>& argv,
+                 const std::filesystem::path& workDir) override;
     void reapExited() override;
     bool terminate(int pid) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ public:
     };
 
     virtual ~ProcessLauncher() = default;
-    virtual Result start(const std::vector<std::string>& argv) = 0;
+    // workDir: the folder the program starts in; empty keeps ours.
+    virtual Result start(const std::vector<std::string>& argv,
+                         const std::filesystem::path& workDir) = 0;
+    Result start(const std::vector<std::string>& argv) { return start(argv, {}); }
     // Collects programs started earlier that have ended, so that none lingers
     // as a zombie while the starting process lives on.
     virtual void reapExited() = 0;

@@ -1,6 +1,7 @@
 #include "tariff/SessionLog.h"
 
 #include "common/Text.h"
+#include "tariff/DayTotals.h"
 #include "tariff/Duration.h"
 #include "tariff/InvoiceFiles.h"
 #include "tariff/MonthNames.h"
@@ -32,19 +33,12 @@ void SessionLog::loadFromStore() {
 int SessionLog::theday() const { return static_cast<int>(store_.number(S, "theday")); }
 
 bool SessionLog::dayChange() {
-    const int today = clock_.localNow().day;
-    if (static_cast<int>(store_.number(S, "lastday")) == today) return false;
-    store_.set(S, "lastday", std::to_string(today));
-    todaySum_ = 0.0;
-    todayTime_ = "00:00:00";
-    store_.set(S, "totaltoday", "0");
-    store_.set(S, "totaltimetoday", "00:00:00");
-    return true;
-}
-
-void SessionLog::nameFirstBillingMonth() {
-    month_.name = billingMonthOf(clock_.localNow(), theday()).name;
-    store_.set(S, "curentmonth", month_.name);
+    const DayTotals today = zelvori::dayChange(store_, clock_.localNow());
+    if (today.changed) {
+        todaySum_ = today.todaySum;
+        todayTime_ = today.todayTime;
+    }
+    return today.changed;
 }
 
 MonthChange SessionLog::monthCheck(bool sessionRunning) {

@@ -39,8 +39,6 @@ public:
     void loadFromStore();
     // A new day of the month resets today's totals. True when it did.
     bool dayChange();
-    // On the very first run: names the billing month by today's date.
-    void nameFirstBillingMonth();
     // Closes the recorded billing month when it has ended; returns what was done.
     MonthChange monthCheck(bool sessionRunning);
     void schimba(bool sessionRunning);

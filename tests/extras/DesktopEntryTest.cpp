@@ -31,6 +31,44 @@ TEST(DesktopEntry, FieldCodesForFilesAndUrlsAreDropped) {
     EXPECT_EQ(commandOf("\"unclosed %u"), (Words{"<no command>"}));
 }
 
+std::vector<std::string> desktopExecArguments(std::string_view exec, const std::string& file) {
+    const auto e = DesktopEntry::parse("[Desktop Entry]\nExec=" + std::string(exec) + "\n");
+    if (!e) return {};
+    return e->commandFor(file).value_or(std::vector<std::string>{});
+}
+
+TEST(DesktopEntry, ExecLinesBecomeArgumentVectorsWithTheFileAsOneArgument) {
+    const std::string file = "/home/u/Zelvori/Facturi/Mai 2005";
+    const struct {
+        const char* exec;
+        Words args;
+    } cases[] = {
+        {"gedit %U", {"gedit", file}},
+        {"mousepad %F", {"mousepad", file}},
+        {"kate -b %u", {"kate", "-b", file}},
+        {"okular %f --page 1", {"okular", file, "--page", "1"}},
+        {"xed", {"xed", file}},  // no field code: the file goes last
+        {"\"/opt/My Editor/ed\" --new %f", {"/opt/My Editor/ed", "--new", file}},
+        {"\"/opt/My Reader/reader\" --open=%f", {"/opt/My Reader/reader", "--open=" + file}},
+        {"ed --icon %i --name %c %k %f", {"ed", "--icon", "--name", file}},
+        {"ed %f %u --again=%f", {"ed", file, "--again="}},  // the file goes in once
+        {"ed 100%% %f", {"ed", "100%", file}},
+        {"calc 100%% %F", {"calc", "100%", file}},
+        {"ed \"a \\\"q\\\" b\" %f", {"ed", "a \"q\" b", file}},
+        {"ed\\sx %f", {"ed", "x", file}},
+        {"\"unterminated %f", {}},
+        {"   ", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(desktopExecArguments(c.exec, file), c.args) << c.exec;
+}
+
+TEST(DesktopEntry, AFileNameThatLooksLikeShellIsStillOneArgument) {
+    const std::string evil = "/tmp/Mai 2005; rm -rf ~ $(reboot) `id` \"q\"";
+    EXPECT_EQ(desktopExecArguments("gedit %U", evil), (Words{"gedit", evil}));
+    EXPECT_EQ(desktopExecArguments("reader --file=%f", evil), (Words{"reader", "--file=" + evil}));
+}
+
 TEST(DesktopEntry, OnlyTheMainGroupCounts) {
     const auto e = DesktopEntry::parse(
         "# comment\n[Desktop Action new]\nExec=wrong --new\n[Desktop Entry]\nName[ro]=Navigator\n"
@@ -38,8 +76,14 @@ TEST(DesktopEntry, OnlyTheMainGroupCounts) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->name(), "Browser");
     EXPECT_EQ(e->exec(), "right %u");
+    EXPECT_FALSE(e->terminal());
     EXPECT_FALSE(DesktopEntry::parse("[Desktop Action x]\nExec=a\n"));
     EXPECT_FALSE(DesktopEntry::parse("garbage\0\xff\n=\n[", {}));
+    EXPECT_FALSE(DesktopEntry::parse(""));
+    const auto vim = DesktopEntry::parse("[Desktop Entry]\r\nExec=vim %F\r\nTerminal=true\r\n");
+    ASSERT_TRUE(vim);
+    EXPECT_EQ(vim->exec(), "vim %F");
+    EXPECT_TRUE(vim->terminal());
 }
 
 TEST(DesktopEntry, FindsAnIdInTheFirstFolderThatHoldsIt) {

@@ -11,7 +11,7 @@
 #include "ChildProcess.h"
 #include "CliRunner.h"
 #include "LineSimHome.h"
-#include "monitor/Regini.h"
+#include "tariff/BillingMonth.h"
 #include "monitor/SettingsStore.h"
 #include "platform/Registry.h"
 #include "platform/SystemClock.h"
@@ -43,7 +43,7 @@ protected:
                             {"theday", "1"},
                             {"last", "0"},
                             {"oprit", "true"},
-                            {"curentmonth", firstBillingMonthName(1, now)},
+                            {"curentmonth", billingMonthOf(now, 1).name},
                             {"curyear", std::to_string(now.year)},
                             {"lastday", std::to_string(now.day)},
                             {"cc", "false"}}) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "FakeShell.h"
+#include "FakeStartupDialogs.h"
 #include "TempDir.h"
 #include "monitor/FirstRunBlock.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeShell.h"
+#include "FakeFileTypeAssociations.h"
 #include "TempDir.h"
 #include "monitor/Regini.h"
 
@@ -12,7 +12,7 @@ protected:
     test::TempConfigHome home;
     std::unique_ptr<Registry> reg = Registry::openDefault().registry;
     SettingsStore store{*reg};
-    test::FakeFileTypeLookup lookup;
+    test::FakeFileTypeAssociations assoc;
     const LocalDateTime now = LocalDateTime::fromDate(2026, 12, 14, 9, 30, 0);
 
     void seed() {
@@ -35,11 +35,11 @@ protected:
 
 TEST_F(ReginiLoad, SameDayKeepsTheTotalsAndCountsTheRun) {
     seed();
-    lookup.commands["html"] = "firefox %u";
+    assoc.setProgram("html", "firefox %u");
     int turnovers = 0;
     ReginiSeams seams;
     seams.monthTurnover = [&](MonthChange) { ++turnovers; };
-    const ReginiResult r = regini(store, now, lookup, seams);
+    const ReginiResult r = regini(store, now, assoc, seams);
     EXPECT_FALSE(r.today.changed);
     EXPECT_DOUBLE_EQ(r.today.todaySum, 0.5);
     EXPECT_EQ(r.totsum, "24395 lei");  // whole(0.5 x 41000 x 1.19)
@@ -51,7 +51,8 @@ TEST_F(ReginiLoad, SameDayKeepsTheTotalsAndCountsTheRun) {
     EXPECT_DOUBLE_EQ(r.monthLeiSum, 500);
     EXPECT_EQ(r.runCounter, 7);
     EXPECT_EQ(store.startup("runed"), "8");
-    EXPECT_EQ(store.startup("explorerpath"), "firefox %u");
+    // The browser's command alone: the URL goes after it when it is started.
+    EXPECT_EQ(store.startup("explorerpath"), "firefox");
     EXPECT_EQ(r.monthChange, MonthChange::None);
     EXPECT_EQ(turnovers, 0);
 }
@@ -59,7 +60,7 @@ TEST_F(ReginiLoad, SameDayKeepsTheTotalsAndCountsTheRun) {
 TEST_F(ReginiLoad, ANewDayStartsTheDayTotalsAgain) {
     seed();
     store.setStartup("lastday", "13");
-    const ReginiResult r = regini(store, now, lookup, {});
+    const ReginiResult r = regini(store, now, assoc, {});
     EXPECT_TRUE(r.today.changed);
     EXPECT_EQ(r.today.todaySum, 0.0);
     EXPECT_EQ(r.today.todayTime, "00:00:00");
@@ -72,15 +73,15 @@ TEST_F(ReginiLoad, ANewDayStartsTheDayTotalsAgain) {
 TEST_F(ReginiLoad, OnlyTheDayOfTheMonthIsCompared) {
     seed();
     // The 14th of another month looks like the same day.
-    const auto r = regini(store, LocalDateTime::fromDate(2027, 1, 14, 8, 0, 0), lookup, {});
+    const auto r = regini(store, LocalDateTime::fromDate(2027, 1, 14, 8, 0, 0), assoc, {});
     EXPECT_FALSE(r.today.changed);
 }
 
 TEST_F(ReginiLoad, BrowserFallsBackToHtm) {
     seed();
-    lookup.commands["htm"] = "lynx %u";
-    regini(store, now, lookup, {});
-    EXPECT_EQ(store.startup("explorerpath"), "lynx %u");
+    assoc.setProgram("htm", "\"/opt/Text Web/lynx\" %u");
+    regini(store, now, assoc, {});
+    EXPECT_EQ(store.startup("explorerpath"), "\"/opt/Text Web/lynx\"");
 }
 
 TEST_F(ReginiLoad, AFirstRunNamesTheBillingMonthAndRunsItsSteps) {
@@ -93,7 +94,7 @@ TEST_F(ReginiLoad, AFirstRunNamesTheBillingMonthAndRunsItsSteps) {
     seams.openManual = [&] { steps.emplace_back("manual"); };
     seams.startWithDesktop = [&] { steps.emplace_back("autostart"); };
     // The 14th is before the billing day 26: this month.
-    regini(store, now, lookup, seams);
+    regini(store, now, assoc, seams);
     EXPECT_EQ(store.startup("curentmonth"), "Decembrie");
     EXPECT_EQ(store.startup("readed 2.66"), "true");
     EXPECT_EQ(store.startup("readed 2.73"), "true");
@@ -102,28 +103,8 @@ TEST_F(ReginiLoad, AFirstRunNamesTheBillingMonthAndRunsItsSteps) {
 
     // On or after a billing day past the 21st the month is already the next one.
     store.setStartup("runed", "0");
-    regini(store, LocalDateTime::fromDate(2026, 12, 27), lookup, {});
+    regini(store, LocalDateTime::fromDate(2026, 12, 27), assoc, {});
     EXPECT_EQ(store.startup("curentmonth"), "Ianuarie");
-}
-
-TEST(MonthChangeDecision, Table) {
-    const struct {
-        const char* open;
-        int year, billingDay;
-        LocalDateTime now;
-        MonthChange expected;
-    } cases[] = {
-        {"Decembrie", 2026, 1, LocalDateTime::fromDate(2026, 12, 14), MonthChange::None},
-        {"Noiembrie", 2026, 1, LocalDateTime::fromDate(2026, 12, 1), MonthChange::Schimba2},
-        {"Decembrie", 2026, 1, LocalDateTime::fromDate(2027, 1, 2), MonthChange::Schimba2},
-        {"Decembrie", 2026, 26, LocalDateTime::fromDate(2026, 12, 26), MonthChange::Schimba},
-        {"Decembrie", 2026, 26, LocalDateTime::fromDate(2026, 12, 25), MonthChange::None},
-        {"Decembrie", 2026, 20, LocalDateTime::fromDate(2026, 12, 25), MonthChange::None},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(decideMonthChange(c.open, c.year, c.billingDay, c.now), c.expected)
-            << c.open << " " << c.now.dateText();
-    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FakeShell.h"
+#include "FakeFileTypeAssociations.h"
+#include "FakeProcessLauncher.h"
 #include "TempDir.h"
 #include "monitor/CurrentConnectionRecord.h"
 #include "monitor/ManualOpener.h"
@@ -45,9 +46,9 @@ TEST_F(Record, MonthTrafficAddsTheSessionToTheTotalsAtStart) {
 class Manual : public ::testing::Test {
 protected:
     test::TempDir folder;
-    test::FakeFileTypeLookup lookup;
-    test::FakeProgramStarter starter;
-    ManualOpener opener{lookup, starter};
+    test::FakeFileTypeAssociations assoc;
+    test::FakeProcessLauncher launcher;
+    ManualOpener opener{assoc, launcher};
 
     void touch(const char* name) { std::ofstream(folder.path() / name) << "x"; }
 };
@@ -55,22 +56,22 @@ protected:
 TEST_F(Manual, OpensThePdfWithItsReaderFromTheProgramFolder) {
     touch("citeste.pdf");
     touch("citeste.doc");
-    lookup.commands["pdf"] = "evince --fullscreen %U";
+    assoc.setProgram("pdf", "evince --fullscreen %U");
     EXPECT_TRUE(opener.hasPdfReader());
     EXPECT_EQ(opener.open(folder.path()), ManualOpener::Result::Opened);
-    ASSERT_EQ(starter.started.size(), 1u);
-    EXPECT_EQ(starter.started[0].argv, (std::vector<std::string>{
-                                           "evince", "--fullscreen",
-                                           (folder.path() / "citeste.pdf").string()}));
-    EXPECT_EQ(starter.started[0].workDir, folder.path());
+    ASSERT_EQ(launcher.asked.size(), 1u);
+    EXPECT_EQ(launcher.asked[0], (std::vector<std::string>{
+                                     "evince", "--fullscreen",
+                                     (folder.path() / "citeste.pdf").string()}));
+    EXPECT_EQ(launcher.workDirs[0], folder.path());
 }
 
 TEST_F(Manual, WithoutAPdfReaderTheDocStillOpens) {
     touch("citeste.doc");
-    lookup.commands["doc"] = "lowriter";
+    assoc.setProgram("doc", "lowriter");
     EXPECT_FALSE(opener.hasPdfReader());
     EXPECT_EQ(opener.open(folder.path()), ManualOpener::Result::Opened);
-    EXPECT_EQ(starter.started.at(0).argv,
+    EXPECT_EQ(launcher.asked.at(0),
               (std::vector<std::string>{"lowriter", (folder.path() / "citeste.doc").string()}));
 }
 
@@ -79,11 +80,15 @@ TEST_F(Manual, MissingManualOrReaderStartsNothing) {
     touch("citeste.pdf");
     EXPECT_EQ(opener.open(folder.path()), ManualOpener::Result::StartFailed);
     EXPECT_EQ(opener.openPdfOnly(folder.path()), ManualOpener::Result::StartFailed);
-    EXPECT_TRUE(starter.started.empty());
-    lookup.commands["pdf"] = "okular %f";
-    starter.succeed = false;
+    // A reader whose command names no program is no reader.
+    assoc.setProgram("pdf", "%f");
+    EXPECT_FALSE(opener.hasPdfReader());
+    EXPECT_EQ(opener.open(folder.path()), ManualOpener::Result::StartFailed);
+    EXPECT_TRUE(launcher.asked.empty());
+    assoc.setProgram("pdf", "okular %f");
+    launcher.failing.insert("okular");
     EXPECT_EQ(opener.openPdfOnly(folder.path()), ManualOpener::Result::StartFailed);
-    EXPECT_EQ(starter.started.size(), 1u);
+    EXPECT_EQ(launcher.asked.size(), 1u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "ChildProcess.h"
 #include "TempDir.h"
-#include "monitor/Regini.h"
+#include "tariff/BillingMonth.h"
 #include "monitor/SettingsStore.h"
 #include "platform/SystemClock.h"
 #include "platform/SingleInstanceLock.h"
@@ -38,7 +38,7 @@ protected:
         store.setStartup("online", "not yet");
         // In the running billing month, so that no month-change warning waits.
         const LocalDateTime now = SystemClock().localNow();
-        store.setStartup("curentmonth", firstBillingMonthName(1, now));
+        store.setStartup("curentmonth", billingMonthOf(now, 1).name);
         store.setStartup("curyear", std::to_string(now.year));
     }
 

@@ -61,6 +61,24 @@ TEST(PosixProcessLauncher, ReportsWhatCannotStart) {
     EXPECT_TRUE(launcher.start({"true"}).started);  // a bare name is looked up in PATH
 }
 
+TEST(PosixProcessLauncher, StartsInTheGivenFolderOrNotAtAll) {
+    test::TempDir d;
+    const fs::path folder = d.path() / "a folder; $(x)";
+    fs::create_directories(folder);
+    PosixProcessLauncher launcher;
+    const auto r = launcher.start({"sh", "-c", "pwd > where"}, folder);
+    ASSERT_TRUE(r.started) << r.error;
+    std::string text = waitForFile(folder / "where");
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    EXPECT_EQ(fs::path(text), fs::canonical(folder));
+    // Without a folder the program starts in ours.
+    EXPECT_TRUE(launcher.start({"true"}).started);
+    EXPECT_FALSE(launcher.start({"true"}, d.path() / "missing").started);
+    EXPECT_FALSE(launcher.start({"true"}, fs::path(std::string("/tmp\0x", 6))).started);
+    EXPECT_FALSE(launcher.start({"/no/such/program"}, folder).started);
+    EXPECT_FALSE(launcher.start({}, folder).started);
+}
+
 TEST(SingleInstanceLock, OneHolderAtATime) {
     test::TempConfigHome home;
     auto first = std::make_unique<SingleInstanceLock>("Probe");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,12 +9,15 @@
 
 namespace zelvori::test {
 
-// Records every argument vector it is asked to start; programs named in
-// `failing` fail to start.
+// Records every argument vector it is asked to start and the folder it was to
+// start in; programs named in `failing` fail to start.
 class FakeProcessLauncher final : public ProcessLauncher {
 public:
-    Result start(const std::vector<std::string>& argv) override {
+    using ProcessLauncher::start;
+    Result start(const std::vector<std::string>& argv,
+                 const std::filesystem::path& workDir) override {
         asked.push_back(argv);
+        workDirs.push_back(workDir);
         if (!argv.empty() && failing.count(argv.front()) != 0) return {false, -1, "refused"};
         started.push_back(argv);
         return {true, nextPid++, {}};
@@ -25,6 +29,7 @@ public:
     }
 
     std::vector<std::vector<std::string>> asked;
+    std::vector<std::filesystem::path> workDirs;  // one for each of `asked`
     std::vector<std::vector<std::string>> started;
     std::set<std::string> failing;
     std::vector<int> terminated;

@@ -179,6 +179,9 @@ TEST(BillingMonth, NamingAndTheChangeDecision) {
     EXPECT_EQ(monthChangeDue(d(2006, 1, 2), 10, "Decembrie", 2005), MonthChange::Schimba2);
     EXPECT_EQ(monthChangeDue(d(2005, 12, 31), 28, "Decembrie", 2005), MonthChange::Schimba);
     EXPECT_EQ(monthChangeDue(d(2006, 1, 5), 28, "Ianuarie", 2006), MonthChange::None);
+    EXPECT_EQ(monthChangeDue(d(2005, 12, 27), 28, "Decembrie", 2005), MonthChange::None);
+    // A start day up to the 21st never closes a month early.
+    EXPECT_EQ(monthChangeDue(d(2005, 12, 25), 20, "Decembrie", 2005), MonthChange::None);
 }
 
 TEST_F(SessionLogTest, BillingDay25ClosesMarchOnThe26thWithTheEuroSummaryAndRate) {

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "extras/ProgramLookup.h"
 #include "monitor/FirstRunBlock.h"
 #include "monitor/Regini.h"
 #include "monitor/ui/QtStartupDialogs.h"
@@ -11,15 +12,13 @@
 namespace zelvori {
 
 ZelvoriApp::ZelvoriApp(Services services)
-    : s_(std::move(services)), manual_(s_.lookup, s_.starter), apiModule_(s_.timers) {
+    : s_(std::move(services)), manual_(s_.assoc, s_.launcher) {
     window_ = std::make_unique<StripWindow>(s_.store, s_.host, s_.clock, manual_,
                                             s_.programFolder);
 }
 
 ZelvoriApp::~ZelvoriApp() {
     if (mainTimer_) s_.timers.stop(mainTimer_);
-    if (margini_) margini_->Enable(false);
-    if (cronometru_) cronometru_->Enable(false);
 }
 
 void ZelvoriApp::waitForFirstPaint() {
@@ -49,18 +48,6 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
         if (s_.paintBeforeLine) waitForFirstPaint();
     }
 
-    // The two API timers: the stopwatch waits for a session; margini runs
-    // always, and with no session it has nothing to do more than once a second.
-    cronometru_ = std::make_unique<CApiTimer>(apiModule_);
-    margini_ = std::make_unique<CApiTimer>(apiModule_);
-    cronometru_->SetInterval(1);
-    margini_->SetInterval(1);
-    margini_->OnTicking = [this] {
-        window_->refreshFigures();
-        margini_->DeferUntil(s_.clock.tickMs() + 1000);
-    };
-    margini_->Enable(true, reinterpret_cast<WindowHandle>(window_.get()));
-
     const StartupSeams& seams = s_.seams;
     if (seams.lineAndAccounts) seams.lineAndAccounts();
     if (seams.firstAccountGuide) seams.firstAccountGuide();
@@ -69,7 +56,7 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
         FirstRunEnv env;
         env.programFolder = s_.programFolder;
         env.now = s_.clock.localNow();
-        env.browserCommand = s_.lookup.commandFor("htm");
+        env.browserCommand = programForExtension(s_.assoc, "htm");
         runFirstRunBlock(store, env, *dialogs);
     }
 
@@ -81,7 +68,7 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     if (!reginiSeams.openManual) {
         reginiSeams.openManual = [this] { manual_.openPdfOnly(s_.programFolder); };
     }
-    const ReginiResult r = regini(store, s_.clock.localNow(), s_.lookup, reginiSeams);
+    const ReginiResult r = regini(store, s_.clock.localNow(), s_.assoc, reginiSeams);
     w.applyRegini(r);
     w.applyStartupDisplays();
     if (seams.options) seams.options();
@@ -90,9 +77,13 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     s_.host.startUpConnection();
     store.setStartup("online", "false");
 
+    // The figures are also redrawn once a second, so that what moves with the
+    // clock alone (the tariff interval's remaining time) moves when idle; the
+    // session's own timers redraw them at every pulse and second of a session.
     mainTimer_ = s_.timers.start(1000, [this] {
         if (s_.mainTick) s_.mainTick();
         window_->mainTick();
+        window_->refreshFigures();
     });
     if (s_.mainTick) s_.mainTick();
     window_->mainTick();

@@ -5,16 +5,14 @@
 #include <functional>
 #include <memory>
 
-#include "monitor/CApiTimer.h"
 #include "monitor/ManualOpener.h"
-#include "monitor/ModApiTimer.h"
 #include "monitor/SessionHost.h"
 #include "monitor/SettingsStore.h"
 #include "monitor/StartupDialogs.h"
 #include "monitor/StartupSeams.h"
 #include "platform/Clock.h"
-#include "platform/FileTypeLookup.h"
-#include "platform/ProgramStarter.h"
+#include "platform/FileTypeAssociations.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/TimerService.h"
 
 namespace zelvori {
@@ -29,8 +27,8 @@ public:
         SettingsStore& store;
         const Clock& clock;
         TimerService& timers;
-        const FileTypeLookup& lookup;
-        ProgramStarter& starter;
+        FileTypeAssociations& assoc;
+        ProcessLauncher& launcher;
         SessionHost& host;
         std::filesystem::path programFolder;
         StartupSeams seams = {};
@@ -50,8 +48,6 @@ public:
     void start(bool hidden, StartupDialogs* dialogs = nullptr);
 
     StripWindow& window() { return *window_; }
-    CApiTimer& margini() { return *margini_; }
-    CApiTimer& cronometru() { return *cronometru_; }
     TimerService::TimerId mainTimer() const { return mainTimer_; }
 
 private:
@@ -60,9 +56,6 @@ private:
 
     Services s_;
     ManualOpener manual_;
-    ModApiTimer apiModule_;
-    std::unique_ptr<CApiTimer> cronometru_;
-    std::unique_ptr<CApiTimer> margini_;
     std::unique_ptr<StripWindow> window_;
     std::unique_ptr<StartupDialogs> ownDialogs_;
     TimerService::TimerId mainTimer_ = 0;

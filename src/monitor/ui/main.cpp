@@ -37,10 +37,9 @@
 #include "platform/InstallDir.h"
 #include "platform/Registry.h"
 #include "platform/SingleInstanceLock.h"
-#include "platform/SpawnProgramStarter.h"
 #include "platform/SystemClock.h"
-#include "platform/XdgFileTypeLookup.h"
-#include "platform/qt/DesktopTextEditor.h"
+#include "platform/DesktopTextEditor.h"
+#include "platform/XdgFileTypeAssociations.h"
 #include "platform/qt/QtTimerService.h"
 
 namespace {
@@ -131,8 +130,7 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     QtTimerService timers(clock);
-    XdgFileTypeLookup lookup;
-    SpawnProgramStarter starter;
+    XdgFileTypeAssociations fileTypes;
 
     // The session side: the simulated line, the invoice files, the prober.
     ras::LineSimClient line;
@@ -167,7 +165,7 @@ int main(int argc, char** argv) {
         log.loadFromStore();
     };
     HotKeyPoll hotKeys;
-    ZelvoriApp zelvori({store, clock, timers, lookup, starter, host, folder, seams, [&] {
+    ZelvoriApp zelvori({store, clock, timers, fileTypes, launcher, host, folder, seams, [&] {
                             pump.follow();
                             host.mainTick();
                             if (hotKeys.available()) {
@@ -178,7 +176,7 @@ int main(int argc, char** argv) {
                         /*paintBeforeLine=*/true});
     StripWindow& window = zelvori.window();
     invoiceView.totalsChanged = [&window] { window.reloadTotals(); };
-    DesktopTextEditor editor;
+    DesktopTextEditor editor(fileTypes, launcher);
     StripBilling billing(window, store, clock, host, folder, editor);
     invoiceView.showInvoice = [&billing](const std::string& name) { billing.openInvoice(name); };
     host.hooks().changed = [&window, &pump] {
@@ -188,7 +186,7 @@ int main(int argc, char** argv) {
     host.hooks().windowForm = [&window](WindowForm form) { window.applyWindowForm(form); };
     host.hooks().sessionEnded = [&window] { window.sessionEnded(); };
     host.hooks().reloadSettings = [&] {
-        window.applyRegini(regini(store, clock.localNow(), lookup, seams.regini));
+        window.applyRegini(regini(store, clock.localNow(), fileTypes, seams.regini));
         log.loadFromStore();
     };
     // The benchmark's record of how late each pulse was paid.

@@ -5,7 +5,8 @@
 
 #include "FakeClock.h"
 #include "FakeSessionHost.h"
-#include "FakeShell.h"
+#include "FakeFileTypeAssociations.h"
+#include "FakeProcessLauncher.h"
 #include "TempDir.h"
 #include "monitor/SettingsStore.h"
 #include "monitor/ui/MiniWindow.h"
@@ -23,8 +24,8 @@ class MiniWindowTest : public QObject {
     std::unique_ptr<SettingsStore> store_;
     test::FakeClock clock_{LocalDateTime::fromDate(2026, 12, 14, 9, 5, 0)};
     test::FakeSessionHost host_;
-    test::FakeFileTypeLookup lookup_;
-    test::FakeProgramStarter starter_;
+    test::FakeFileTypeAssociations assoc_;
+    test::FakeProcessLauncher launcher_;
     std::unique_ptr<ManualOpener> manual_;
     std::unique_ptr<StripWindow> w_;
 
@@ -61,7 +62,7 @@ private slots:
         store().setStartup("totaltoday", "0.5");
         store().setStartup("totaltimetoday", "1:55:30");
         host_ = test::FakeSessionHost{};
-        manual_ = std::make_unique<ManualOpener>(lookup_, starter_);
+        manual_ = std::make_unique<ManualOpener>(assoc_, launcher_);
         w_ = std::make_unique<StripWindow>(store(), host_, clock_, *manual_, folder_->path());
         w_->reloadTotals();
         w_->show();

@@ -9,7 +9,8 @@
 
 #include "FakeClock.h"
 #include "FakeSessionHost.h"
-#include "FakeShell.h"
+#include "FakeFileTypeAssociations.h"
+#include "FakeProcessLauncher.h"
 #include "FakeTextEditor.h"
 #include "InvoiceFixture.h"
 #include "QtTestApp.h"
@@ -53,9 +54,9 @@ protected:
     SettingsStore store{*reg};
     test::FakeClock clock{LocalDateTime::fromDate(2026, 12, 14, 9, 5, 0)};
     test::FakeSessionHost session;
-    test::FakeFileTypeLookup lookup;
-    test::FakeProgramStarter starter;
-    ManualOpener manual{lookup, starter};
+    test::FakeFileTypeAssociations assoc;
+    test::FakeProcessLauncher launcher;
+    ManualOpener manual{assoc, launcher};
     StripWindow strip{store, session, clock, manual, folder.path()};
     test::FakeTextEditor editor;
     StripBilling billing{strip, store, clock, session, folder.path(), editor,

@@ -6,7 +6,9 @@
 
 #include "FakeClock.h"
 #include "FakeSessionHost.h"
-#include "FakeShell.h"
+#include "FakeFileTypeAssociations.h"
+#include "FakeProcessLauncher.h"
+#include "FakeStartupDialogs.h"
 #include "FakeTimerService.h"
 #include "TempDir.h"
 #include "monitor/SettingsStore.h"
@@ -27,8 +29,8 @@ class StripWindowTest : public QObject {
     std::unique_ptr<SettingsStore> store_;
     test::FakeClock clock_{LocalDateTime::fromDate(2026, 12, 14, 9, 5, 0)};
     test::FakeSessionHost host_;
-    test::FakeFileTypeLookup lookup_;
-    test::FakeProgramStarter starter_;
+    test::FakeFileTypeAssociations assoc_;
+    test::FakeProcessLauncher launcher_;
     std::unique_ptr<ManualOpener> manual_;
     std::unique_ptr<StripWindow> w_;
     std::vector<std::pair<QString, QString>> criticals_;
@@ -46,9 +48,9 @@ private slots:
         reg_ = Registry::openDefault().registry;
         store_ = std::make_unique<SettingsStore>(*reg_);
         host_ = test::FakeSessionHost{};
-        lookup_ = test::FakeFileTypeLookup{};
-        starter_.started.clear();
-        manual_ = std::make_unique<ManualOpener>(lookup_, starter_);
+        assoc_ = test::FakeFileTypeAssociations{};
+        launcher_ = test::FakeProcessLauncher{};
+        manual_ = std::make_unique<ManualOpener>(assoc_, launcher_);
         w_ = std::make_unique<StripWindow>(store(), host_, clock_, *manual_, folder_->path());
         criticals_.clear();
         w_->critical = [this](const QString& t, const QString& m) { criticals_.push_back({t, m}); };
@@ -246,14 +248,14 @@ private slots:
         QCOMPARE(criticals_.size(), std::size_t(1));
         QCOMPARE(criticals_[0].first, QString("Zelvori"));
         QVERIFY(criticals_[0].second.startsWith("Nu aveti instalat Adobe Acrobat Reader."));
-        QVERIFY(starter_.started.empty());
+        QVERIFY(launcher_.asked.empty());
 
         std::ofstream(folder_->path() / "citeste.pdf") << "%PDF";
-        lookup_.commands["pdf"] = "evince %U";
+        assoc_.setProgram("pdf", "evince %U");
         click(w_->button("Image7"));
         QCOMPARE(criticals_.size(), std::size_t(1));
-        QCOMPARE(starter_.started.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(starter_.started[0].argv[0]), QString("evince"));
+        QCOMPARE(launcher_.started.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(launcher_.started[0][0]), QString("evince"));
     }
 
     void theBillingDayBoxKeepsADayAndWillNotCloseEmpty() {
@@ -289,7 +291,7 @@ private slots:
             order.emplace_back("billing-day");
             store().setStartup("theday", "26");
         };
-        lookup_.commands["htm"] = "lynx %u";
+        assoc_.setProgram("htm", "lynx %u");
         StartupSeams seams;
         seams.lineAndAccounts = [&] { order.emplace_back("line"); };
         seams.firstAccountGuide = [&] { order.emplace_back("guide"); };
@@ -299,7 +301,7 @@ private slots:
             order.emplace_back("options");
             QCOMPARE(host_.startUps, 0);
         };
-        ZelvoriApp app({store(), clock_, timers, lookup_, starter_, host_, folder_->path(), seams});
+        ZelvoriApp app({store(), clock_, timers, assoc_, launcher_, host_, folder_->path(), seams});
         app.start(false, &dialogs);
 
         QCOMPARE(dialogs.shown, (std::vector<std::string>{"billing-day"}));
@@ -308,20 +310,22 @@ private slots:
         QVERIFY(app.window().isVisible());
         QCOMPARE(QString::fromStdString(store().startup("runed")), QString("1"));
         QCOMPARE(QString::fromStdString(store().startup("online")), QString("false"));
-        QCOMPARE(QString::fromStdString(store().startup("explorerpath")), QString("lynx %u"));
+        QCOMPARE(QString::fromStdString(store().startup("explorerpath")), QString("lynx"));
         QCOMPARE(host_.startUps, 1);
-        QVERIFY(app.margini().Running());
-        QVERIFY(!app.cronometru().Running());
-        QCOMPARE(app.margini().Interval(), 1);
         // Placed before the first-run defaults exist: the designed place.
         QCOMPARE(app.window().pos(), QPoint(160, 4));
         // Displays of the defaults: the session's cost in euro.
         QCOMPARE(app.window().label("displaymoney")->text(), QString::fromUtf8("0 €"));
 
-        // Idle, margini and the main tick wake about once a second, not a thousand times.
+        // Idle, the main tick wakes once a second, not a thousand times, and
+        // redraws the figures.
         const auto before = timers.firedCount();
         timers.advance(10'000);
-        QVERIFY(timers.firedCount() - before <= 22);
+        QVERIFY(timers.firedCount() - before <= 11);
+        host_.line = true;
+        host_.figures.sum = 2.5;
+        timers.advance(1000);
+        QCOMPARE(app.window().label("displaymoney")->text(), QString::fromUtf8("2.5 €"));
         store().setStartup("showme", "true");
         app.window().hide();
         timers.advance(1000);

@@ -21,7 +21,9 @@
 #include "billing/ui/demo/DemoHost.h"
 #include "billing/ui/demo/SampleInvoices.h"
 #include "common/Text.h"
-#include "platform/qt/DesktopTextEditor.h"
+#include "platform/DesktopTextEditor.h"
+#include "platform/PosixProcessLauncher.h"
+#include "platform/XdgFileTypeAssociations.h"
 #include "tariff/InvoiceLine.h"
 
 namespace {
@@ -114,7 +116,9 @@ int main(int argc, char** argv) {
     }
     if (o.makeSample) writeSampleInvoices(o.home, o.year, host.settings());
 
-    DesktopTextEditor editor;
+    XdgFileTypeAssociations fileTypes;
+    PosixProcessLauncher launcher;
+    DesktopTextEditor editor(fileTypes, launcher);
     BillingViews views(host, editor);
     InvoiceWindow& w = views.invoiceWindow();
     const std::string monthFile = invoiceFileName(o.month, o.year);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/FileTypeAssociations.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/TextEditor.h"
+
+namespace zelvori {
+
+// The desktop's default application for plain text, started with an argument
+// vector built from its desktop file, never through a shell. When there is
+// none, or it wants a terminal, xdg-open is asked instead.
+class DesktopTextEditor : public TextEditor {
+public:
+    DesktopTextEditor(FileTypeAssociations& assoc, ProcessLauncher& launcher)
+        : assoc_(assoc), launcher_(launcher) {}
+
+    bool open(const std::filesystem::path& file, std::string& error) override;
+
+private:
+    FileTypeAssociations& assoc_;
+    ProcessLauncher& launcher_;
+};
+
+}  // namespace zelvori
