@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "monitor/DisplayPresenter.h"
@@ -19,7 +20,9 @@ class QFrame;
 
 namespace zelvori {
 
+class AccountPanel;
 class ImageButton;
+class TextEditor;
 class StatusPanel;
 class TrayIcon;
 
@@ -76,6 +79,7 @@ public:
     QLabel* label(const char* objectName) const;
     ImageButton* button(const char* objectName) const;
     StatusPanel* statusPanel() const { return status_; }
+    AccountPanel* accountPanel() const { return accounts_; }
     DisplayPresenter& presenter() { return presenter_; }
 
     // Shows a critical message; replaceable so tests need no modal box.
@@ -103,6 +107,8 @@ private:
     ImageButton* addButton(const char* name, const char* tag, int kind, QRect g,
                            QWidget* parent = nullptr);
     void setLook(QLabel* l, const LabelLook& look);
+    // Label37 and the amounts after the display currency changed.
+    void showCurrency();
     void setPanelOpen(bool open);
     // Label26, the idle caption of display and the account panel, from the dialer.
     void showDialView(bool lineConnected);
@@ -129,7 +135,8 @@ private:
 
     StatusPanel* status_ = nullptr;
     QFrame* options_ = nullptr;
-    QFrame* accounts_ = nullptr;
+    std::unique_ptr<TextEditor> editor_;
+    AccountPanel* accounts_ = nullptr;
     TrayIcon* tray_ = nullptr;
     bool inTray_ = false;
     bool shownOnce_ = false;

@@ -22,7 +22,8 @@ QString defaultTextApplication() {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n').value(0).trimmed();
 }
 
-std::vector<std::string> editorArguments(const std::string& file) {
+// The default editor's command line, for one file or (null) for none.
+std::vector<std::string> editorArguments(const std::string* file) {
     const QString id = defaultTextApplication();
     if (id.isEmpty() || id.contains('/')) return {};
     const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
@@ -32,15 +33,11 @@ std::vector<std::string> editorArguments(const std::string& file) {
     const QByteArray text = f.readAll();
     const auto entry = DesktopEntry::parse(std::string_view(text.constData(), text.size()));
     if (!entry || entry->terminal()) return {};
-    return entry->commandFor(file).value_or(std::vector<std::string>{});
+    const auto args = file ? entry->commandFor(*file) : entry->command();
+    return args.value_or(std::vector<std::string>{});
 }
 
-}  // namespace
-
-bool DesktopTextEditor::open(const std::filesystem::path& file, std::string& error) {
-    const std::string name = file.string();
-    std::vector<std::string> args = editorArguments(name);
-    if (args.empty()) args = {"xdg-open", name};
+bool startEditor(const std::vector<std::string>& args, std::string& error) {
     QStringList rest;
     for (std::size_t i = 1; i < args.size(); ++i) rest << QString::fromStdString(args[i]);
     if (!QProcess::startDetached(QString::fromStdString(args[0]), rest)) {
@@ -48,6 +45,26 @@ bool DesktopTextEditor::open(const std::filesystem::path& file, std::string& err
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool DesktopTextEditor::open(const std::filesystem::path& file, std::string& error) {
+    const std::string name = file.string();
+    std::vector<std::string> args = editorArguments(&name);
+    if (args.empty()) args = {"xdg-open", name};
+    return startEditor(args, error);
+}
+
+bool DesktopTextEditor::openEmpty(std::string& error) {
+    // xdg-open needs something to open, so without a default editor there is
+    // nothing to start.
+    const std::vector<std::string> args = editorArguments(nullptr);
+    if (args.empty()) {
+        error = "Nu este ales un editor de text implicit (xdg-mime, text/plain)";
+        return false;
+    }
+    return startEditor(args, error);
 }
 
 }  // namespace zelvori

@@ -10,6 +10,7 @@ namespace zelvori {
 class DesktopTextEditor : public TextEditor {
 public:
     bool open(const std::filesystem::path& file, std::string& error) override;
+    bool openEmpty(std::string& error) override;
 };
 
 }  // namespace zelvori
