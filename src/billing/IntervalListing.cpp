@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/Text.h"
+#include "tariff/AmountText.h"
 #include "tariff/Duration.h"
 #include "tariff/InvoiceFiles.h"
 #include "tariff/InvoiceLine.h"
@@ -123,19 +124,20 @@ InvoiceListing intervalListing(SessionStore& store, const std::filesystem::path&
     l.caption = "Intervalul " + start + "-" + stop;
     l.a = "Suma totala";
     l.b = "Timp total";
-    double total = 0.0;
     std::int64_t seconds = 0;
     for (const auto& r : store.records()) {
-        total += r.amount;
         seconds += durationSeconds(r.duration);
         (r.euro() ? l.euroTotal : l.leiTotal) += r.amount;
         if (passesAccountChoice(r, req.accounts, req.choice)) l.rows.push_back(listingRow(r, req.rate));
     }
     if (!store.empty()) l.totalTime = durationText(seconds);
-    l.a1 = formatGeneral(total) + "€";
-    l.label9 = label9Text(total, req.rate);
+    // Lei-priced sessions are never added into the euro figure: they get
+    // their own total in `Label10`, as in the month listing.
+    l.a1 = formatGeneral(l.euroTotal) + "€";
+    l.label9 = label9Text(l.euroTotal, req.rate);
     l.b1 = l.totalTime;
-    l.label10Set = false;  // the interval leaves `Label10` and the listed total as they were
+    l.label10Visible = l.leiTotal != 0.0;
+    l.label10 = l.label10Visible ? formatGeneral(whole(l.leiTotal)) + " lei" : std::string();
     return l;
 }
 

@@ -77,11 +77,14 @@ TEST_F(IntervalListingTest, ListsTheIntervalsSessionsOldestFirstFromEveryFile) {
     ASSERT_EQ(l.rows.size(), 4u);
     EXPECT_EQ(l.rows[0].record.startDate, "01.03.2005");
     EXPECT_EQ(l.rows[3].record.startDate, "15.03.2005");
-    // Every currency in one total, without rounding, "€" without a blank.
-    EXPECT_EQ(l.a1, "301.1€");
-    EXPECT_EQ(l.label9, "3011000+TVA= 3583090 lei");
+    // The euro-priced sessions alone make the euro figure ("€" without a
+    // blank, no rounding); the lei-priced one is totalled apart in lei.
+    EXPECT_EQ(l.a1, "1.1€");
+    EXPECT_EQ(l.label9, "11000+TVA= 13090 lei");
     EXPECT_EQ(l.b1, "2:00:00");
-    EXPECT_FALSE(l.label10Set);
+    EXPECT_TRUE(l.label10Set);
+    EXPECT_TRUE(l.label10Visible);
+    EXPECT_EQ(l.label10, "300 lei");
     EXPECT_FALSE(l.listedEuroTotal.has_value());
 }
 
@@ -96,7 +99,8 @@ TEST_F(IntervalListingTest, TheAccountChoiceFiltersRowsButNotTotals) {
         req.choice = c.choice;
         const InvoiceListing l = intervalListing(store, folder, req);
         EXPECT_EQ(l.rows.size(), c.rows) << choices[c.choice];
-        EXPECT_EQ(l.a1, "301.1€") << choices[c.choice];
+        EXPECT_EQ(l.a1, "1.1€") << choices[c.choice];
+        EXPECT_EQ(l.label10, "300 lei") << choices[c.choice];
     }
     req.choice = 3;
     EXPECT_EQ(intervalListing(store, folder, req).rows.at(0).record.account, "");

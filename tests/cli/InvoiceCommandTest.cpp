@@ -115,7 +115,9 @@ TEST_F(InvoiceCommandTest, IntervalStatsAndMonths) {
     const CliRun all = cli({"interval", "20.04", "05.05", "--json"});
     ASSERT_EQ(all.code, 0) << all.err;
     EXPECT_NE(all.out.find("\"caption\":\"Intervalul 20.04-05.05\""), std::string::npos);
-    EXPECT_NE(all.out.find("\"a1\":\"300.3€\""), std::string::npos) << all.out;
+    // Lei-priced sessions have their own total, never added into the euro one.
+    EXPECT_NE(all.out.find("\"a1\":\"0.3€\""), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("\"Label10\":\"300 lei\""), std::string::npos) << all.out;
     const CliRun acasa = cli({"interval", "20.04", "05.05", "--account", "Acasa", "--csv"});
     EXPECT_EQ(std::count(acasa.out.begin(), acasa.out.end(), '\n'), 3) << acasa.out;
 

@@ -22,18 +22,22 @@ BillingViews::BillingViews(BillingHost& host, TextEditor& editor, InvoicePrinter
 BillingViews::~BillingViews() = default;
 
 InvoiceButton* BillingViews::createInvoiceButton(QWidget* parent) {
-    button_ = new InvoiceButton(parent);
-    connect(button_->button(), &QToolButton::clicked, this, &BillingViews::invoiceButtonClicked);
-    connect(button_->picker(), &QComboBox::activated, this, &BillingViews::monthPicked);
-    button_->picker()->installEventFilter(this);
-    return button_;
+    auto* button = new InvoiceButton(parent);
+    connect(button->button(), &QToolButton::clicked, this, &BillingViews::invoiceButtonClicked);
+    attachPicker(button->picker());
+    return button;
+}
+
+void BillingViews::attachPicker(QComboBox* picker) {
+    picker_ = picker;
+    connect(picker, &QComboBox::activated, this, &BillingViews::monthPicked);
+    picker->installEventFilter(this);
 }
 
 bool BillingViews::eventFilter(QObject* watched, QEvent* event) {
     // A double click on the picker only closes it.
-    if (button_ != nullptr && watched == button_->picker() &&
-        event->type() == QEvent::MouseButtonDblClick) {
-        button_->picker()->hide();
+    if (picker_ != nullptr && watched == picker_ && event->type() == QEvent::MouseButtonDblClick) {
+        picker_->hide();
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -41,7 +45,7 @@ bool BillingViews::eventFilter(QObject* watched, QEvent* event) {
 
 void BillingViews::invoiceButtonClicked() {
     host_.playClickSound();
-    QComboBox* picker = button_ != nullptr ? button_->picker() : nullptr;
+    QComboBox* picker = picker_;
     if (picker != nullptr && picker->isVisible()) {
         picker->hide();
         return;
@@ -62,7 +66,7 @@ void BillingViews::invoiceButtonClicked() {
 }
 
 void BillingViews::monthPicked(int index) {
-    QComboBox* picker = button_ != nullptr ? button_->picker() : nullptr;
+    QComboBox* picker = picker_;
     const QString entry = picker != nullptr ? picker->itemText(index) : QString();
     if (picker != nullptr) picker->hide();
     if (entry.isEmpty()) return;

@@ -11,6 +11,8 @@
 #include "billing/ui/InvoicePrinter.h"
 #include "tariff/InvoiceViewRequests.h"
 
+class QComboBox;
+
 namespace zelvori {
 
 class BillingHost;
@@ -31,6 +33,9 @@ public:
 
     // The `viewlog` button and `Combo2` for the strip; clicks are wired here.
     InvoiceButton* createInvoiceButton(QWidget* parent);
+    // A strip with its own invoice button gives just its month picker; the
+    // strip then calls invoiceButtonClicked itself.
+    void attachPicker(QComboBox* picker);
 
     // `viewlog` clicked: the current month's invoice, or the month picker when
     // the option "all" is "true"; a second click closes the picker.
@@ -51,7 +56,7 @@ protected:
 private:
     BillingHost& host_;
     std::unique_ptr<InvoiceWindow> window_;
-    InvoiceButton* button_ = nullptr;
+    QComboBox* picker_ = nullptr;
 };
 
 }  // namespace zelvori

@@ -20,7 +20,11 @@ void QtInvoiceView::showSeeInvoiceWarning() {
                          QString::fromUtf8(kSeeInvoiceText.data(), kSeeInvoiceText.size()));
 }
 
-void QtInvoiceView::openInvoice(const std::filesystem::path& file, const std::string&) {
+void QtInvoiceView::openInvoice(const std::filesystem::path& file, const std::string& name) {
+    if (showInvoice) {
+        showInvoice(name);
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 

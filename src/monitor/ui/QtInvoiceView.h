@@ -6,11 +6,12 @@
 
 namespace zelvori {
 
-// The invoice side's requests to the windows. The invoice window itself is
-// not part of this program yet: opening a file goes to the desktop's viewer.
+// The invoice side's requests to the windows.
 class QtInvoiceView final : public InvoiceViewRequests {
 public:
     std::function<void()> totalsChanged;
+    // Opens the invoice window on a month file of the Facturi folder.
+    std::function<void(const std::string& monthFileName)> showInvoice;
 
     void refreshMonthlyTotal() override;
     void resetTrafficLabels() override;

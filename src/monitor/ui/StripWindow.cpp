@@ -117,6 +117,12 @@ void StripWindow::build() {
     auto* autoBtn = addButton("auto", "auto", int(Kind::Scheduler), {68, 3, 30, 30});
     auto* options = addButton("options", "options", int(Kind::Options), {100, 3, 30, 30});
     viewlog->setToolTip("Arata factura");
+    connect(viewlog, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton && invoiceButton) invoiceButton();
+    });
+    connect(viewlog, &ImageButton::hovered, this, [this, viewlog] {
+        if (invoiceTooltip) viewlog->setToolTip(invoiceTooltip(label("totalsumu")->text()));
+    });
     options->setToolTip("  Optiuni   ");
     Q_UNUSED(autoBtn);
 
@@ -165,6 +171,13 @@ void StripWindow::build() {
     gp.setColor(QPalette::WindowText, QColor(255, 205, 80));
     label37->setPalette(gp);
     label37->setCursor(Qt::PointingHandCursor);
+
+    // The month picker drops down over the strip's left half, beside `viewlog`.
+    combo2_ = new QComboBox(this);
+    combo2_->setObjectName("Combo2");
+    combo2_->setPlaceholderText("LUNA");
+    combo2_->setGeometry(scaled({68, 8, 150, 24}));
+    combo2_->hide();
 
     // The panels that open below the strip.
     const QRect panel = scaled({0, 49, 333, 139});
@@ -565,6 +578,7 @@ bool StripWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void StripWindow::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    if (backgroundClick) backgroundClick();
     drag_.active = true;
     drag_.storePlace = true;
     drag_.moved = false;

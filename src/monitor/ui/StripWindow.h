@@ -15,6 +15,7 @@
 #include "monitor/SettingsStore.h"
 #include "platform/Clock.h"
 
+class QComboBox;
 class QLabel;
 class QFrame;
 
@@ -85,6 +86,15 @@ public:
     // Shows a critical message; replaceable so tests need no modal box.
     std::function<void(const QString& title, const QString& text)> critical;
 
+    // The invoice side, when one is joined: `viewlog` clicked, the tooltip
+    // `viewlog` takes when hovered (given the caption of `totalsumu`), and a
+    // click on the background (which closes the month picker and the menus).
+    std::function<void()> invoiceButton;
+    std::function<QString(const QString& monthCostCaption)> invoiceTooltip;
+    std::function<void()> backgroundClick;
+    // `Combo2`, the month picker the invoice button drops down.
+    QComboBox* monthPicker() const { return combo2_; }
+
 signals:
     // The close button: the program ends with this code.
     void exitRequested(int code);
@@ -137,6 +147,7 @@ private:
     QFrame* options_ = nullptr;
     std::unique_ptr<TextEditor> editor_;
     AccountPanel* accounts_ = nullptr;
+    QComboBox* combo2_ = nullptr;
     TrayIcon* tray_ = nullptr;
     bool inTray_ = false;
     bool shownOnce_ = false;

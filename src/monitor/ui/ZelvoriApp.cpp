@@ -1,5 +1,8 @@
 #include "monitor/ui/ZelvoriApp.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include "monitor/FirstRunBlock.h"
 #include "monitor/Regini.h"
 #include "monitor/ui/QtStartupDialogs.h"
@@ -19,6 +22,15 @@ ZelvoriApp::~ZelvoriApp() {
     if (cronometru_) cronometru_->Enable(false);
 }
 
+void ZelvoriApp::waitForFirstPaint() {
+    // Input waits until start-up is over: the buttons need the line and the
+    // accounts behind them. The time limit covers a window the desktop never exposes.
+    QEventLoop loop;
+    connect(window_.get(), &StripWindow::firstShown, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kFirstPaintWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     SettingsStore& store = s_.store;
     StripWindow& w = *window_;
@@ -34,6 +46,7 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
         w.hideToTray();
     } else {
         w.show();
+        if (s_.paintBeforeLine) waitForFirstPaint();
     }
 
     // The two API timers: the stopwatch waits for a session; margini runs

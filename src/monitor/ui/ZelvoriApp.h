@@ -36,6 +36,10 @@ public:
         StartupSeams seams = {};
         // The session side's part of the one-second main tick.
         std::function<void()> mainTick = {};
+        // Let the window paint before the line is opened: starting the line
+        // daemon for the first time takes longer than the user should wait
+        // for the window.
+        bool paintBeforeLine = false;
     };
 
     explicit ZelvoriApp(Services services);
@@ -51,6 +55,9 @@ public:
     TimerService::TimerId mainTimer() const { return mainTimer_; }
 
 private:
+    static constexpr int kFirstPaintWaitMs = 200;
+    void waitForFirstPaint();
+
     Services s_;
     ManualOpener manual_;
     ModApiTimer apiModule_;

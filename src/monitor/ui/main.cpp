@@ -22,6 +22,7 @@
 #include "monitor/ui/HotKeyPoll.h"
 #include "monitor/ui/QtInvoiceView.h"
 #include "monitor/ui/RasEventPump.h"
+#include "monitor/ui/StripBilling.h"
 #include "platform/PosixDurableFiles.h"
 #include "platform/PosixProcessLauncher.h"
 #include "platform/ras/LineSimClient.h"
@@ -39,6 +40,7 @@
 #include "platform/SpawnProgramStarter.h"
 #include "platform/SystemClock.h"
 #include "platform/XdgFileTypeLookup.h"
+#include "platform/qt/DesktopTextEditor.h"
 #include "platform/qt/QtTimerService.h"
 
 namespace {
@@ -172,9 +174,13 @@ int main(int argc, char** argv) {
                                 const std::string k = hotKeys.pressed();
                                 if (!k.empty()) host.dialer().hotKeys(k);
                             }
-                        }});
+                        },
+                        /*paintBeforeLine=*/true});
     StripWindow& window = zelvori.window();
     invoiceView.totalsChanged = [&window] { window.reloadTotals(); };
+    DesktopTextEditor editor;
+    StripBilling billing(window, store, clock, host, folder, editor);
+    invoiceView.showInvoice = [&billing](const std::string& name) { billing.openInvoice(name); };
     host.hooks().changed = [&window, &pump] {
         pump.follow();
         window.refreshFigures();

@@ -7,23 +7,12 @@
 
 #include <QApplication>
 
+#include "QtTestApp.h"
 #include "TempDir.h"
 #include "billing/ui/BillingHost.h"
 #include "platform/Registry.h"
 
 namespace zelvori::test {
-
-// The one QApplication of a widget test program, on the offscreen platform.
-inline QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "billing_ui_tests";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Never destroyed: Qt's own input devices are torn down at exit after a
-    // static application object would be, and crash when it is gone.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The main window as the billing windows see it: fixed values, a settings
 // store in a temporary folder, and the messages it was asked to show.
