@@ -4,7 +4,8 @@
 # Each scene runs with its own settings store, so the user's are never touched.
 # Scenes: the billing-day question of a first run, the idle strip, the
 # statistics pop-up, the strip in lei, and on the simulated line: the account
-# panel, dialing, a connected session with its cost and its statistics.
+# panel, dialing, a connected session with its cost and its statistics, and
+# the mini window that takes the strip's place once a connection is confirmed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -159,5 +160,23 @@ shot connected
 xdotool mousemove --window "$win" 268 6 click 1
 sleep 2
 shot session-statistics
+stop
+stop_line
+
+# The mini window: with "showonconect" and "startminimize" the confirmed
+# connection hides the strip and shows the mini window in its place.
+line_scene mini direct=true displaytipe=1 displaytipemic=1 showonconect=true \
+  startminimize=true smallleft=4500 smalltop=3000
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --name "^Zelvori$" | head -1)
+xdotool mousemove --window "$win" 18 18 click 1
+for _ in $(seq 1 60); do
+  "$home/linesim" status 2>/dev/null | grep -q 'connected' && break
+  sleep 0.25
+done
+# The session starts 3 s after the line, the check confirms it about 4 s later.
+sleep 9
+shot mini-window
 stop
 stop_line

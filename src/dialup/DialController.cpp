@@ -10,6 +10,25 @@ namespace {
 constexpr const char* kSeConecteaza = "Se conecteaza";
 constexpr const char* kNeconectat = "NECONECTAT";
 constexpr const char* kDeconecteaza = "Deconecteaza";
+
+// Tells the host when a step changed what the dial status or `display` reads,
+// and only then: the 100 ms poll mostly rewrites the same text.
+class ViewChangeNotice {
+public:
+    ViewChangeNotice(const DialUpView& view, DialHost& host)
+        : view_(view), host_(host), label26_(view.label26), display_(view.display) {}
+    ~ViewChangeNotice() {
+        if (view_.label26 != label26_ || view_.display != display_) host_.dialViewChanged();
+    }
+    ViewChangeNotice(const ViewChangeNotice&) = delete;
+    ViewChangeNotice& operator=(const ViewChangeNotice&) = delete;
+
+private:
+    const DialUpView& view_;
+    DialHost& host_;
+    std::string label26_;
+    std::string display_;
+};
 }  // namespace
 
 DialController::DialController(RasService& ras, const Clock& clock, TimerService& timers,
@@ -121,6 +140,7 @@ void DialController::ShowIdle() {
 std::string DialController::GetConnectedName() { return ras_.connectedName(); }
 
 void DialController::statusPollTick() {
+    const ViewChangeNotice notice(view_, host_);
     ConnectionStatus st;
     const int rc = ras_.connectionStatus(flags_.dialHandle, st);
     if (rc != 0) {
@@ -217,10 +237,12 @@ void DialController::LineCallback(std::uint32_t device, std::uint32_t message, s
 }
 
 void DialController::onCallState(CallHandle call, std::uint32_t state) {
+    const ViewChangeNotice notice(view_, host_);
     LineCallback(call, kLineCallState, 0, state, 0, 0);
 }
 
 void DialController::onConnectionEnded(RasHandle) {
+    const ViewChangeNotice notice(view_, host_);
     if (flags_.lineConnected) {
         host_.endSession();
     } else if (clock_.tickMs() - flags_.dialStartTick < kWatcherWindowMs && flags_.dialPending) {
@@ -290,6 +312,7 @@ void DialController::dialButton() {
 }
 
 void DialController::hotKeys(const std::string& pressed) {
+    const ViewChangeNotice notice(view_, host_);
     if (pressed == "F11" && !flags_.lineConnected && !flags_.dialPending) {
         host_.resetSessionCost(false);
         DialLastAccount();

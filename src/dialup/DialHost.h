@@ -17,6 +17,8 @@ public:
     // Shows a zero session cost ("0 lei" or "0 €") when the cost label shows the
     // session cost; with `alsoAmount` the running session amount becomes 0 too.
     virtual void resetSessionCost(bool alsoAmount) = 0;
+    // The dial status `Label26` or the caption of `display` changed.
+    virtual void dialViewChanged() = 0;
 };
 
 }  // namespace zelvori

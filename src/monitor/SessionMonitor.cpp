@@ -141,9 +141,18 @@ void SessionMonitor::checkstatus() {
     }
 }
 
-void SessionMonitor::confirmConnection() {
+void SessionMonitor::endDialStatus() {
     view_.label26.clear();
     dialer_.stopStatusPoll();
+}
+
+void SessionMonitor::changeWindowForm() {
+    if (!hooks_.windowForm) return;
+    if (const auto form = windowFormOnConnect(settings_)) hooks_.windowForm(*form);
+}
+
+void SessionMonitor::confirmConnection() {
+    endDialStatus();
     if (flags_.pollingMode) {
         // Nobody else would time a connection found by polling: it is taken
         // over like one found at start-up, so it is priced, recorded and ended.
@@ -158,6 +167,7 @@ void SessionMonitor::confirmConnection() {
     flags_.accountKnown = true;
     speed_ = connectionSpeedFromStatistics();
     label27_ = "Viteza:" + formatGeneral(speed_);
+    changeWindowForm();
     notify();
 }
 
@@ -178,7 +188,12 @@ void SessionMonitor::proc_conectare() {
     flags_.sessionRunning = true;
     stopTimer(rock_);
     rock_ = timers_.start(kRockMs, [this] { rockTick(); });
+    // A connection found up is confirmed by being taken over: a dial status
+    // left behind would otherwise stay for the whole session and keep the
+    // watchdog from ever noticing the line drop.
+    endDialStatus();
     start();
+    changeWindowForm();
     if (!flags_.accountKnown) faultim();
     flags_.currentConnectionName = accounts_.accountName(static_cast<int>(Val(flags_.lastAccount)));
     flags_.accountKnown = true;
@@ -298,6 +313,7 @@ void SessionMonitor::stoped() {
         view_.display = "NECONECTAT";
         view_.label26.clear();
         settings_.set(S, "online", "false");
+        if (hooks_.sessionEnded) hooks_.sessionEnded();
         cronometru_.Enable(false);
         stopTimer(addtolog_);
         stopTimer(rock_);

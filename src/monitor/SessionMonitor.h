@@ -15,6 +15,7 @@
 #include "monitor/ModApiTimer.h"
 #include "monitor/SessionHost.h"
 #include "monitor/SettingsStore.h"
+#include "monitor/WindowForm.h"
 #include "platform/Clock.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/TimerService.h"
@@ -74,6 +75,12 @@ public:
         std::function<void(const std::string&)> tariffError;
         // A pulse was paid by the boundary timer this many ms after its boundary.
         std::function<void(std::int64_t)> pulsePaid;
+        // A connection was confirmed or taken over and "showonconect" asks the
+        // window to change form: the mini window or the notification-area icon.
+        std::function<void(WindowForm)> windowForm;
+        // The session end ran (once a session): the window puts away what only
+        // a timed session shows.
+        std::function<void()> sessionEnded;
     };
 
     explicit SessionMonitor(Services services);
@@ -153,6 +160,7 @@ public:
     int startProber() override;
     void armSessionStart() override;
     void resetSessionCost(bool alsoAmount) override;
+    void dialViewChanged() override { notify(); }
 
     // CostEvents.
     void costCharged(double sessionSum) override;
@@ -169,6 +177,9 @@ public:
 private:
     void notify();
     void confirmConnection();
+    // The dial is over once its connection is confirmed: no status poll, no status text.
+    void endDialStatus();
+    void changeWindowForm();
     void watchdog(bool connected);
     void rockTick();
     void addtolog();

@@ -110,6 +110,34 @@ TEST_F(Dialer, ConnectDeviceShowsConnectingAndConnectedNamesTheConnection) {
     EXPECT_FALSE(dialer.statusPollActive());
 }
 
+TEST_F(Dialer, TheWindowHearsOfEachNewStatusTextAndOfNothingElse) {
+    const RasHandle h = dialFirst();
+    const int atDial = host.viewChanges;
+    ras.setState(h, ConnState::OpenPort, 600);
+    timers.advance(100);
+    EXPECT_EQ(host.viewChanges, atDial + 1);
+    timers.advance(500);  // the same state polled five times more
+    EXPECT_EQ(host.viewChanges, atDial + 1);
+    ras.setState(h, ConnState::AllDevicesConnected, 600);  // a state that keeps the text
+    timers.advance(100);
+    EXPECT_EQ(host.viewChanges, atDial + 1);
+    ras.setState(h, ConnState::ConnectDevice, 600);  // text cleared, "Se conecteaza"
+    timers.advance(100);
+    EXPECT_EQ(host.viewChanges, atDial + 2);
+    EXPECT_EQ(view.display, "Se conecteaza");
+    ras.setState(h, ConnState::Connected);
+    timers.advance(100);
+    EXPECT_EQ(host.viewChanges, atDial + 3);
+    timers.advance(1000);
+    EXPECT_EQ(host.viewChanges, atDial + 3);
+
+    // The line going idle before a session shows the idle caption at once.
+    flags.lineConnected = false;
+    dialer.onCallState(5, ras::callstate::kIdle);
+    EXPECT_EQ(view.display, "NECONECTAT");
+    EXPECT_EQ(host.viewChanges, atDial + 4);
+}
+
 TEST_F(Dialer, DisconnectedWhileConnectingGoesIdle) {
     const RasHandle h = dialFirst();
     ras.setState(h, ConnState::ConnectDevice);

@@ -22,6 +22,7 @@ struct RecordingHost final : DialHost {
     int sessionStartsArmed = 0;
     int costResets = 0;
     int amountResets = 0;
+    int viewChanges = 0;
     void endSession() override { ++sessionEnds; }
     int startProber() override {
         ++proberStarts;
@@ -32,6 +33,7 @@ struct RecordingHost final : DialHost {
         ++costResets;
         if (alsoAmount) ++amountResets;
     }
+    void dialViewChanged() override { ++viewChanges; }
 };
 
 class DialFixture : public ::testing::Test {

@@ -19,6 +19,7 @@ struct Host final : DialHost {
     int startProber() override { return 1; }
     void armSessionStart() override { ++armed; }
     void resetSessionCost(bool) override {}
+    void dialViewChanged() override {}
 };
 
 // The dialer of the main window against the real line: slow enough steps that

@@ -267,6 +267,99 @@ TEST_F(WatchdogTest, OwnDialEndsAtTheFirstMissAndADialStatusIsLeftAlone) {
     EXPECT_EQ(linesWritten(), 1);
 }
 
+// The window's form at the confirmation and the session end, as the hooks see them.
+class WindowFormTest : public SessionMonitorTest {
+protected:
+    void SetUp() override {
+        SessionMonitorTest::SetUp();
+        monitor.hooks().windowForm = [this](WindowForm f) { forms.push_back(f); };
+        monitor.hooks().sessionEnded = [this] { ++ends; };
+    }
+    std::vector<WindowForm> forms;
+    int ends = 0;
+};
+
+TEST_F(WindowFormTest, TheConfirmationAsksForTheFormTheSettingsChoose) {
+    const struct {
+        const char* showonconect;
+        const char* startminimize;
+        std::vector<WindowForm> expected;
+    } cases[] = {
+        {"true", "true", {WindowForm::MiniWindow}},
+        {"true", "false", {WindowForm::Tray}},
+        {"false", "true", {}},
+        {"", "", {}},
+    };
+    monitor.openLine();
+    int session = 0;
+    for (const auto& c : cases) {
+        ++session;
+        forms.clear();
+        settings.set(S, "showonconect", c.showonconect);
+        settings.set(S, "startminimize", c.startminimize);
+        connectionUp();
+        lineReports(ras::callstate::kConnected);
+        EXPECT_TRUE(forms.empty()) << "before the confirmation, session " << session;
+        timers.advance(3000 + 2800 + 1000);
+        ASSERT_TRUE(monitor.sessionRunning());
+        EXPECT_EQ(forms, c.expected) << "session " << session;
+        timers.advance(5000);  // later checks confirm nothing again
+        EXPECT_EQ(forms, c.expected) << "session " << session;
+
+        ras.conns.clear();
+        lineReports(ras::callstate::kDisconnected);
+        lineReports(ras::callstate::kIdle);
+        EXPECT_EQ(ends, session);
+    }
+}
+
+TEST_F(WindowFormTest, ATakeoverChangesTheFormAndClearsADialStatusLeftBehind) {
+    settings.set(S, "showonconect", "true");
+    settings.set(S, "startminimize", "true");
+    monitor.openLine();
+    monitor.startUpConnection();
+    // A dial whose status poll saw the connection, taken over by the
+    // connection poll before any check confirmed it.
+    monitor.view().label26 = "Conectat !";
+    connectionUp();
+    timers.advance(2000);
+    ASSERT_TRUE(monitor.sessionRunning());
+    EXPECT_EQ(forms, std::vector<WindowForm>{WindowForm::MiniWindow});
+    EXPECT_EQ(monitor.view().label26, "");
+    EXPECT_FALSE(monitor.dialer().statusPollActive());
+    EXPECT_EQ(ends, 0);
+
+    // With the status clear, the end of the line is noticed.
+    ras.conns.clear();
+    timers.advance(1000);
+    EXPECT_FALSE(monitor.lineConnected());
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(WindowFormTest, ADialedSessionShowsConnectedUntilTheConfirmationThenNothing) {
+    monitor.openLine();
+    settings.set(S, "direct", "true");
+    int changes = 0;
+    monitor.hooks().changed = [&] { ++changes; };
+    monitor.connectPressed(SessionHost::Button::Left);
+    ASSERT_TRUE(monitor.dialer().statusPollActive());
+    const ras::RasHandle h = monitor.flags().dialHandle;
+    ras.setState(h, ras::ConnState::Connected);
+    const int before = changes;
+    timers.advance(100);
+    EXPECT_EQ(monitor.view().label26, "Conectat !");
+    EXPECT_GT(changes, before);  // the window hears of it at once
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800);
+    EXPECT_EQ(monitor.view().label26, "Conectat !");
+    timers.advance(1000);  // confirmed
+    ASSERT_TRUE(monitor.sessionRunning());
+    EXPECT_EQ(monitor.view().label26, "");
+    EXPECT_FALSE(monitor.dialer().statusPollActive());
+    timers.advance(10'000);
+    EXPECT_EQ(monitor.view().label26, "");
+}
+
 TEST_F(SessionMonitorTest, ALineThatDropsBeforeTheSessionStartsStartsNothing) {
     monitor.openLine();
     connectionUp();

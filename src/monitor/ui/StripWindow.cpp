@@ -17,6 +17,7 @@
 #include "monitor/ui/AccountPanel.h"
 #include "platform/qt/DesktopTextEditor.h"
 #include "monitor/ui/ImageButton.h"
+#include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/StatusPanel.h"
 #include "monitor/ui/TrayIcon.h"
 #include "tariff/Duration.h"
@@ -70,6 +71,7 @@ StripWindow::StripWindow(SettingsStore& store, SessionHost& host, const Clock& c
     if (TrayIcon::available()) {
         tray_ = new TrayIcon(this);
         connect(tray_, &TrayIcon::leftButtonDown, this, &StripWindow::showFromTray);
+        connect(tray_, &TrayIcon::rightButtonDown, this, &StripWindow::trayRightButtonDown);
     }
 }
 
@@ -329,6 +331,7 @@ void StripWindow::refreshFigures() {
         if (status_->isVisible()) status_->showTexts(presenter_.statusPanel(f));
     }
     if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(f)));
+    if (miniWindowShown() && f.lineConnected) mini_->refresh(f);
     showDialView(f.lineConnected);
     if (status_->isVisible()) showTraffic();
 }
@@ -389,6 +392,7 @@ void StripWindow::mainTick() {
     }
 
     if (isVisible()) keepOnScreen();
+    if (miniWindowShown()) mini_->tick(!isVisible());
 
     const int py = QCursor::pos().y();
     if (py < y() || py > y() + height()) resetButtonImages();
@@ -422,12 +426,16 @@ bool StripWindow::closeButton() {
 
 void StripWindow::minimiseButton(Qt::MouseButton b) {
     if (b != Qt::LeftButton && b != Qt::RightButton) return;
-    if (!tray_) {
+    if (!tray_ && !(b == Qt::LeftButton && host_.lineConnected())) {
         // No notification area to hide into: the desktop's own minimise.
         showMinimized();
         return;
     }
     if (b == Qt::LeftButton) setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (b == Qt::LeftButton && host_.lineConnected()) {
+        showMiniWindow();
+        return;
+    }
     hideToTray();
 }
 
@@ -448,8 +456,54 @@ void StripWindow::hideToTray() {
 void StripWindow::showFromTray() {
     if (tray_) tray_->remove();
     inTray_ = false;
+    if (mini_) mini_->hide();
     if (isMinimized()) showNormal();
     show();
+}
+
+bool StripWindow::miniWindowShown() const { return mini_ && mini_->isVisible(); }
+
+void StripWindow::showMiniWindow() {
+    if (!mini_) {
+        mini_ = std::make_unique<MiniWindow>(store_, presenter_, tpp_);
+        mini_->placeFromSettings();
+        connect(mini_.get(), &MiniWindow::restoreRequested, this,
+                &StripWindow::showFromMiniWindow);
+    }
+    if (tray_) tray_->remove();
+    inTray_ = false;
+    mini_->refresh(figures());
+    mini_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    mini_->show();
+    hide();
+}
+
+void StripWindow::showFromMiniWindow() {
+    if (mini_) mini_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    showFromTray();
+    if (store_.startup("stayontop") == "true") keepOnTop();
+}
+
+void StripWindow::trayRightButtonDown() {
+    if (host_.lineConnected()) showMiniWindow();
+}
+
+void StripWindow::applyWindowForm(WindowForm form) {
+    switch (form) {
+        case WindowForm::MiniWindow: showMiniWindow(); break;
+        case WindowForm::Tray:
+            if (mini_) mini_->hide();
+            hideToTray();
+            break;
+        case WindowForm::Strip: showFromTray(); break;
+    }
+}
+
+void StripWindow::sessionEnded() {
+    if (!mini_) return;
+    mini_->sessionEnded();
+    if (!mini_->isVisible()) return;
+    applyWindowForm(windowFormAfterSession(WindowForm::MiniWindow, tray_ != nullptr));
 }
 
 void StripWindow::manualButton() {

@@ -13,6 +13,7 @@
 #include "monitor/Regini.h"
 #include "monitor/SessionHost.h"
 #include "monitor/SettingsStore.h"
+#include "monitor/WindowForm.h"
 #include "platform/Clock.h"
 
 class QComboBox;
@@ -23,6 +24,7 @@ namespace zelvori {
 
 class AccountPanel;
 class ImageButton;
+class MiniWindow;
 class TextEditor;
 class StatusPanel;
 class TrayIcon;
@@ -71,6 +73,20 @@ public:
     void showFromTray();
     bool inTray() const { return inTray_; }
     bool trayAvailable() const { return tray_ != nullptr; }
+
+    // The mini window in place of the strip (only while a session is timed).
+    void showMiniWindow();
+    // A double click on the mini window: the strip again, on top when so set.
+    void showFromMiniWindow();
+    bool miniWindowShown() const;
+    // Null until first shown.
+    MiniWindow* miniWindow() const { return mini_.get(); }
+    // The right button on the notification-area icon.
+    void trayRightButtonDown();
+    // The form a confirmed connection asks for.
+    void applyWindowForm(WindowForm form);
+    // The session ended: the mini window gives way to what is left to show.
+    void sessionEnded();
 
     // Hover pictures: one button lit at a time.
     void hoverButton(ImageButton* button);
@@ -150,6 +166,7 @@ private:
     QComboBox* combo2_ = nullptr;
     TrayIcon* tray_ = nullptr;
     bool inTray_ = false;
+    std::unique_ptr<MiniWindow> mini_;
     bool shownOnce_ = false;
     QString hovered_;
 

@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
         pump.follow();
         window.refreshFigures();
     };
+    host.hooks().windowForm = [&window](WindowForm form) { window.applyWindowForm(form); };
+    host.hooks().sessionEnded = [&window] { window.sessionEnded(); };
     host.hooks().reloadSettings = [&] {
         window.applyRegini(regini(store, clock.localNow(), lookup, seams.regini));
         log.loadFromStore();
