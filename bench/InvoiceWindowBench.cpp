@@ -51,6 +51,7 @@ private:
 class NoEditor : public TextEditor {
 public:
     bool open(const std::filesystem::path&, std::string&) override { return true; }
+    bool openEmpty(std::string&) override { return true; }
 };
 
 struct Fixture {

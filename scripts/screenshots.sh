@@ -131,6 +131,15 @@ win=$(xdotool search --name "^Zelvori$" | head -1)
 xdotool mousemove --window "$win" 18 18 click 1
 sleep 1.2
 shot accounts
+# Choose the account in the list (combo, 123,68), then "Altul.." (20,174) for the file chooser.
+xdotool mousemove --window "$win" 123 68 click 1
+sleep 0.5
+xdotool key Return
+sleep 0.8
+shot accounts-selected
+xdotool mousemove --window "$win" 20 174 click 1
+sleep 0.8
+shot accounts-chooser
 stop
 stop_line
 

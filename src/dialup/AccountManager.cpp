@@ -1,5 +1,7 @@
 #include "dialup/AccountManager.h"
 
+#include "common/Text.h"
+
 namespace zelvori {
 
 void AccountManager::fillList() {
@@ -54,6 +56,58 @@ void AccountManager::editAccount(const std::optional<ras::EntryProperties>& entr
     ras::EntryProperties e = *entry;
     e.name = accountName(view_.selected);
     ras_.editEntry(e);
+}
+
+std::optional<EntryForm> AccountManager::selectedEntryForm() const {
+    if (view_.selected < 0) return std::nullopt;
+    ras::DialParams p;
+    bool stored = false;
+    if (ras_.getDialParams(accountName(view_.selected), p, stored) != 0) return std::nullopt;
+    EntryForm f;
+    f.name = accountName(view_.selected);
+    f.phoneNumber = p.phoneNumber;
+    f.userName = p.userName;
+    f.domain = p.domain;
+    f.passwordStored = stored && !p.password.empty();
+    // p.password goes out of scope here: it is never shown.
+    return f;
+}
+
+std::string AccountManager::entryFormError(const EntryForm& f, bool isNew) const {
+    if (trim(f.name).empty()) return "Tastati numele contului.";
+    if (trim(f.phoneNumber).empty()) return "Tastati numarul de telefon.";
+    if (f.name.size() > ras::kMaxEntryName) return "Numele contului este prea lung.";
+    if (f.phoneNumber.size() > ras::kMaxPhoneNumber) return "Numarul de telefon este prea lung.";
+    if (f.userName.size() > ras::kMaxUserName) return "Numele de utilizator este prea lung.";
+    if (f.password.size() > ras::kMaxPassword) return "Parola este prea lunga.";
+    if (isNew) {
+        const int v = ras_.validateEntryName(f.name);
+        if (v == ras::err::kAlreadyExists) return "Exista deja un cont cu numele " + f.name + ".";
+        if (v != 0) return "Numele " + f.name + " nu poate fi dat unui cont.";
+    }
+    return {};
+}
+
+namespace {
+
+ras::EntryProperties toEntry(const EntryForm& f) {
+    ras::EntryProperties e;
+    e.name = f.name;
+    e.phoneNumber = f.phoneNumber;
+    e.userName = f.userName;
+    e.password = f.password;
+    e.domain = f.domain;
+    return e;
+}
+
+}  // namespace
+
+void AccountManager::newAccount(const std::optional<EntryForm>& form) {
+    newAccount(form ? std::optional(toEntry(*form)) : std::nullopt);
+}
+
+void AccountManager::editAccount(const std::optional<EntryForm>& form) {
+    editAccount(form ? std::optional(toEntry(*form)) : std::nullopt);
 }
 
 void AccountManager::deleteAccount() {

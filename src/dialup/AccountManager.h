@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialup/DialUpView.h"
+#include "dialup/EntryForm.h"
 #include "monitor/SettingsStore.h"
 #include "platform/ras/RasService.h"
 
@@ -41,6 +42,17 @@ public:
     // The edit dialog's result for the selected account; the list is not rebuilt.
     void editAccount(const std::optional<ras::EntryProperties>& entry);
     void deleteAccount();
+
+    // The selected account as the edit dialog shows it (no password); nothing
+    // without a selection or when the phonebook cannot read the entry.
+    std::optional<EntryForm> selectedEntryForm() const;
+    // Why the dialog's input cannot be stored (a Romanian message for the
+    // user); empty when it can. A new account needs a name no entry has.
+    std::string entryFormError(const EntryForm& form, bool isNew) const;
+    // The new-entry and edit dialogs' answers, turned into phonebook entries:
+    // on edit an empty password keeps the stored one.
+    void newAccount(const std::optional<EntryForm>& form);
+    void editAccount(const std::optional<EntryForm>& form);
     void renameAccount(const InputBox& ask);
 
     // The account name at a list index; empty when there is none.

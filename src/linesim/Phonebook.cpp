@@ -156,7 +156,13 @@ int Phonebook::edit(const EntryProperties& p) {
     PhonebookEntry updated = *e;
     updated.phoneNumber = p.phoneNumber;
     updated.userName = p.userName;
-    updated.password = p.storePassword ? p.password : "";
+    // An empty password keeps the stored one: the edit dialog never reads a
+    // stored password back, so it can only send one the user typed.
+    if (!p.storePassword) {
+        updated.password.clear();
+    } else if (!p.password.empty()) {
+        updated.password = p.password;
+    }
     updated.passwordStored = p.storePassword;
     updated.domain = p.domain;
     updated.fail = p.fail;

@@ -149,6 +149,12 @@ void DisplayPresenter::switchCurrency(bool euroTariff) {
     store_.setStartup("state", modes_.showLei ? "lei" : "$");
 }
 
+bool DisplayPresenter::followTariff(bool euroTariff) {
+    if (euroTariff || modes_.showLei) return false;
+    switchCurrency(euroTariff);
+    return true;
+}
+
 void DisplayPresenter::toggleMiniMode() {
     modes_.miniSession = !modes_.miniSession;
     store_.setStartup("displaytipemic", modes_.miniSession ? "1" : "0");

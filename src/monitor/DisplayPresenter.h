@@ -71,6 +71,9 @@ public:
     // To lei unless the display is in lei with a euro tariff, which goes to euro.
     void switchCurrency(bool euroTariff);
     void toggleMiniMode();
+    // A tariff was loaded: one priced in lei switches a display in euro to
+    // lei. True when the display changed.
+    bool followTariff(bool euroTariff);
 
 private:
     std::string todayPlusSession(const DisplayFigures& f) const;

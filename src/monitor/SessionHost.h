@@ -3,10 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "billing/InvoiceOpening.h"
 #include "dialup/DialUpView.h"
 #include "monitor/DisplayFigures.h"
 
 namespace zelvori {
+
+class AccountManager;
 
 // What the strip window needs from the session side (line, dialing, cost
 // engine, invoices). The window owns none of that state: it asks here and
@@ -50,8 +53,16 @@ public:
     virtual const DialUpView* dialView() const { return nullptr; }
     // `Image8`: dial the account chosen in the panel.
     virtual void dialSelected() {}
-    // An account of the panel's list was chosen.
+    // An account of the panel's list was chosen (-1: none): it becomes the
+    // selection, the tariff options are enabled and its tariff is loaded.
     virtual void selectAccount(int /*index*/) {}
+    // The accounts of the panel (create, edit, rename, delete); null without a phonebook.
+    virtual AccountManager* accountManager() { return nullptr; }
+    // The account's euro-priced sessions in the current billing month; none
+    // when the month's invoice file cannot be read.
+    virtual std::optional<AccountMonthTotals> accountMonthTotals(const std::string& /*account*/) {
+        return std::nullopt;
+    }
     // The statistics pop-up was shown or hidden.
     virtual void statusPanelShown(bool /*shown*/) {}
     // Traffic and address for the statistics pop-up; empty without a session side.

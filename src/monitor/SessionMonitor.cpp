@@ -461,8 +461,14 @@ void SessionMonitor::dialSelected() {
 
 void SessionMonitor::selectAccount(int index) {
     accounts_.select(index);
-    if (index >= 0) loadTariffOf(accounts_.accountName(index));
+    view_.tariffOptionsEnabled = true;
+    if (view_.selected >= 0) loadTariffOf(accounts_.accountName(view_.selected));
     notify();
+}
+
+std::optional<AccountMonthTotals> SessionMonitor::accountMonthTotals(const std::string& account) {
+    const BillingMonth& m = log_.billingMonth();
+    return zelvori::accountMonthTotals(sessions_, log_.folder(), m.fileName(), m.year, account);
 }
 
 std::optional<SessionHost::TrafficTexts> SessionMonitor::traffic() const {

@@ -25,6 +25,7 @@
 #include "tariff/DialHangUp.h"
 #include "tariff/ModemLog.h"
 #include "tariff/SessionLog.h"
+#include "tariff/SessionStore.h"
 #include "tariff/TariffTable.h"
 
 namespace zelvori {
@@ -95,6 +96,8 @@ public:
     AccountManager& accounts() { return accounts_; }
     CostEngine& engine() { return engine_; }
     const TariffTable& tariff() const { return table_; }
+    // The session store that the account totals (and the billing views) fill.
+    SessionStore& sessions() { return sessions_; }
 
     // Start-up: opens the line monitor (polling mode when it cannot be) and
     // starts the connection check; fills the account list.
@@ -147,6 +150,8 @@ public:
     const DialUpView* dialView() const override { return &view_; }
     void dialSelected() override;
     void selectAccount(int index) override;
+    AccountManager* accountManager() override { return &accounts_; }
+    std::optional<AccountMonthTotals> accountMonthTotals(const std::string& account) override;
     void statusPanelShown(bool shown) override { statusVisible_ = shown; }
     std::optional<TrafficTexts> traffic() const override;
 
@@ -203,6 +208,7 @@ private:
     AccountManager accounts_;
     DialController dialer_;
     TariffTable table_;
+    SessionStore sessions_;
     CostEngine engine_;
     CApiTimer margini_;
     CApiTimer cronometru_;

@@ -15,8 +15,14 @@ public:
         : assoc_(assoc), launcher_(launcher) {}
 
     bool open(const std::filesystem::path& file, std::string& error) override;
+    bool openEmpty(std::string& error) override;
 
 private:
+    // The default editor's command line, for one file or (null) for none;
+    // empty when there is no usable default editor.
+    std::vector<std::string> editorArguments(const std::string* file) const;
+    bool startEditor(const std::vector<std::string>& args, std::string& error);
+
     FileTypeAssociations& assoc_;
     ProcessLauncher& launcher_;
 };

@@ -157,3 +157,94 @@ TEST_F(Accounts, EditNeedsASelectionAndDoesNotRebuild) {
 
 }  // namespace
 }  // namespace zelvori
+
+namespace zelvori {
+namespace {
+
+class AccountForms : public test::DialFixture {
+protected:
+    EntryForm form(const std::string& name, const std::string& number = "0860") {
+        EntryForm f;
+        f.name = name;
+        f.phoneNumber = number;
+        f.userName = "ana";
+        f.password = "typed-secret";
+        return f;
+    }
+};
+
+TEST_F(AccountForms, InputIsCheckedWithMessagesForTheUser) {
+    ras.addEntry("Acasa");
+    struct Case {
+        EntryForm form;
+        bool isNew;
+        const char* error;
+    };
+    const Case cases[] = {
+        {form(""), true, "Tastati numele contului."},
+        {form("  "), true, "Tastati numele contului."},
+        {form("Nou", ""), true, "Tastati numarul de telefon."},
+        {form("acasa"), true, "Exista deja un cont cu numele acasa."},
+        {form(std::string(300, 'n')), true, "Numele contului este prea lung."},
+        {form("Nou"), true, ""},
+        {form("Acasa"), false, ""},  // editing keeps its own name
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(accounts.entryFormError(c.form, c.isNew), c.error) << c.form.name;
+    }
+}
+
+TEST_F(AccountForms, TheEditFormNeverCarriesTheStoredPassword) {
+    ras.addEntry("Acasa", "ion", "stored-secret");
+    ras.entries[0].params.phoneNumber = "0860";
+    accounts.dunshow();
+    EXPECT_FALSE(accounts.selectedEntryForm().has_value());  // nothing selected
+    accounts.select(0);
+    const auto f = accounts.selectedEntryForm();
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->name, "Acasa");
+    EXPECT_EQ(f->phoneNumber, "0860");
+    EXPECT_EQ(f->userName, "ion");
+    EXPECT_EQ(f->password, "");
+    EXPECT_TRUE(f->passwordStored);
+}
+
+TEST_F(AccountForms, EditingWithAnEmptyPasswordKeepsTheStoredOne) {
+    ras.addEntry("Acasa", "ion", "stored-secret");
+    accounts.dunshow();
+    accounts.select(0);
+    EntryForm f = *accounts.selectedEntryForm();
+    f.phoneNumber = "0861";
+    accounts.editAccount(std::optional(f));
+    EXPECT_EQ(ras.entries[0].params.phoneNumber, "0861");
+    EXPECT_EQ(ras.entries[0].params.password, "stored-secret");
+    f.password = "new-secret";
+    accounts.editAccount(std::optional(f));
+    EXPECT_EQ(ras.entries[0].params.password, "new-secret");
+}
+
+TEST_F(AccountForms, ANewAccountGoesToThePhonebookAndItsPasswordNowhereElse) {
+    accounts.newAccount(std::optional(form("Nou")));
+    ASSERT_EQ(ras.entries.size(), 1u);
+    EXPECT_EQ(ras.entries[0].params.password, "typed-secret");
+    EXPECT_EQ(view.combo, std::vector<std::string>{"Nou"});
+    EXPECT_EQ(settings.get("conturi", "Nou"), "$Romtelecom_ASI.txt");
+    for (const char* section : {"Startup", "conturi", "CurentConexion"}) {
+        for (const auto& [key, value] : settings.list(section)) {
+            EXPECT_EQ(value.find("typed-secret"), std::string::npos) << section << "/" << key;
+        }
+    }
+}
+
+TEST_F(AccountForms, ACancelledDialogChangesNothing) {
+    ras.addEntry("Acasa");
+    accounts.dunshow();
+    accounts.select(0);
+    accounts.newAccount(std::optional<EntryForm>());
+    accounts.editAccount(std::optional<EntryForm>());
+    EXPECT_EQ(ras.entries.size(), 1u);
+    EXPECT_EQ(ras.entries[0].params.password, "pw");
+}
+
+}  // namespace
+}  // namespace zelvori

@@ -96,3 +96,28 @@ TEST_F(PhonebookFile, RenameEditDeleteAndDialParams) {
 
 }  // namespace
 }  // namespace zelvori::linesim
+
+namespace zelvori::linesim {
+namespace {
+
+TEST_F(PhonebookFile, EditKeepsTheStoredPasswordUnlessANewOneIsGivenOrItIsDropped) {
+    Phonebook book(file);
+    ASSERT_EQ(book.create(entry("A")), 0);
+    EntryProperties e = entry("A", "");
+    e.phoneNumber = "0861";
+    ASSERT_EQ(book.edit(e), 0);
+    EXPECT_EQ(book.find("A")->phoneNumber, "0861");
+    EXPECT_EQ(book.find("A")->password, "s3cret");
+    EXPECT_TRUE(book.find("A")->passwordStored);
+
+    ASSERT_EQ(book.edit(entry("A", "n3w")), 0);
+    EXPECT_EQ(book.find("A")->password, "n3w");
+
+    e.storePassword = false;
+    ASSERT_EQ(book.edit(e), 0);
+    EXPECT_EQ(book.find("A")->password, "");
+    EXPECT_FALSE(book.find("A")->passwordStored);
+}
+
+}  // namespace
+}  // namespace zelvori::linesim

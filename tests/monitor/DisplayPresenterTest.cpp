@@ -192,3 +192,31 @@ TEST_F(Presenter, TrayTipIsCutAt63Characters) {
 
 }  // namespace
 }  // namespace zelvori
+
+namespace zelvori {
+namespace {
+
+TEST_F(Presenter, ALoadedLeiTariffSwitchesADisplayInEuroToLei) {
+    struct Case {
+        const char* state;
+        bool euroTariff;
+        bool switched;
+        const char* stateAfter;
+    };
+    const Case cases[] = {
+        {"$", false, true, "lei"},
+        {"lei", false, false, "lei"},
+        {"$", true, false, "$"},
+        {"lei", true, false, "lei"},
+    };
+    for (const Case& c : cases) {
+        store.setStartup("state", c.state);
+        DisplayPresenter p(store);
+        EXPECT_EQ(p.followTariff(c.euroTariff), c.switched) << c.state << c.euroTariff;
+        EXPECT_EQ(store.startup("state"), c.stateAfter);
+        EXPECT_EQ(p.modes().showLei, std::string(c.stateAfter) == "lei");
+    }
+}
+
+}  // namespace
+}  // namespace zelvori

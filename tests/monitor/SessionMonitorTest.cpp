@@ -10,6 +10,7 @@
 #include "FakeRasService.h"
 #include "FakeTimerService.h"
 #include "RecordingInvoiceView.h"
+#include "../billing/InvoiceFixture.h"
 #include "TempDir.h"
 #include "platform/PosixDurableFiles.h"
 #include "platform/Registry.h"
@@ -369,6 +370,41 @@ TEST_F(SessionMonitorTest, ALineThatDropsBeforeTheSessionStartsStartsNothing) {
     EXPECT_FALSE(monitor.engine().timing());
     EXPECT_EQ(linesWritten(), 0);
     EXPECT_EQ(settings.get(S, "oprit"), "true");
+}
+
+}  // namespace
+}  // namespace zelvori
+
+namespace zelvori {
+namespace {
+
+TEST_F(SessionMonitorTest, ChoosingAnAccountEnablesTheOptionsLoadsItsTariffAndTotalsItsMonth) {
+    monitor.openLine();
+    test::writeMonthFile(install.path() / "Facturi", "Martie 2026",
+                         {test::sessionLine("02.03.2026 09:00:00", "00:10:00", "0.1", "eur", "Demo"),
+                          test::sessionLine("02.03.2026 11:00:00", "00:05:00", "9", "lei", "Demo")});
+    EXPECT_FALSE(monitor.view().tariffOptionsEnabled);
+    monitor.selectAccount(0);
+    EXPECT_TRUE(monitor.view().tariffOptionsEnabled);
+    EXPECT_EQ(monitor.view().selected, 0);
+    const auto slot = monitor.currentSlot();
+    ASSERT_TRUE(slot.has_value());
+    EXPECT_DOUBLE_EQ(slot->price, 0.01);
+    EXPECT_EQ(slot->pulseSeconds, 60);
+
+    const auto totals = monitor.accountMonthTotals("Demo");
+    ASSERT_TRUE(totals.has_value());
+    EXPECT_EQ(totals->amountText, "0.1");
+    EXPECT_EQ(totals->time, "0:10:00");
+    EXPECT_FALSE(monitor.accountMonthTotals("Other")->amount);
+
+    monitor.selectAccount(-1);
+    EXPECT_EQ(monitor.view().selected, -1);
+    EXPECT_TRUE(monitor.view().tariffOptionsEnabled);
+}
+
+TEST_F(SessionMonitorTest, NoInvoiceFileForTheMonthGivesNoAccountTotals) {
+    EXPECT_FALSE(monitor.accountMonthTotals("Demo").has_value());
 }
 
 }  // namespace

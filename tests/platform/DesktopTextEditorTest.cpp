@@ -54,5 +54,15 @@ TEST_F(TextEditorTest, AFailedStartIsReported) {
     EXPECT_EQ(error, "Nu se poate porni editorul de text (mousepad)");
 }
 
+TEST_F(TextEditorTest, AnEmptyEditorIsTheDefaultOneWithoutAFileOrNothing) {
+    std::string error;
+    EXPECT_FALSE(editor.openEmpty(error));  // xdg-open cannot start an empty editor
+    EXPECT_EQ(error, "Nu este ales un editor de text implicit (xdg-mime, text/plain)");
+    editorEntry("Exec=gedit --new-window %U\n");
+    error.clear();
+    EXPECT_TRUE(editor.openEmpty(error)) << error;
+    EXPECT_EQ(launcher.asked, (std::vector<Args>{{"gedit", "--new-window"}}));
+}
+
 }  // namespace
 }  // namespace zelvori

@@ -76,6 +76,14 @@ int FakeRasService::editEntry(const EntryProperties& p) {
     if (e == nullptr) return err::kCannotFindEntry;
     e->params.phoneNumber = p.phoneNumber;
     e->params.userName = p.userName;
+    e->params.domain = p.domain;
+    if (!p.storePassword) {
+        e->params.password.clear();
+        e->passwordStored = false;
+    } else if (!p.password.empty()) {
+        e->params.password = p.password;
+        e->passwordStored = true;
+    }
     return 0;
 }
 

@@ -157,6 +157,51 @@ void drawGlyph(QPainter& p, Kind kind, const QRectF& r, bool lit) {
             p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
             break;
         }
+        case Kind::NewAccount: {
+            // A plus sign.
+            p.setPen(QPen(lit ? QColor(150, 255, 160) : QColor(110, 220, 125), w / 8.0,
+                          Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(c.x(), r.top() + w * 0.25), QPointF(c.x(), r.bottom() - w * 0.25));
+            p.drawLine(QPointF(r.left() + w * 0.25, c.y()), QPointF(r.right() - w * 0.25, c.y()));
+            break;
+        }
+        case Kind::EditAccount: {
+            // A pencil.
+            p.setPen(QPen(ink, w / 7.0, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QPointF(r.left() + w * 0.32, r.bottom() - w * 0.32),
+                       QPointF(r.right() - w * 0.24, r.top() + w * 0.24));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 205, 80));
+            QPainterPath tip;
+            tip.moveTo(r.left() + w * 0.22, r.bottom() - w * 0.22);
+            tip.lineTo(r.left() + w * 0.26, r.bottom() - w * 0.40);
+            tip.lineTo(r.left() + w * 0.40, r.bottom() - w * 0.26);
+            tip.closeSubpath();
+            p.drawPath(tip);
+            break;
+        }
+        case Kind::RenameAccount: {
+            // "Ab" with a text cursor.
+            QFont f;
+            f.setPixelSize(qMax(6, int(r.height() * 0.45)));
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(r.adjusted(0, 0, -w * 0.18, 0), Qt::AlignCenter, QStringLiteral("Ab"));
+            p.setPen(QPen(lit ? QColor(255, 230, 140) : QColor(255, 205, 80), qMax(1.0, w / 16.0)));
+            p.drawLine(QPointF(r.right() - w * 0.2, r.top() + w * 0.25),
+                       QPointF(r.right() - w * 0.2, r.bottom() - w * 0.25));
+            break;
+        }
+        case Kind::DeleteAccount: {
+            // A red cross.
+            p.setPen(QPen(lit ? QColor(255, 140, 140) : QColor(230, 90, 90), w / 8.0,
+                          Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(r.left() + w * 0.3, r.top() + w * 0.3),
+                       QPointF(r.right() - w * 0.3, r.bottom() - w * 0.3));
+            p.drawLine(QPointF(r.right() - w * 0.3, r.top() + w * 0.3),
+                       QPointF(r.left() + w * 0.3, r.bottom() - w * 0.3));
+            break;
+        }
         case Kind::Statistics: {
             p.setPen(Qt::NoPen);
             p.setBrush(ink);

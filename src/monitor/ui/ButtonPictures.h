@@ -22,6 +22,10 @@ public:
         ClockSync,   // synk
         Statistics,  // Image17
         Dial,        // Image8
+        NewAccount,     // Image11
+        EditAccount,    // Image10
+        RenameAccount,  // Image15
+        DeleteAccount,  // Image9
     };
 
     static QPixmap picture(Kind kind, bool lit, QSize size, qreal devicePixelRatio = 1.0);

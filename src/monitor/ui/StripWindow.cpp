@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "monitor/WindowGeometry.h"
+#include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/StatusPanel.h"
@@ -194,23 +195,16 @@ void StripWindow::build() {
     auto* synk = addButton("synk", "synk", int(Kind::ClockSync), {44, 10, 28, 28}, options_);
     synk->setToolTip("Sincronizare ceas sistem cu timpul atomic de pe net");
 
-    accounts_ = new QFrame(this);
-    accounts_->setObjectName("dun");
+    accounts_ = new AccountPanel({host_, store_, presenter_, nullptr, folder_,
+                                  [this] { return rate_; }},
+                                 scale_, this);
     accounts_->setGeometry(panel);
     accounts_->hide();
-    auto* dial = addButton("Image8", "Image8", int(Kind::Dial), {10, 10, 28, 28}, accounts_);
-    dial->setToolTip("Formeaza numarul");
-    auto* combo = new QComboBox(accounts_);
-    combo->setObjectName("combo");
-    combo->setGeometry(scaled({44, 12, 180, 22}));
-    connect(combo, &QComboBox::activated, this, [this](int index) {
-        host_.selectAccount(index);
-        refreshFigures();
-    });
-    connect(dial, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
-        if (b == Qt::LeftButton) host_.dialSelected();
-        refreshFigures();
-    });
+    for (ImageButton* b : accounts_->findChildren<ImageButton*>()) {
+        connect(b, &ImageButton::hovered, this, [this, b] { hoverButton(b); });
+    }
+    connect(accounts_, &AccountPanel::changed, this, &StripWindow::refreshFigures);
+    connect(accounts_, &AccountPanel::currencySwitched, this, &StripWindow::showCurrency);
 
     for (const DragLabel& d : kDragLabels) label(d.name)->installEventFilter(this);
     label37->installEventFilter(this);
@@ -357,16 +351,7 @@ void StripWindow::showDialView(bool lineConnected) {
         accounts_->hide();
         setPanelOpen(false);
     }
-    auto* combo = accounts_->findChild<QComboBox*>("combo");
-    QStringList names;
-    for (const std::string& n : v->combo) names << qs(n);
-    QStringList shown;
-    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
-    if (names != shown) {
-        combo->clear();
-        combo->addItems(names);
-    }
-    if (combo->currentIndex() != v->selected) combo->setCurrentIndex(v->selected);
+    accounts_->sync(*v);
 }
 
 void StripWindow::showTraffic() {
@@ -553,15 +538,20 @@ void StripWindow::toggleStatistics() {
 
 void StripWindow::clickCurrency() {
     presenter_.switchCurrency(host_.euroTariff());
+    showCurrency();
+    if (status_->isVisible()) {
+        toggleStatistics();
+        toggleStatistics();
+    }
+    if (accounts_->isVisible()) accounts_->comboClick();
+}
+
+void StripWindow::showCurrency() {
     label("Label37")->setText(qs(presenter_.currencyCaption()));
     const DisplayFigures f = figures();
     setLook(label("totalsumu"), presenter_.monthLabel(f));
     setLook(label("displaymoney"), presenter_.costLabel(f));
     if (const auto strip = presenter_.tariffStrip(f)) label("ramas")->setText(qs(*strip));
-    if (status_->isVisible()) {
-        toggleStatistics();
-        toggleStatistics();
-    }
 }
 
 void StripWindow::clickCost() {

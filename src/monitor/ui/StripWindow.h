@@ -22,6 +22,7 @@ class QFrame;
 
 namespace zelvori {
 
+class AccountPanel;
 class ImageButton;
 class MiniWindow;
 class StatusPanel;
@@ -94,6 +95,7 @@ public:
     QLabel* label(const char* objectName) const;
     ImageButton* button(const char* objectName) const;
     StatusPanel* statusPanel() const { return status_; }
+    AccountPanel* accountPanel() const { return accounts_; }
     DisplayPresenter& presenter() { return presenter_; }
 
     // Shows a critical message; replaceable so tests need no modal box.
@@ -130,6 +132,8 @@ private:
     ImageButton* addButton(const char* name, const char* tag, int kind, QRect g,
                            QWidget* parent = nullptr);
     void setLook(QLabel* l, const LabelLook& look);
+    // Label37 and the amounts after the display currency changed.
+    void showCurrency();
     void setPanelOpen(bool open);
     // Label26, the idle caption of display and the account panel, from the dialer.
     void showDialView(bool lineConnected);
@@ -156,7 +160,7 @@ private:
 
     StatusPanel* status_ = nullptr;
     QFrame* options_ = nullptr;
-    QFrame* accounts_ = nullptr;
+    AccountPanel* accounts_ = nullptr;
     QComboBox* combo2_ = nullptr;
     TrayIcon* tray_ = nullptr;
     bool inTray_ = false;

@@ -19,6 +19,7 @@
 #include "monitor/SessionMonitor.h"
 #include "monitor/ModApiTimer.h"
 #include "monitor/Regini.h"
+#include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/HotKeyPoll.h"
 #include "monitor/ui/QtInvoiceView.h"
 #include "monitor/ui/RasEventPump.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     StripWindow& window = zelvori.window();
     invoiceView.totalsChanged = [&window] { window.reloadTotals(); };
     DesktopTextEditor editor(fileTypes, launcher);
+    window.accountPanel()->setEditor(&editor);
     StripBilling billing(window, store, clock, host, folder, editor);
     invoiceView.showInvoice = [&billing](const std::string& name) { billing.openInvoice(name); };
     host.hooks().changed = [&window, &pump] {

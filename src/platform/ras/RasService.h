@@ -40,7 +40,8 @@ public:
     // otherwise an empty password keeps the stored one.
     virtual int setDialParams(const DialParams& params, bool removePassword) = 0;
     virtual int createEntry(const EntryProperties& entry) = 0;
-    // Replaces the properties of the entry named `entry.name`.
+    // Replaces the properties of the entry named `entry.name`; an empty
+    // password keeps the stored one (storePassword false drops it).
     virtual int editEntry(const EntryProperties& entry) = 0;
     virtual int renameEntry(const std::string& oldName, const std::string& newName) = 0;
     // 0 when `name` may be given to a new entry; 123 when it is not a valid

@@ -4,6 +4,9 @@
 #include <QTest>
 #include <fstream>
 
+#include <QComboBox>
+
+#include "FakeAccountHost.h"
 #include "FakeClock.h"
 #include "FakeSessionHost.h"
 #include "FakeFileTypeAssociations.h"
@@ -12,6 +15,7 @@
 #include "FakeTimerService.h"
 #include "TempDir.h"
 #include "monitor/SettingsStore.h"
+#include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/AvertizareDialog.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/StatusPanel.h"
@@ -331,6 +335,46 @@ private slots:
         timers.advance(1000);
         QVERIFY(app.window().isVisible());
         QCOMPARE(QString::fromStdString(store().startup("showme")), QString("false"));
+    }
+
+    void theAccountPanelOpensBelowTheStripAndFollowsTheCurrency() {
+        store().setStartup("state", "$");
+        test::FakeAccountHost host(store());
+        host.ras.addEntry("Acasa");
+        host.euro = false;
+        host.slot = TariffSlotInfo{500, 60};
+        StripWindow w(store(), host, clock_, *manual_, folder_->path());
+        w.critical = [this](const QString& t, const QString& m) { criticals_.push_back({t, m}); };
+        w.show();
+        host.accounts.dunshow();
+        w.refreshFigures();
+        auto* panel = w.accountPanel();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->objectName(), QString("dun"));
+        QCOMPARE(w.height(), w.openHeightPx());
+        QCOMPARE(panel->geometry(), QRect(0, 49, 333, 139));
+
+        // Choosing an account priced in lei turns the whole display to lei.
+        auto* combo = panel->findChild<QComboBox*>("combo");
+        QCOMPARE(combo->count(), 1);
+        combo->setCurrentIndex(0);
+        emit combo->activated(0);
+        QCOMPARE(w.label("Label37")->text(), QString("lei"));
+        QCOMPARE(panel->findChild<QLabel*>("tarif")->text(), QString(" 500 lei la 1 min"));
+
+        // The currency sign chooses the account again, so its captions follow.
+        host.euro = true;
+        host.slot = TariffSlotInfo{0.0139, 60};
+        w.clickCurrency();
+        QCOMPARE(w.label("Label37")->text(), QString("€"));
+        QCOMPARE(host.selections, (std::vector<int>{0, 0}));
+        QCOMPARE(panel->findChild<QLabel*>("tarif")->text(), QString(" 0.0139 € la 1 min"));
+
+        // The dial button hides the panel through the dial-up side.
+        host.view.panelVisible = false;
+        w.refreshFigures();
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(w.height(), w.stripHeightPx());
     }
 };
 

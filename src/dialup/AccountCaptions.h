@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "billing/InvoiceOpening.h"
+#include "monitor/DisplayFigures.h"
+#include "tariff/AmountText.h"
+
+namespace zelvori {
+
+// The caption of `tarif`: the price in force and its pulse, such as
+// " 0.0139 € la 1 min" or " 60 lei la 1 min".
+std::string tarifCaption(const TariffSlotInfo& slot, const AmountStyle& style);
+
+// The caption of `infknt`: " " + name, then the month's amount and time for
+// the account, spaced so that short names and figures line up. Without
+// totals (no invoice file for the month) the name alone.
+std::string infkntCaption(std::string_view account, const std::optional<AccountMonthTotals>& totals,
+                          const AmountStyle& style);
+
+}  // namespace zelvori

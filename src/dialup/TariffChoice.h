@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "monitor/SettingsStore.h"
+
+namespace zelvori {
+
+// The tariff options of the account panel: which of "Normal", "tarif ASI" and
+// "Altul.." is chosen for the selected account, the file chooser and the file
+// name box. Every choice is written to the account's binding at once.
+class TariffChoice {
+public:
+    static constexpr std::string_view kFilenamePrompt = "numele fisierului";
+
+    enum class Option { None, Normal, Special, Other };
+    struct State {
+        Option option = Option::None;
+        bool chooserVisible = false;   // Picture2 with the file list
+        bool filenameVisible = false;  // the file name box
+        std::string filename = std::string(kFilenamePrompt);
+    };
+
+    explicit TariffChoice(SettingsStore& store) : store_(store) {}
+
+    const State& state() const { return state_; }
+
+    // The options "Normal" and "tarif ASI": bind and close the chooser. The
+    // caller then selects the account again so that its tariff is reloaded.
+    void chooseNormal(std::string_view account);
+    void chooseSpecial(std::string_view account);
+    // "Altul..": opens the chooser; false (nothing shown) without an account.
+    bool openChooser(std::string_view account);
+    // A file of the list was clicked: its name goes into the file name box.
+    void fileClicked(std::string_view account, std::string_view fileName);
+    // The file name box changed (typed or filled from the list): bound as it stands.
+    void filenameChanged(std::string_view account, std::string_view text);
+    // "OK": without a file chosen in the list it acts as "tarif ASI" and
+    // returns true (reload the account's tariff); otherwise closes the chooser
+    // and binds the file name box's text.
+    bool confirm(std::string_view account, bool fileChosen);
+    // After an account was selected: the options as its binding stands.
+    void showBinding(std::string_view account);
+
+private:
+    void bind(std::string_view account, std::string_view fileName);
+
+    SettingsStore& store_;
+    State state_;
+};
+
+}  // namespace zelvori

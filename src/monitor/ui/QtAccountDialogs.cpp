@@ -1,0 +1,38 @@
+#include "monitor/ui/QtAccountDialogs.h"
+
+#include <QInputDialog>
+
+#include "monitor/ui/EntryDialog.h"
+
+namespace zelvori {
+namespace {
+
+std::optional<EntryForm> run(EntryDialog::Mode mode, QWidget* owner, const EntryForm& current,
+                             const AccountDialogs::Check& check) {
+    EntryDialog d(mode, current, check, owner);
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return d.form();
+}
+
+}  // namespace
+
+std::optional<EntryForm> QtAccountDialogs::newEntry(QWidget* owner, const Check& check) {
+    return run(EntryDialog::Mode::New, owner, {}, check);
+}
+
+std::optional<EntryForm> QtAccountDialogs::editEntry(QWidget* owner, const EntryForm& current,
+                                                     const Check& check) {
+    return run(EntryDialog::Mode::Edit, owner, current, check);
+}
+
+std::optional<std::string> QtAccountDialogs::inputBox(QWidget* owner, const std::string& title,
+                                                      const std::string& prompt) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(owner, QString::fromStdString(title),
+                                                 QString::fromStdString(prompt), QLineEdit::Normal,
+                                                 {}, &ok);
+    if (!ok) return std::nullopt;
+    return answer.toStdString();
+}
+
+}  // namespace zelvori
