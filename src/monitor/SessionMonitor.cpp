@@ -86,6 +86,7 @@ void SessionMonitor::loadTariffOf(const std::string& account) {
         load_tariff(table_, installDir_, boundTariff(settings_, account), clock_.localNow());
     if (!r.loaded && hooks_.tariffError) hooks_.tariffError(r.error);
     engine_.checkinterval();
+    if (r.loaded && hooks_.tariffLoaded) hooks_.tariffLoaded(table_.euroTariff());
 }
 
 void SessionMonitor::loadLastAccountTariff() {

@@ -73,6 +73,8 @@ public:
         std::function<void()> launchOnConnect;
         // A tariff file could not be loaded: the message for the user.
         std::function<void(const std::string&)> tariffError;
+        // A tariff file was loaded; true for a euro tariff.
+        std::function<void(bool)> tariffLoaded;
         // A pulse was paid by the boundary timer this many ms after its boundary.
         std::function<void(std::int64_t)> pulsePaid;
         // A connection was confirmed or taken over and "showonconect" asks the

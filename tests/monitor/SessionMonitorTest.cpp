@@ -403,6 +403,23 @@ TEST_F(SessionMonitorTest, ChoosingAnAccountEnablesTheOptionsLoadsItsTariffAndTo
     EXPECT_TRUE(monitor.view().tariffOptionsEnabled);
 }
 
+TEST_F(SessionMonitorTest, EveryTariffLoadTellsTheWindowItsCurrency) {
+    std::vector<bool> loads;
+    std::vector<std::string> errors;
+    monitor.hooks().tariffLoaded = [&](bool euro) { loads.push_back(euro); };
+    monitor.hooks().tariffError = [&](const std::string& e) { errors.push_back(e); };
+    std::ofstream(install.path() / "Tarife" / "Lei.txt", std::ios::binary) << "|00-23-060    500\r\n";
+    monitor.openLine();
+    monitor.loadLastAccountTariff();
+    bindTariff(settings, "Demo", "Lei.txt");
+    monitor.selectAccount(0);
+    bindTariff(settings, "Demo", "Missing.txt");
+    monitor.selectAccount(0);
+    // The start-up load, the euro-to-lei selection; a missing file tells nothing but its error.
+    EXPECT_EQ(loads, (std::vector<bool>{true, false}));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 TEST_F(SessionMonitorTest, NoInvoiceFileForTheMonthGivesNoAccountTotals) {
     EXPECT_FALSE(monitor.accountMonthTotals("Demo").has_value());
 }

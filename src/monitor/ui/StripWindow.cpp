@@ -546,6 +546,10 @@ void StripWindow::clickCurrency() {
     if (accounts_->isVisible()) accounts_->comboClick();
 }
 
+void StripWindow::followTariff(bool euroTariff) {
+    if (presenter_.followTariff(euroTariff)) showCurrency();
+}
+
 void StripWindow::showCurrency() {
     label("Label37")->setText(qs(presenter_.currencyCaption()));
     const DisplayFigures f = figures();

@@ -64,6 +64,8 @@ public:
     void manualButton();
     void toggleStatistics();
     void clickCurrency();
+    // A tariff was loaded: a lei tariff turns a display in euro to lei.
+    void followTariff(bool euroTariff);
     void clickCost();
     void clickTime();
 

@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
             std::fflush(pulseLog);
         };
     }
+    host.hooks().tariffLoaded = [&window](bool euro) { window.followTariff(euro); };
     host.hooks().tariffError = [](const std::string& text) {
         QMessageBox::critical(nullptr, "Zelvori", QString::fromStdString(text));
     };
