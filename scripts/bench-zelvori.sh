@@ -87,12 +87,21 @@ sleep 20
 c2=$(awk '/ctxt_switches/ {s+=$2} END {print s}' "/proc/$pid/status")
 t2=$(awk '{print $14+$15}' "/proc/$pid/stat")
 srss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+# The context switches above include every request to the line daemon and the
+# X server; the event loop's own waits (timers and events) are the polls on
+# more than one descriptor, counted from a trace of the main thread.
+loop=""
+if command -v strace >/dev/null; then
+  timeout 10 strace -p "$pid" -e trace=poll,ppoll -o "$s/trace" 2>/dev/null || true
+  loop=$(grep -cE '^p?poll\(\[\{fd=[0-9]+, events=[A-Z|]+\}, \{' "$s/trace" || true)
+fi
 hz=$(getconf CLK_TCK)
 "$linesim" drop Bench >/dev/null || true
 sleep 0.5
 kill "$pid"; wait "$pid" 2>/dev/null || true
 [ -n "$daemon" ] && kill "$daemon" 2>/dev/null || true
-echo "session wake-ups: $(( (c2 - c1) / 20 )) per second"
+echo "session wake-ups: $(( (c2 - c1) / 20 )) per second (context switches)"
+[ -n "$loop" ] && echo "session event-loop wake-ups: $(awk -v n="$loop" 'BEGIN {printf "%.1f", n/10}') per second"
 echo "session cpu: $(awk -v a="$t1" -v b="$t2" -v hz="$hz" 'BEGIN {printf "%.2f", (b-a)/hz/20*100}') % of a core"
 echo "session resident memory: $srss kB"
 if [ -s "$s/pulses" ]; then

@@ -212,7 +212,9 @@ void SessionMonitor::rockTick() {
         stopTimer(rock_);
         return;
     }
-    if (ras_.available() && !IsRasConnected()) {
+    // The daemon is asked whether it answers only when the connection seems
+    // gone, so a line that is up costs one request a second.
+    if (!IsRasConnected() && ras_.available()) {
         stopTimer(rock_);
         stoped();
     }
