@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "StripFixture.h"
 #include "FakeClock.h"
 #include "FakeSessionHost.h"
 #include "FakeFileTypeAssociations.h"
@@ -18,25 +19,16 @@ using namespace zelvori;
 class MiniWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TempConfigHome> home_;
-    std::unique_ptr<test::TempDir> folder_;
-    std::unique_ptr<Registry> reg_;
-    std::unique_ptr<SettingsStore> store_;
-    test::FakeClock clock_{LocalDateTime::fromDate(2026, 12, 14, 9, 5, 0)};
-    test::FakeSessionHost host_;
-    test::FakeFileTypeAssociations assoc_;
-    test::FakeProcessLauncher launcher_;
-    std::unique_ptr<ManualOpener> manual_;
-    std::unique_ptr<StripWindow> w_;
+    std::unique_ptr<test::StripFixture> f_;
 
-    SettingsStore& store() { return *store_; }
+    SettingsStore& store() { return f_->store; }
 
     // A session 1:05:07 long that cost 0.139 €, on a day that had cost 0.5 €.
     void runSession() {
-        host_.line = true;
-        host_.running = true;
-        host_.figures.sum = 0.139;
-        host_.figures.timeText = "1:05:07";
+        f_->host.line = true;
+        f_->host.running = true;
+        f_->host.figures.sum = 0.139;
+        f_->host.figures.timeText = "1:05:07";
     }
 
     static QString texts(MiniWindow* m) {
@@ -54,39 +46,29 @@ class MiniWindowTest : public QObject {
 
 private slots:
     void init() {
-        home_ = std::make_unique<test::TempConfigHome>();
-        folder_ = std::make_unique<test::TempDir>();
-        reg_ = Registry::openDefault().registry;
-        store_ = std::make_unique<SettingsStore>(*reg_);
+        f_ = std::make_unique<test::StripFixture>();
         store().setStartup("state", "$");
         store().setStartup("totaltoday", "0.5");
         store().setStartup("totaltimetoday", "1:55:30");
-        host_ = test::FakeSessionHost{};
-        manual_ = std::make_unique<ManualOpener>(assoc_, launcher_);
-        w_ = std::make_unique<StripWindow>(store(), host_, clock_, *manual_, folder_->path());
-        w_->reloadTotals();
-        w_->show();
+        f_->window->reloadTotals();
+        f_->window->show();
     }
 
     void cleanup() {
-        w_.reset();
-        store_.reset();
-        reg_.reset();
-        home_.reset();
-        folder_.reset();
+        f_.reset();
     }
 
     void theTrayIconsRightButtonShowsItOnlyWhileASessionIsTimed() {
-        w_->trayRightButtonDown();
-        QVERIFY(!w_->miniWindow());
-        QVERIFY(w_->isVisible());
+        f_->window->trayRightButtonDown();
+        QVERIFY(!f_->window->miniWindow());
+        QVERIFY(f_->window->isVisible());
 
         runSession();
-        w_->trayRightButtonDown();
-        MiniWindow* m = w_->miniWindow();
+        f_->window->trayRightButtonDown();
+        MiniWindow* m = f_->window->miniWindow();
         QVERIFY(m);
         QVERIFY(m->isVisible());
-        QVERIFY(!w_->isVisible());
+        QVERIFY(!f_->window->isVisible());
         QCOMPARE(m->objectName(), QString("small"));
         QCOMPARE(m->size(), QSize(137, 24));  // 2055 x 360 twips
         QVERIFY(m->windowFlags() & Qt::FramelessWindowHint);
@@ -100,10 +82,10 @@ private slots:
 
     void itShowsTheFiguresItsClicksChooseAndKeepsTheChoice() {
         store().setStartup("displaytipemic", "1");
-        w_->presenter().reload();
+        f_->window->presenter().reload();
         runSession();
-        w_->showMiniWindow();
-        MiniWindow* m = w_->miniWindow();
+        f_->window->showMiniWindow();
+        MiniWindow* m = f_->window->miniWindow();
         QCOMPARE(texts(m), QString("01:05:07 0.139"));
         QCOMPARE(m->costLabel()->palette().color(QPalette::WindowText), QColor(255, 128, 0));
         QCOMPARE(m->timeLabel(1)->toolTip(), QString("Timpul sesiunii curente"));
@@ -115,9 +97,9 @@ private slots:
         QCOMPARE(m->costLabel()->toolTip(), QString("Costul de azi"));
 
         // The figures follow the session as it changes.
-        host_.figures.timeText = "1:05:08";
-        host_.figures.sum = 0.1529;
-        w_->refreshFigures();
+        f_->host.figures.timeText = "1:05:08";
+        f_->host.figures.sum = 0.1529;
+        f_->window->refreshFigures();
         QCOMPARE(texts(m), QString("03:00:38 0.6529"));
 
         QTest::mouseClick(m->costLabel(), Qt::LeftButton, {}, QPoint(2, 2));
@@ -130,8 +112,8 @@ private slots:
         store().setStartup("smallleft", "3000");
         store().setStartup("smalltop", "1500");
         runSession();
-        w_->showMiniWindow();
-        MiniWindow* m = w_->miniWindow();
+        f_->window->showMiniWindow();
+        MiniWindow* m = f_->window->miniWindow();
         QCOMPARE(m->pos(), QPoint(200, 100));
 
         const QString before = texts(m);
@@ -146,11 +128,11 @@ private slots:
 
     void theTickPullsItBackOnScreenAndKeepsThatPlace() {
         runSession();
-        w_->showMiniWindow();
-        MiniWindow* m = w_->miniWindow();
+        f_->window->showMiniWindow();
+        MiniWindow* m = f_->window->miniWindow();
         const QRect screen = m->screen()->geometry();
         m->move(screen.right() - m->width() / 2, -10);  // half off the right edge, above the top
-        w_->mainTick();
+        f_->window->mainTick();
         QCOMPARE(m->pos(), QPoint(screen.x() + screen.width() - m->width(), screen.y()));
         QCOMPARE(QString::fromStdString(store().startup("smallleft")),
                  QString::number((screen.width() - m->width()) * 15));
@@ -159,54 +141,54 @@ private slots:
     void aDoubleClickBringsBackTheStripOnTopWhenSoSet() {
         store().setStartup("stayontop", "true");
         runSession();
-        w_->showMiniWindow();
-        MiniWindow* m = w_->miniWindow();
+        f_->window->showMiniWindow();
+        MiniWindow* m = f_->window->miniWindow();
         QTest::mouseDClick(m, Qt::LeftButton, {}, QPoint(130, 20));
         QVERIFY(!m->isVisible());
-        QVERIFY(w_->isVisible());
-        QVERIFY(w_->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(f_->window->isVisible());
+        QVERIFY(f_->window->windowFlags() & Qt::WindowStaysOnTopHint);
 
         // The red mark takes a double click too; without the option the strip is not on top.
         store().setStartup("stayontop", "false");
-        w_->setStayOnTopSetting("false");
-        w_->showMiniWindow();
+        f_->window->setStayOnTopSetting("false");
+        f_->window->showMiniWindow();
         m->setDisconnectArmed(true);
         QVERIFY(m->redMark()->isVisible());
         QTest::mouseDClick(m->redMark(), Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(!m->isVisible());
-        QVERIFY(w_->isVisible());
-        QVERIFY(!(w_->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(f_->window->isVisible());
+        QVERIFY(!(f_->window->windowFlags() & Qt::WindowStaysOnTopHint));
     }
 
     void theMinimiseButtonShowsItDuringASession() {
         runSession();
-        w_->minimiseButton(Qt::LeftButton);
-        QVERIFY(w_->miniWindowShown());
-        QVERIFY(!w_->isVisible());
+        f_->window->minimiseButton(Qt::LeftButton);
+        QVERIFY(f_->window->miniWindowShown());
+        QVERIFY(!f_->window->isVisible());
     }
 
     void aConfirmedConnectionAndTheSessionEndChangeTheWindowsForm() {
         runSession();
-        w_->applyWindowForm(WindowForm::MiniWindow);
-        MiniWindow* m = w_->miniWindow();
+        f_->window->applyWindowForm(WindowForm::MiniWindow);
+        MiniWindow* m = f_->window->miniWindow();
         QVERIFY(m->isVisible());
-        QVERIFY(!w_->isVisible());
+        QVERIFY(!f_->window->isVisible());
         m->setDisconnectArmed(true);
 
-        host_.line = false;
-        host_.running = false;
-        host_.figures = {};
-        w_->sessionEnded();
+        f_->host.line = false;
+        f_->host.running = false;
+        f_->host.figures = {};
+        f_->window->sessionEnded();
         QCOMPARE(m->costLabel()->text(), QString("0"));
         QVERIFY(!m->redMark()->isVisible());
         // Nothing left to time: this desktop has no notification area, so the strip returns.
         QVERIFY(!m->isVisible());
-        QVERIFY(w_->isVisible());
-        QVERIFY(!w_->inTray());
+        QVERIFY(f_->window->isVisible());
+        QVERIFY(!f_->window->inTray());
 
         // With the strip shown, a session end leaves it alone.
-        w_->sessionEnded();
-        QVERIFY(w_->isVisible());
+        f_->window->sessionEnded();
+        QVERIFY(f_->window->isVisible());
         QVERIFY(!m->isVisible());
     }
 };

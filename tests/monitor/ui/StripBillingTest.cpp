@@ -7,13 +7,11 @@
 #include <QTest>
 #include <memory>
 
-#include "FakeClock.h"
 #include "FakeSessionHost.h"
-#include "FakeFileTypeAssociations.h"
-#include "FakeProcessLauncher.h"
 #include "FakeTextEditor.h"
 #include "InvoiceFixture.h"
 #include "QtTestApp.h"
+#include "StripFixture.h"
 #include "TempDir.h"
 #include "billing/ui/InvoiceWindow.h"
 #include "billing/ui/SessionListModel.h"
@@ -48,18 +46,12 @@ protected:
     InvoiceWindow& invoice() { return billing.views().invoiceWindow(); }
 
     QApplication& app = test::qtApp();
-    test::TempConfigHome home;
-    test::TempDir folder;
-    std::unique_ptr<Registry> reg = Registry::openDefault().registry;
-    SettingsStore store{*reg};
-    test::FakeClock clock{LocalDateTime::fromDate(2026, 12, 14, 9, 5, 0)};
-    test::FakeSessionHost session;
-    test::FakeFileTypeAssociations assoc;
-    test::FakeProcessLauncher launcher;
-    ManualOpener manual{assoc, launcher};
-    StripWindow strip{store, session, clock, manual, folder.path()};
+    test::StripFixture f;
+    SettingsStore& store = f.store;
+    test::TempDir& folder = f.folder;
+    StripWindow& strip = *f.window;
     test::FakeTextEditor editor;
-    StripBilling billing{strip, store, clock, session, folder.path(), editor,
+    StripBilling billing{strip, store, f.clock, f.host, folder.path(), editor,
                          InvoicePrinter([] { return false; })};
 };
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 
 #include "FakeAccountHost.h"
+#include "StripFixture.h"
 #include "FakeClock.h"
 #include "FakeSessionHost.h"
 #include "FakeFileTypeAssociations.h"
@@ -27,19 +28,10 @@ using namespace zelvori;
 class StripWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TempConfigHome> home_;
-    std::unique_ptr<test::TempDir> folder_;
-    std::unique_ptr<Registry> reg_;
-    std::unique_ptr<SettingsStore> store_;
-    test::FakeClock clock_{LocalDateTime::fromDate(2026, 12, 14, 9, 5, 0)};
-    test::FakeSessionHost host_;
-    test::FakeFileTypeAssociations assoc_;
-    test::FakeProcessLauncher launcher_;
-    std::unique_ptr<ManualOpener> manual_;
-    std::unique_ptr<StripWindow> w_;
+    std::unique_ptr<test::StripFixture> f_;
     std::vector<std::pair<QString, QString>> criticals_;
 
-    SettingsStore& store() { return *store_; }
+    SettingsStore& store() { return f_->store; }
 
     void click(QWidget* target, Qt::MouseButton b = Qt::LeftButton) {
         QTest::mouseClick(target, b, {}, QPoint(2, 2));
@@ -47,62 +39,50 @@ class StripWindowTest : public QObject {
 
 private slots:
     void init() {
-        home_ = std::make_unique<test::TempConfigHome>();
-        folder_ = std::make_unique<test::TempDir>();
-        reg_ = Registry::openDefault().registry;
-        store_ = std::make_unique<SettingsStore>(*reg_);
-        host_ = test::FakeSessionHost{};
-        assoc_ = test::FakeFileTypeAssociations{};
-        launcher_ = test::FakeProcessLauncher{};
-        manual_ = std::make_unique<ManualOpener>(assoc_, launcher_);
-        w_ = std::make_unique<StripWindow>(store(), host_, clock_, *manual_, folder_->path());
+        f_ = std::make_unique<test::StripFixture>();
         criticals_.clear();
-        w_->critical = [this](const QString& t, const QString& m) { criticals_.push_back({t, m}); };
+        f_->window->critical = [this](const QString& t, const QString& m) { criticals_.push_back({t, m}); };
     }
 
     void cleanup() {
-        w_.reset();
-        store_.reset();
-        reg_.reset();
-        home_.reset();
-        folder_.reset();
+        f_.reset();
     }
 
     void theStripHasItsControlsAndSize() {
-        QCOMPARE(w_->objectName(), QString("frmConnect"));
-        QCOMPARE(w_->twipsPerPixel(), 15);
-        QCOMPARE(w_->width(), 333);
-        QCOMPARE(w_->height(), 49);
+        QCOMPARE(f_->window->objectName(), QString("frmConnect"));
+        QCOMPARE(f_->window->twipsPerPixel(), 15);
+        QCOMPARE(f_->window->width(), 333);
+        QCOMPARE(f_->window->height(), 49);
         for (const char* name : {"display", "displaymoney", "totalsumu", "CLOCKU", "ramas",
                                  "Label37", "Label26", "Label29", "totsum", "tottime",
                                  "status_interval", "Label27", "primiti", "trimisi",
                                  "labeltreceived", "labeltsend"}) {
-            QVERIFY2(w_->findChild<QLabel*>(name), name);
+            QVERIFY2(f_->window->findChild<QLabel*>(name), name);
         }
         for (const char* name : {"conect", "viewlog", "auto", "options", "on1", "Image5",
                                  "Image6", "Image7", "Image17", "Image8", "synk"}) {
-            ImageButton* b = w_->button(name);
+            ImageButton* b = f_->window->button(name);
             QVERIFY2(b, name);
             QVERIFY2(!b->pixmap().isNull(), name);
         }
-        QVERIFY(w_->findChild<QLineEdit*>("IPU"));
-        QCOMPARE(w_->findChild<QLineEdit*>("IPU")->text(), QString("IP:127.0.0.1"));
-        QVERIFY(w_->findChild<QWidget*>("status"));
-        QCOMPARE(w_->label("Label37")->toolTip(), QString("Schimba modul de afisare euro/lei"));
-        QCOMPARE(w_->button("Image17")->toolTip(), QString("Afiseaza statistici"));
+        QVERIFY(f_->window->findChild<QLineEdit*>("IPU"));
+        QCOMPARE(f_->window->findChild<QLineEdit*>("IPU")->text(), QString("IP:127.0.0.1"));
+        QVERIFY(f_->window->findChild<QWidget*>("status"));
+        QCOMPARE(f_->window->label("Label37")->toolTip(), QString("Schimba modul de afisare euro/lei"));
+        QCOMPARE(f_->window->button("Image17")->toolTip(), QString("Afiseaza statistici"));
     }
 
     void closeIsRefusedWhileASessionRuns() {
-        QSignalSpy exits(w_.get(), &StripWindow::exitRequested);
-        host_.running = true;
-        w_->show();
-        click(w_->button("Image6"));
+        QSignalSpy exits(f_->window.get(), &StripWindow::exitRequested);
+        f_->host.running = true;
+        f_->window->show();
+        click(f_->window->button("Image6"));
         QCOMPARE(exits.count(), 0);
-        QVERIFY(!w_->close());  // the window's own close is refused as well
-        QVERIFY(w_->isVisible());
+        QVERIFY(!f_->window->close());  // the window's own close is refused as well
+        QVERIFY(f_->window->isVisible());
 
-        host_.running = false;
-        click(w_->button("Image6"));
+        f_->host.running = false;
+        click(f_->window->button("Image6"));
         QCOMPARE(exits.count(), 1);
         QCOMPARE(exits.at(0).at(0).toInt(), 1);
     }
@@ -111,159 +91,159 @@ private slots:
         store().setStartup("displaytipe", "1");
         store().setStartup("state", "$");
         store().setStartup("dolar", "41000");
-        w_->presenter().reload();
-        w_->reloadTotals();
-        w_->show();
+        f_->window->presenter().reload();
+        f_->window->reloadTotals();
+        f_->window->show();
 
-        click(w_->label("displaymoney"));
+        click(f_->window->label("displaymoney"));
         QCOMPARE(QString::fromStdString(store().startup("displaytipe")), QString("0"));
-        QCOMPARE(w_->label("displaymoney")->toolTip(), QString("Costul total astazi"));
-        click(w_->label("displaymoney"));
+        QCOMPARE(f_->window->label("displaymoney")->toolTip(), QString("Costul total astazi"));
+        click(f_->window->label("displaymoney"));
         QCOMPARE(QString::fromStdString(store().startup("displaytipe")), QString("1"));
 
-        click(w_->label("display"));
+        click(f_->window->label("display"));
         QCOMPARE(QString::fromStdString(store().startup("showtotaltime")), QString("1"));
-        QCOMPARE(w_->label("display")->text(), QString("00:00:00"));
-        click(w_->label("display"));
+        QCOMPARE(f_->window->label("display")->text(), QString("00:00:00"));
+        click(f_->window->label("display"));
         QCOMPARE(QString::fromStdString(store().startup("showtotaltime")), QString("0"));
-        QCOMPARE(w_->label("display")->text(), QString("NECONECTAT"));
+        QCOMPARE(f_->window->label("display")->text(), QString("NECONECTAT"));
 
-        click(w_->label("Label37"));
+        click(f_->window->label("Label37"));
         QCOMPARE(QString::fromStdString(store().startup("state")), QString("lei"));
-        QCOMPARE(w_->label("Label37")->text(), QString("lei"));
-        QCOMPARE(w_->label("displaymoney")->text(), QString("0 lei"));
-        click(w_->label("Label37"));
+        QCOMPARE(f_->window->label("Label37")->text(), QString("lei"));
+        QCOMPARE(f_->window->label("displaymoney")->text(), QString("0 lei"));
+        click(f_->window->label("Label37"));
         QCOMPARE(QString::fromStdString(store().startup("state")), QString("$"));
-        QCOMPARE(w_->label("Label37")->text(), QString::fromUtf8("€"));
+        QCOMPARE(f_->window->label("Label37")->text(), QString::fromUtf8("€"));
     }
 
     void aDragOnALabelMovesTheWindowWithoutAClick() {
         store().setStartup("displaytipe", "1");
-        w_->presenter().reload();
-        w_->move(100, 100);
-        w_->show();
-        QLabel* money = w_->label("displaymoney");
+        f_->window->presenter().reload();
+        f_->window->move(100, 100);
+        f_->window->show();
+        QLabel* money = f_->window->label("displaymoney");
         QTest::mousePress(money, Qt::LeftButton, {}, QPoint(5, 5));
         QMouseEvent move(QEvent::MouseMove, QPointF(45, 25), money->mapToGlobal(QPointF(45, 25)),
                          Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(money, &move);
         QTest::mouseRelease(money, Qt::LeftButton, {}, QPoint(45, 25));
-        QCOMPARE(w_->pos(), QPoint(140, 120));
+        QCOMPARE(f_->window->pos(), QPoint(140, 120));
         QCOMPARE(QString::fromStdString(store().startup("displaytipe")), QString("1"));
         QVERIFY(store().startup("bigleft").empty());  // a label drag does not store the place
     }
 
     void aDragOnTheBackgroundStoresThePlaceInTwips() {
-        w_->move(100, 100);
-        w_->show();
+        f_->window->move(100, 100);
+        f_->window->show();
         const QPoint bg(240, 3);  // above the figures, below no control
-        QVERIFY(w_->childAt(bg) == nullptr);
-        QTest::mousePress(w_.get(), Qt::LeftButton, {}, bg);
+        QVERIFY(f_->window->childAt(bg) == nullptr);
+        QTest::mousePress(f_->window.get(), Qt::LeftButton, {}, bg);
         QMouseEvent move(QEvent::MouseMove, QPointF(bg + QPoint(20, 10)),
-                         w_->mapToGlobal(QPointF(bg + QPoint(20, 10))), Qt::NoButton,
+                         f_->window->mapToGlobal(QPointF(bg + QPoint(20, 10))), Qt::NoButton,
                          Qt::LeftButton, {});
-        QApplication::sendEvent(w_.get(), &move);
-        QTest::mouseRelease(w_.get(), Qt::LeftButton, {}, bg + QPoint(20, 10));
-        QCOMPARE(w_->pos(), QPoint(120, 110));
+        QApplication::sendEvent(f_->window.get(), &move);
+        QTest::mouseRelease(f_->window.get(), Qt::LeftButton, {}, bg + QPoint(20, 10));
+        QCOMPARE(f_->window->pos(), QPoint(120, 110));
         QCOMPARE(QString::fromStdString(store().startup("bigleft")), QString("1800"));
         QCOMPARE(QString::fromStdString(store().startup("bigtop")), QString("1650"));
 
-        w_->placeFromSettings();
-        QCOMPARE(w_->pos(), QPoint(120, 110));
+        f_->window->placeFromSettings();
+        QCOMPARE(f_->window->pos(), QPoint(120, 110));
         store().setStartup("bigtop", "0");
-        w_->placeFromSettings();
-        QCOMPARE(w_->pos(), QPoint(160, 4));  // the designed place
+        f_->window->placeFromSettings();
+        QCOMPARE(f_->window->pos(), QPoint(160, 4));  // the designed place
     }
 
     void showmeIsTakenOverByTheMainTick() {
-        w_->hideToTray();  // no notification area offscreen: the window stays
-        QVERIFY(!w_->trayAvailable());
-        w_->hide();
+        f_->window->hideToTray();  // no notification area offscreen: the window stays
+        QVERIFY(!f_->window->trayAvailable());
+        f_->window->hide();
         store().setStartup("showme", "true");
-        w_->mainTick();
-        QVERIFY(w_->isVisible());
+        f_->window->mainTick();
+        QVERIFY(f_->window->isVisible());
         QCOMPARE(QString::fromStdString(store().startup("showme")), QString("false"));
-        QCOMPARE(w_->label("CLOCKU")->text(), QString("09:05"));
-        clock_.advance(61'000);
-        w_->mainTick();
-        QCOMPARE(w_->label("CLOCKU")->text(), QString("09:06"));
+        QCOMPARE(f_->window->label("CLOCKU")->text(), QString("09:05"));
+        f_->clock.advance(61'000);
+        f_->window->mainTick();
+        QCOMPARE(f_->window->label("CLOCKU")->text(), QString("09:06"));
     }
 
     void theMainTickPullsTheWindowBackOnScreen() {
-        w_->show();
-        w_->move(-60, -30);
-        w_->mainTick();
-        QCOMPARE(w_->pos(), QPoint(0, 0));
-        const QRect screen = w_->screen()->geometry();
-        w_->move(screen.width() - 100, screen.height() - 10);
-        w_->mainTick();
-        QCOMPARE(w_->pos(), QPoint(screen.width() - 333, screen.height() - 49));
+        f_->window->show();
+        f_->window->move(-60, -30);
+        f_->window->mainTick();
+        QCOMPARE(f_->window->pos(), QPoint(0, 0));
+        const QRect screen = f_->window->screen()->geometry();
+        f_->window->move(screen.width() - 100, screen.height() - 10);
+        f_->window->mainTick();
+        QCOMPARE(f_->window->pos(), QPoint(screen.width() - 333, screen.height() - 49));
     }
 
     void hoverLightsOneButtonAtATime() {
-        w_->show();
-        ImageButton* conect = w_->button("conect");
-        ImageButton* viewlog = w_->button("viewlog");
+        f_->window->show();
+        ImageButton* conect = f_->window->button("conect");
+        ImageButton* viewlog = f_->window->button("viewlog");
         QTest::mouseMove(conect, QPoint(5, 5));
         QVERIFY(conect->isLit());
-        QCOMPARE(w_->hoveredTag(), QString("conect"));
+        QCOMPARE(f_->window->hoveredTag(), QString("conect"));
         QTest::mouseMove(viewlog, QPoint(5, 5));
         QVERIFY(!conect->isLit());
         QVERIFY(viewlog->isLit());
-        QCOMPARE(w_->hoveredTag(), QString("viewlog"));
-        w_->resetButtonImages();
+        QCOMPARE(f_->window->hoveredTag(), QString("viewlog"));
+        f_->window->resetButtonImages();
         QVERIFY(!viewlog->isLit());
-        QVERIFY(w_->hoveredTag().isEmpty());
+        QVERIFY(f_->window->hoveredTag().isEmpty());
     }
 
     void theStatisticsPopUpOpensBelowTheStrip() {
         store().setStartup("state", "$");
         store().setStartup("totaltoday", "0.5");
         store().setStartup("totaltimetoday", "1:00:00");
-        w_->presenter().reload();
-        w_->reloadTotals();
-        host_.slot = TariffSlotInfo{0.0139, 60};
-        w_->show();
-        click(w_->button("Image17"));
-        QCOMPARE(host_.statisticsOpenings, 1);
-        QCOMPARE(w_->height(), 188);
-        QVERIFY(w_->statusPanel()->isVisible());
-        QCOMPARE(w_->statusPanel()->label("Label29")->text(), QString("Neconectat"));
-        QCOMPARE(w_->statusPanel()->label("totsum")->text(), QString::fromUtf8("0.5 €"));
-        QCOMPARE(w_->statusPanel()->label("tottime")->text(), QString("01:00:00"));
-        QCOMPARE(w_->statusPanel()->label("status_interval")->text(),
+        f_->window->presenter().reload();
+        f_->window->reloadTotals();
+        f_->host.slot = TariffSlotInfo{0.0139, 60};
+        f_->window->show();
+        click(f_->window->button("Image17"));
+        QCOMPARE(f_->host.statisticsOpenings, 1);
+        QCOMPARE(f_->window->height(), 188);
+        QVERIFY(f_->window->statusPanel()->isVisible());
+        QCOMPARE(f_->window->statusPanel()->label("Label29")->text(), QString("Neconectat"));
+        QCOMPARE(f_->window->statusPanel()->label("totsum")->text(), QString::fromUtf8("0.5 €"));
+        QCOMPARE(f_->window->statusPanel()->label("tottime")->text(), QString("01:00:00"));
+        QCOMPARE(f_->window->statusPanel()->label("status_interval")->text(),
                  QString::fromUtf8("0.0139 € la 1 min"));
-        click(w_->button("Image17"));
-        QCOMPARE(w_->height(), 49);
-        QVERIFY(!w_->statusPanel()->isVisible());
+        click(f_->window->button("Image17"));
+        QCOMPARE(f_->window->height(), 49);
+        QVERIFY(!f_->window->statusPanel()->isVisible());
     }
 
     void theConnectButtonGoesToTheSessionSide() {
-        w_->show();
-        click(w_->button("conect"));
-        click(w_->button("conect"), Qt::RightButton);
-        QCOMPARE(host_.connectPresses.size(), std::size_t(2));
-        QCOMPARE(host_.connectPresses[1], SessionHost::Button::Right);
+        f_->window->show();
+        click(f_->window->button("conect"));
+        click(f_->window->button("conect"), Qt::RightButton);
+        QCOMPARE(f_->host.connectPresses.size(), std::size_t(2));
+        QCOMPARE(f_->host.connectPresses[1], SessionHost::Button::Right);
     }
 
     void theManualNeedsAPdfReader() {
-        w_->show();
-        click(w_->button("Image7"));
+        f_->window->show();
+        click(f_->window->button("Image7"));
         QCOMPARE(criticals_.size(), std::size_t(1));
         QCOMPARE(criticals_[0].first, QString("Zelvori"));
         QVERIFY(criticals_[0].second.startsWith("Nu aveti instalat Adobe Acrobat Reader."));
-        QVERIFY(launcher_.asked.empty());
+        QVERIFY(f_->launcher.asked.empty());
 
-        std::ofstream(folder_->path() / "citeste.pdf") << "%PDF";
-        assoc_.setProgram("pdf", "evince %U");
-        click(w_->button("Image7"));
+        std::ofstream(f_->folder.path() / "citeste.pdf") << "%PDF";
+        f_->assoc.setProgram("pdf", "evince %U");
+        click(f_->window->button("Image7"));
         QCOMPARE(criticals_.size(), std::size_t(1));
-        QCOMPARE(launcher_.started.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(launcher_.started[0][0]), QString("evince"));
+        QCOMPARE(f_->launcher.started.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(f_->launcher.started[0][0]), QString("evince"));
     }
 
     void theBillingDayBoxKeepsADayAndWillNotCloseEmpty() {
-        AvertizareDialog dlg(store(), AvertizareDialog::Page::BillingDay, folder_->path());
+        AvertizareDialog dlg(store(), AvertizareDialog::Page::BillingDay, f_->folder.path());
         QStringList errors;
         dlg.error = [&](const QString& m) { errors << m; };
         QCOMPARE(dlg.height(), 442);  // 6630 twips
@@ -287,15 +267,15 @@ private slots:
     }
 
     void startUpRunsItsStepsOnTheTimers() {
-        w_.reset();
-        test::FakeTimerService timers(clock_);
+        f_->window.reset();
+        test::FakeTimerService timers(f_->clock);
         test::FakeStartupDialogs dialogs;
         std::vector<std::string> order;
         dialogs.onBillingDay = [&] {
             order.emplace_back("billing-day");
             store().setStartup("theday", "26");
         };
-        assoc_.setProgram("htm", "lynx %u");
+        f_->assoc.setProgram("htm", "lynx %u");
         StartupSeams seams;
         seams.lineAndAccounts = [&] { order.emplace_back("line"); };
         seams.firstAccountGuide = [&] { order.emplace_back("guide"); };
@@ -303,9 +283,9 @@ private slots:
         seams.regini.firstRunModem = [&] { order.emplace_back("modem"); };
         seams.options = [&] {
             order.emplace_back("options");
-            QCOMPARE(host_.startUps, 0);
+            QCOMPARE(f_->host.startUps, 0);
         };
-        ZelvoriApp app({store(), clock_, timers, assoc_, launcher_, host_, folder_->path(), seams});
+        ZelvoriApp app({store(), f_->clock, timers, f_->assoc, f_->launcher, f_->host, f_->folder.path(), seams});
         app.start(false, &dialogs);
 
         QCOMPARE(dialogs.shown, (std::vector<std::string>{"billing-day"}));
@@ -315,7 +295,7 @@ private slots:
         QCOMPARE(QString::fromStdString(store().startup("runed")), QString("1"));
         QCOMPARE(QString::fromStdString(store().startup("online")), QString("false"));
         QCOMPARE(QString::fromStdString(store().startup("explorerpath")), QString("lynx"));
-        QCOMPARE(host_.startUps, 1);
+        QCOMPARE(f_->host.startUps, 1);
         // Placed before the first-run defaults exist: the designed place.
         QCOMPARE(app.window().pos(), QPoint(160, 4));
         // Displays of the defaults: the session's cost in euro.
@@ -326,8 +306,8 @@ private slots:
         const auto before = timers.firedCount();
         timers.advance(10'000);
         QVERIFY(timers.firedCount() - before <= 11);
-        host_.line = true;
-        host_.figures.sum = 2.5;
+        f_->host.line = true;
+        f_->host.figures.sum = 2.5;
         timers.advance(1000);
         QCOMPARE(app.window().label("displaymoney")->text(), QString::fromUtf8("2.5 €"));
         store().setStartup("showme", "true");
@@ -343,7 +323,7 @@ private slots:
         host.ras.addEntry("Acasa");
         host.euro = false;
         host.slot = TariffSlotInfo{500, 60};
-        StripWindow w(store(), host, clock_, *manual_, folder_->path());
+        StripWindow w(store(), host, f_->clock, f_->manual, f_->folder.path());
         w.critical = [this](const QString& t, const QString& m) { criticals_.push_back({t, m}); };
         w.show();
         host.accounts.dunshow();
