@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -35,6 +36,45 @@ QLabel* picture(QWidget* parent, const char* name, const std::filesystem::path& 
     return l;
 }
 
+// Drawn when the program folder has no picture of its own: the top of a
+// telephone bill, its billing period starting on the 26th, as the text says.
+QPixmap exampleBill(QSize size) {
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect page(size.width() / 6, 4, size.width() * 2 / 3, size.height() - 8);
+    p.setPen(QColor(150, 150, 150));
+    p.setBrush(Qt::white);
+    p.drawRect(page);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPointSize(11);
+    p.setFont(f);
+    p.setPen(QColor(20, 40, 110));
+    const int x = page.left() + 14;
+    p.drawText(x, page.top() + 24, "FACTURA  telefon si Internet");
+    f.setBold(false);
+    f.setPointSize(9);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(x, page.top() + 48, "Client: 0123 456 789");
+    const QString before = "Perioada de facturare: ";
+    p.drawText(x, page.top() + 70, before + "26.11 - 25.12");
+    const QFontMetrics fm(f);
+    const int dayX = x + fm.horizontalAdvance(before);
+    const QRect day(dayX - 2, page.top() + 70 - fm.ascent() - 3, fm.horizontalAdvance("26") + 5,
+                    fm.height() + 6);
+    p.setPen(QPen(QColor(220, 30, 30), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(day);
+    p.setPen(QColor(120, 120, 120));
+    for (int y = page.top() + 88; y < page.bottom() - 6; y += 10) {
+        p.drawLine(x, y, page.right() - 14, y);
+    }
+    return pm;
+}
+
 QLabel* text(QWidget* parent, const QString& t, QRect g) {
     auto* l = new QLabel(t, parent);
     l->setGeometry(g);
@@ -57,9 +97,16 @@ AvertizareDialog::AvertizareDialog(SettingsStore& store, Page page,
     setFixedSize(w, h);
     error = [this](const QString& m) { QMessageBox::critical(this, "Zelvori", m); };
 
-    picture(this, "Image1", folder / "dial-up.jpg", {10, 10, w / 2 - 15, 150});
-    picture(this, "Image2", folder / "romtelecom.jpg", {w / 2 + 5, 10, w / 2 - 15, 150});
-    picture(this, "AvertizareImage", folder / "conexiune.jpg", {10, 170, w - 20, 120});
+    const QLabel* image1 = picture(this, "Image1", folder / "dial-up.jpg", {10, 10, w / 2 - 15, 150});
+    const QLabel* image2 =
+        picture(this, "Image2", folder / "romtelecom.jpg", {w / 2 + 5, 10, w / 2 - 15, 150});
+    QLabel* example = picture(this, "AvertizareImage", folder / "conexiune.jpg",
+                              {10, 170, w - 20, 120});
+    if (page == Page::BillingDay && image1->pixmap().isNull() && image2->pixmap().isNull() &&
+        example->pixmap().isNull()) {
+        example->setGeometry(10, 20, w - 20, 260);
+        example->setPixmap(exampleBill(example->size()));
+    }
 
     if (page == Page::Advice) {
         text(this,

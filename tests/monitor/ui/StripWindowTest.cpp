@@ -248,6 +248,9 @@ private slots:
         dlg.error = [&](const QString& m) { errors << m; };
         QCOMPARE(dlg.height(), 442);  // 6630 twips
         QVERIFY(dlg.findChild<QWidget*>("Frame1"));
+        // No pictures in the folder: the example the text points to is drawn.
+        QVERIFY(!dlg.findChild<QLabel*>("AvertizareImage")->pixmap().isNull());
+        QVERIFY(dlg.findChild<QLabel*>("Image1")->pixmap().isNull());
         QVERIFY(!dlg.confirmDay());
         QCOMPARE(errors, QStringList{"Trebuie sa completati ziua !"});
         dlg.show();
