@@ -257,8 +257,16 @@ bool MiniWindow::eventFilter(QObject* watched, QEvent* event) {
                 fill(model_.figures(lastFigures_));
             }
             break;
-        default:  // a double click: on the red mark as on the form
-            if (l == red_ && e->button() == Qt::LeftButton) emit restoreRequested();
+        default:
+            // A double click anywhere brings the strip back: the labels cover
+            // nearly all of the window. Its first click switched the figures;
+            // they are switched back, so the double click changes nothing else.
+            if (e->button() != Qt::LeftButton) break;
+            if (l != red_) {
+                model_.toggle();
+                fill(model_.figures(lastFigures_));
+            }
+            emit restoreRequested();
             break;
     }
     return true;

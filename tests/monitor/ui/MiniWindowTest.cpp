@@ -158,6 +158,20 @@ private slots:
         QVERIFY(!m->isVisible());
         QVERIFY(f_->window->isVisible());
         QVERIFY(!(f_->window->windowFlags() & Qt::WindowStaysOnTopHint));
+
+        // The time and cost labels cover most of the window: a double click
+        // there brings the strip back too and leaves the figures' choice alone.
+        for (QLabel* l : {m->timeLabel(1), m->costLabel()}) {
+            f_->window->showMiniWindow();
+            const QString shown = m->timeLabel(0)->toolTip();
+            QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::mouseDClick(l, Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::mouseRelease(l, Qt::LeftButton, {}, QPoint(3, 3));
+            QVERIFY(!m->isVisible());
+            QVERIFY(f_->window->isVisible());
+            QCOMPARE(m->timeLabel(0)->toolTip(), shown);
+            QCOMPARE(store().startup("displaytipemic") == "1", shown == "Timpul sesiunii curente");
+        }
     }
 
     void theMinimiseButtonShowsItDuringASession() {
