@@ -46,6 +46,15 @@ bool isXpFamily(const SettingsStore& store) {
 
 namespace {
 
+FirstRunContext contextOf(const FirstRunEnv& env) {
+    FirstRunContext ctx;
+    ctx.programFolder = env.programFolder.string();
+    ctx.now = env.now;
+    ctx.sessionTimeText = "";
+    ctx.browserCommand = env.browserCommand;
+    return ctx;
+}
+
 bool sameContents(const fs::path& a, const fs::path& b) {
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
     if (!fa || !fb) return false;
@@ -98,17 +107,16 @@ FirstRunOutcome runFirstRunBlock(SettingsStore& store, const FirstRunEnv& env,
         out.whatsNewShown = true;
     }
 
-    FirstRunContext ctx;
-    ctx.programFolder = env.programFolder.string();
-    ctx.now = env.now;
-    ctx.sessionTimeText = "";
-    ctx.browserCommand = env.browserCommand;
-    const auto ask = applyFirstRunDefaults(store, ctx);
+    const auto ask = applyFirstRunDefaults(store, contextOf(env));
     if (std::find(ask.begin(), ask.end(), "theday") != ask.end()) {
         dialogs.askBillingDay();
         out.billingDayAsked = true;
     }
     return out;
+}
+
+void restoreMissingDefaults(SettingsStore& store, const FirstRunEnv& env) {
+    restoreMissingDefaults(store, contextOf(env));
 }
 
 }  // namespace zelvori

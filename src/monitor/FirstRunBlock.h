@@ -43,4 +43,8 @@ void moveOldInvoices(const std::filesystem::path& programFolder, FirstRunOutcome
 FirstRunOutcome runFirstRunBlock(SettingsStore& store, const FirstRunEnv& env,
                                  StartupDialogs& dialogs);
 
+// Any other start, and every session start: the keys that went missing since
+// read as their defaults (no question is asked).
+void restoreMissingDefaults(SettingsStore& store, const FirstRunEnv& env);
+
 }  // namespace zelvori

@@ -95,4 +95,12 @@ std::vector<std::string> applyFirstRunDefaults(SettingsStore& store, const First
     return ask;
 }
 
+void restoreMissingDefaults(SettingsStore& store, const FirstRunContext& ctx) {
+    for (const DefaultRow& row : firstRunDefaults(ctx)) {
+        if (!row.value || store.has(row.section, row.key)) continue;
+        SaveSettingString(store.registry(), RegRoot::HKEY_CURRENT_USER,
+                          SettingsStore::sectionPath(row.section), row.key, *row.value);
+    }
+}
+
 }  // namespace zelvori

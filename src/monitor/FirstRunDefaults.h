@@ -43,4 +43,10 @@ std::vector<DefaultRow> firstRunDefaults(const FirstRunContext& ctx);
 // the keys that had no value and no default (the caller asks the user).
 std::vector<std::string> applyFirstRunDefaults(SettingsStore& store, const FirstRunContext& ctx);
 
+// Writes the default of every key that is missing and leaves every present
+// key alone, "always" rows too: a store that lost keys (deleted by hand, or a
+// damaged store started afresh) reads as a fresh one would. A key without a
+// default stays missing.
+void restoreMissingDefaults(SettingsStore& store, const FirstRunContext& ctx);
+
 }  // namespace zelvori

@@ -81,6 +81,12 @@ void SessionMonitor::openLine() {
     accounts_.refill();
 }
 
+void SessionMonitor::findModemLog() {
+    // This platform has no product name to tell the control set by: the
+    // modem keys are looked for in the current one.
+    modemLog_.find_modem_log(true);
+}
+
 void SessionMonitor::loadTariffOf(const std::string& account) {
     const TariffLoadResult r =
         load_tariff(table_, installDir_, boundTariff(settings_, account), clock_.localNow());
@@ -220,8 +226,22 @@ void SessionMonitor::rockTick() {
     }
 }
 
+std::optional<LocalDateTime> SessionMonitor::sessionLeftOpenOnThisCall() {
+    const auto h = firstConnection();
+    ras::ConnectionStatistics st;
+    if (!h || ras_.connectionStatistics(*h, st) != 0) return std::nullopt;
+    const auto upMs = static_cast<std::int64_t>(st.connectDurationMs);
+    return log_.openSessionOnCall(clock_.localNow().addMs(-upMs));
+}
+
 void SessionMonitor::start() {
     stopTimer(zaTimer_);
+    // A program stopped in the middle of a session (killed, crashed) and
+    // started again while the call is still up: the session is not over, it
+    // goes on from its recorded start and is written once, when the call ends.
+    const std::optional<LocalDateTime> leftOpen = sessionLeftOpenOnThisCall();
+    // Its byte counters go back to where the month stood when it began.
+    if (leftOpen) log_.recover_session(leftOpen->dateTimeText());
     settings_.set(SettingsStore::kCurentConexion, "totalsnd",
                   formatGeneral(settings_.number(S, "totalsnd")));
     settings_.set(SettingsStore::kCurentConexion, "totalrcv",
@@ -249,11 +269,18 @@ void SessionMonitor::start() {
     std::optional<std::int64_t> duration;
     if (const auto h = firstConnection()) {
         ras::ConnectionStatistics st;
-        if (ras_.connectionStatistics(*h, st) == 0)
+        if (ras_.connectionStatistics(*h, st) == 0) {
             duration = static_cast<std::int64_t>(st.connectDurationMs);
+            // The session's record carries the speed from its first write on.
+            if (st.bitsPerSecond != 0) speed_ = static_cast<double>(st.bitsPerSecond);
+        }
     }
-    const ConnectionStart cs = modemLog_.read_modem_log(settings_, clock_, duration);
-    engine_.startSession(cs.start);
+    findModemLog();
+    if (leftOpen) {
+        engine_.startSession(*leftOpen);
+    } else {
+        engine_.startSession(modemLog_.read_modem_log(settings_, clock_, duration).start);
+    }
     notify();
 
     if (!flags_.lineConnected) return;
@@ -267,9 +294,10 @@ void SessionMonitor::start() {
     view_.conectTooltip = "Deconecteaza";
     accounts_.refill();
 
-    const LocalDateTime begun = clock_.localNow().addSeconds(-engine_.elapsedAtStart());
     // The whole back-dated moment, so that a session begun before midnight
-    // does not carry today's date with yesterday's time.
+    // does not carry today's date with yesterday's time; cut to the second as
+    // the session clock is, so that the line's start, stop and duration agree.
+    const LocalDateTime begun = engine_.clockStart();
     const std::string stamp = begun.dateText() + " " + begun.timeText();
     log_.sessionStarted(stamp);
 
@@ -279,6 +307,9 @@ void SessionMonitor::start() {
     cronometru_.Enable(true);
     stopTimer(addtolog_);
     addtolog_ = timers_.start(kTrafficMs, [this] { addtolog(); });
+    // The record belongs to this session before the session is marked open,
+    // so that a program stopped at any moment leaves this session's record.
+    addtolog();
     log_.markSessionOpen();
     notify();
 }

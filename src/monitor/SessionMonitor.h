@@ -104,6 +104,9 @@ public:
     // Start-up: opens the line monitor (polling mode when it cannot be) and
     // starts the connection check; fills the account list.
     void openLine();
+    // Finds the modems' keys and switches their log on, so that the next
+    // call's start can be read from the modem log (start-up and every session start).
+    void findModemLog();
     // Loads the tariff bound to the last account and finds the interval in force.
     void loadLastAccountTariff();
 
@@ -189,6 +192,7 @@ private:
     double connectionSpeedFromStatistics();
     std::optional<ras::RasHandle> firstConnection();
     void loadTariffOf(const std::string& account);
+    std::optional<LocalDateTime> sessionLeftOpenOnThisCall();
     void tickMargini();
     void tickCronometru();
     void stopTimer(TimerService::TimerId& id);

@@ -34,6 +34,9 @@ void CostEngine::backdate_session(const LocalDateTime& connectionStart) {
     // The pulse beginning at this very moment has begun too: it is paid now.
     walkTo(nowLocal, true);
     elapsedAtStart_ = (nowLocal - startLocalMs_) / 1000;
+    // The invoice shows whole seconds: the clock counts from the start's own
+    // second, so that start + duration is the stop the line shows.
+    clockStartLocalMs_ = startLocalMs_ - (((startLocalMs_ % 1000) + 1000) % 1000);
 }
 
 void CostEngine::startSession(std::optional<LocalDateTime> connectionStart) {
@@ -42,7 +45,7 @@ void CostEngine::startSession(std::optional<LocalDateTime> connectionStart) {
     checkintervals();
     backdate_session(connectionStart.value_or(clock_.localNow()));
     notificationSum_ = sum_;
-    clockStartTick_ = clock_.tickMs() - elapsedAtStart_ * 1000;
+    clockStartTick_ = tickOf(clockStartLocalMs_);
     timing_ = true;
     shownSeconds_ = -1;
     refreshClock(clock_.tickMs());

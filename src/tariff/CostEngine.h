@@ -83,6 +83,8 @@ public:
     const std::string& sessionTimeText() const { return sessionTimeText_; }
     std::int64_t sessionSeconds() const;
     LocalDateTime connectionStart() const { return LocalDateTime::fromEpochMs(startLocalMs_); }
+    // The moment the session clock counts from: the start cut to its second.
+    LocalDateTime clockStart() const { return LocalDateTime::fromEpochMs(clockStartLocalMs_); }
     std::int64_t elapsedAtStart() const { return elapsedAtStart_; }
     // The tick at which the next pulse step is due; kNever when none is armed.
     std::int64_t nextBoundaryTick() const;
@@ -129,6 +131,7 @@ private:
     bool gridArmed_ = false;
 
     std::int64_t elapsedAtStart_ = 0;  // seconds
+    std::int64_t clockStartLocalMs_ = 0;
     std::int64_t clockStartTick_ = 0;
     std::int64_t shownSeconds_ = -1;
     std::string sessionTimeText_ = "00:00:00";

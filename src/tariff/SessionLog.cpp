@@ -118,11 +118,12 @@ void SessionLog::schimba2(bool sessionRunning) {
     }
     resetMonthTotals();
     resetTraffic();
-    closingPrompt(sessionRunning, key);
-
+    // The new month is named before the prompt waits for the user: a session
+    // starting meanwhile must find the month already changed, not change it again.
     month_ = billingMonthOf(clock_.localNow(), theday());
     store_.set(S, "curentmonth", month_.name);
     store_.set(S, "curyear", std::to_string(month_.year));
+    closingPrompt(sessionRunning, key);
 }
 
 void SessionLog::sessionStarted(std::string stamp) {
@@ -206,6 +207,18 @@ bool SessionLog::lineAlreadyWritten(std::string_view startStamp) const {
         });
     }
     return found;
+}
+
+std::optional<LocalDateTime> SessionLog::openSessionOnCall(const LocalDateTime& callStart) const {
+    if (store_.get(S, "oprit") != "false") return std::nullopt;
+    const auto start = LocalDateTime::parse(store_.get(C, "starttime"));
+    const auto lastWritten = LocalDateTime::parse(store_.get(C, "stoptime"));
+    if (!start || !lastWritten || lastWritten->epochMs() < start->epochMs()) return std::nullopt;
+    // The record is written to the second: written within the call's first
+    // second still counts as written during the call.
+    if (lastWritten->epochMs() + 1000 <= callStart.epochMs()) return std::nullopt;
+    if (start->epochMs() > clock_.localNow().epochMs()) return std::nullopt;
+    return start;
 }
 
 SessionLog::Recovery SessionLog::recover_session(std::string_view currentStartStamp) {

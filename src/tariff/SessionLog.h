@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,12 @@ public:
         Written,        // the line was appended and the totals updated
         AlreadyWritten, // its line was in the file already: only the totals left undone
     };
+    // The start of the session the program left open ("oprit" "false") when
+    // its record shows it was timing the call that began at callStart: the
+    // record was last written while that call was up. Such a session is not
+    // over; it goes on from this start. Nothing when the record belongs to a
+    // call that is gone.
+    std::optional<LocalDateTime> openSessionOnCall(const LocalDateTime& callStart) const;
     // Writes out the session recorded in "CurentConexion". currentStartStamp is
     // the start of the session now being started (empty at program start).
     Recovery recover_session(std::string_view currentStartStamp);

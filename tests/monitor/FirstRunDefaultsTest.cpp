@@ -55,6 +55,25 @@ TEST_F(FirstRunStore, WritesMissingKeysAndAsksForTheBillingDay) {
     EXPECT_FALSE(store.flag("Startup", "audio"));
 }
 
+TEST_F(FirstRunStore, AStoreThatLostKeysGetsTheirDefaultsAndKeepsTheRest) {
+    store.set("Startup", "runed", "12");
+    store.set("Startup", "readed 2.73", "true");
+    store.set("Startup", "showtotal", "false");
+    store.set("Startup", "dolar", "39000");
+    restoreMissingDefaults(store, context());
+    // What was there stays, the rows written at every first run too.
+    EXPECT_EQ(store.get("Startup", "runed"), "12");
+    EXPECT_EQ(store.get("Startup", "showtotal"), "false");
+    EXPECT_EQ(store.get("Startup", "dolar"), "39000");
+    // What the program needs is there: the billing month, the open-session marker.
+    EXPECT_EQ(store.get("Startup", "curentmonth"), "Decembrie");
+    EXPECT_EQ(store.get("Startup", "curyear"), "2026");
+    EXPECT_EQ(store.get("Startup", "oprit"), "true");
+    EXPECT_EQ(store.get("Startup", "totaltime"), "0:00:00");
+    // No question on an ordinary start: the billing day stays missing.
+    EXPECT_FALSE(store.has("Startup", "theday"));
+}
+
 TEST_F(FirstRunStore, KeepsPresentValuesButRewritesTheAlwaysRows) {
     store.set("Startup", "tiptemporizare", "bani");
     store.set("Startup", "niv transparenta", "180");

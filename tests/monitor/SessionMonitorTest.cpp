@@ -207,6 +207,86 @@ TEST_F(SessionMonitorTest, ASessionLeftOpenIsWrittenOutAtStartUp) {
     EXPECT_NE(files.appends.back().bytes.find("S-a blocat"), std::string::npos);
 }
 
+// Zelvori stopped at 10:00:00 during a session and started again: the record
+// tells which call the session was timing.
+TEST_F(SessionMonitorTest, ASessionLeftOpenGoesOnOnlyWhenItsCallIsStillUp) {
+    const std::string_view C = SettingsStore::kCurentConexion;
+    const struct {
+        const char* what;
+        std::uint64_t callUpMs;  // the call up at the restart, up this long
+        bool oneSession;
+    } cases[] = {
+        // Up since 09:59:58, after the record's last write at 09:59:57.
+        {"a new call", 2'000, false},
+        // Up since 09:58:42, while the session dated 09:58:44 by the modem
+        // log (its dial three seconds before) was recorded.
+        {"the same call", 78'000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.set(S, "oprit", "false");
+        settings.set(C, "starttime", "02.03.2026 09:58:44");
+        settings.set(C, "StopTime", "02.03.2026 09:59:57");
+        settings.set(C, "timespend", "00:01:13");
+        settings.set(C, "suma", "0.02");
+        settings.set(C, "ispeed", "49333");
+        settings.set(C, "cont", "Demo");
+        files.appends.clear();
+        connectionUp(c.callUpMs);
+        monitor.openLine();
+        monitor.startUpConnection();
+        ASSERT_TRUE(monitor.sessionRunning());
+        EXPECT_EQ(linesWritten(), c.oneSession ? 0 : 1);
+        timers.advance(10'000);
+        ras.conns.clear();
+        timers.advance(1000);  // rock finds the call gone
+        ASSERT_FALSE(monitor.lineConnected());
+        if (c.oneSession) {
+            // One line, from the call's recorded start; its pulses counted once.
+            ASSERT_EQ(linesWritten(), 1);
+            EXPECT_EQ(files.appends[0].bytes.substr(0, 53),
+                      "02.03.2026 09:58:44-->02.03.2026 10:00:11   |00:01:27");
+            EXPECT_EQ(files.appends[0].bytes.find("S-a blocat"), std::string::npos);
+            EXPECT_NE(files.appends[0].bytes.find(" >> 0.02 eur"), std::string::npos)
+                << files.appends[0].bytes;
+        } else {
+            ASSERT_EQ(linesWritten(), 2);
+            EXPECT_NE(files.appends[0].bytes.find("S-a blocat"), std::string::npos);
+            EXPECT_EQ(files.appends[1].bytes.find("S-a blocat"), std::string::npos);
+        }
+        EXPECT_EQ(settings.get(S, "oprit"), "true");
+        clock.setLocal(kMonday);  // the next case restarts at 10:00:00
+    }
+}
+
+TEST_F(SessionMonitorTest, TheLineShowsAStartStopAndDurationThatAgree) {
+    monitor.openLine();
+    connectionUp();
+    timers.advance(600);
+    lineReports(ras::callstate::kConnected);  // at 10:00:00.600
+    timers.advance(3000);                     // the session starts at 10:00:03.600
+    ASSERT_TRUE(monitor.engine().timing());
+    timers.advance(9'700);  // 10:00:13.300
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    ASSERT_EQ(linesWritten(), 1);
+    EXPECT_EQ(files.appends[0].bytes.substr(0, 53),
+              "02.03.2026 10:00:03-->02.03.2026 10:00:13   |00:00:10");
+}
+
+TEST_F(SessionMonitorTest, TheSessionRecordIsWholeFromTheSessionStart) {
+    const std::string_view C = SettingsStore::kCurentConexion;
+    monitor.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);  // the session starts; no confirmation yet
+    ASSERT_EQ(settings.get(S, "oprit"), "false");
+    EXPECT_EQ(settings.get(C, "starttime"), "02.03.2026 10:00:03");
+    EXPECT_EQ(settings.get(C, "cont"), "Demo");
+    // A program stopped now leaves the connection's speed for the line written out.
+    EXPECT_EQ(settings.get(C, "ispeed"), "49333");
+}
+
 TEST_F(SessionMonitorTest, InPollingModeTheConfirmationTimesTheSessionFully) {
     ras.lineMonitorAvailable = false;
     monitor.openLine();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "FakeClock.h"
@@ -247,6 +248,40 @@ TEST_F(SessionLogTest, BillingDay10ClosesAprilAfterTheFactWithTheLeiSummary) {
         EXPECT_EQ(get("totalsum"), "0");
         EXPECT_EQ(view.requests, (std::vector<std::string>{"open Aprilie 2005"}));
     }
+}
+
+// The warning of a month change waits for the user; a session that starts
+// meanwhile runs the month check again and must find the month changed.
+class WaitingPrompt final : public InvoiceViewRequests {
+public:
+    void refreshMonthlyTotal() override {}
+    void resetTrafficLabels() override {}
+    void showSeeInvoiceWarning() override {
+        if (whileShown) whileShown();
+    }
+    void openInvoice(const std::filesystem::path&, const std::string&) override {}
+    std::function<void()> whileShown;
+};
+
+TEST_F(SessionLogTest, ASessionStartingWhileTheMonthChangeWarningWaitsChangesNothingAgain) {
+    clock.setLocal(LocalDateTime::fromDate(2005, 5, 3, 9, 0, 0));
+    set("theday", "10");
+    set("totalsum", "1500");
+    set("totaltime", "4:00:00");
+    writeAll(folder / "Aprilie 2005", "");
+    WaitingPrompt prompt;
+    SessionLog atStartUp(store, clock, files, folder, prompt);
+    atStartUp.loadFromStore();
+    MonthChange meanwhile = MonthChange::Schimba;
+    prompt.whileShown = [&] {
+        SessionLog atSessionStart(store, clock, files, folder, view);
+        atSessionStart.loadFromStore();
+        meanwhile = atSessionStart.monthCheck(true);
+    };
+    EXPECT_EQ(atStartUp.monthCheck(false), MonthChange::Schimba2);
+    EXPECT_EQ(meanwhile, MonthChange::None);
+    EXPECT_EQ(count(file("Aprilie 2005"), "Suma totala"), 1);
+    EXPECT_EQ(get("curentmonth"), "Mai");
 }
 
 TEST_F(SessionLogTest, TheLastDayOfTheYearReachingTheBillingDayOpensJanuary) {

@@ -8,6 +8,11 @@ namespace zelvori {
 
 RasEventPump::RasEventPump(ras::LineSimClient& client, QObject* parent)
     : QObject(parent), client_(client) {
+    if (client_.queuedEventFd() >= 0) {
+        queueNotifier_ =
+            std::make_unique<QSocketNotifier>(client_.queuedEventFd(), QSocketNotifier::Read);
+        connect(queueNotifier_.get(), &QSocketNotifier::activated, this, [this] { readable(); });
+    }
     follow();
 }
 

@@ -11,7 +11,8 @@ class LineSimClient;
 }
 
 // Delivers the line simulator's events on the Qt event loop: it watches the
-// client's descriptor and follows it when the client reconnects to a new daemon.
+// client's descriptor and follows it when the client reconnects to a new daemon,
+// and the client's queue, where the events read along with a reply wait.
 class RasEventPump : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ private:
 
     ras::LineSimClient& client_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QSocketNotifier> queueNotifier_;
     int fd_ = -1;
 };
 

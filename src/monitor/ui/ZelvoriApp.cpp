@@ -52,12 +52,14 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     if (seams.lineAndAccounts) seams.lineAndAccounts();
     if (seams.firstAccountGuide) seams.firstAccountGuide();
 
+    FirstRunEnv env;
+    env.programFolder = s_.programFolder;
+    env.now = s_.clock.localNow();
+    env.browserCommand = programForExtension(s_.assoc, "htm");
     if (firstRunDue(store)) {
-        FirstRunEnv env;
-        env.programFolder = s_.programFolder;
-        env.now = s_.clock.localNow();
-        env.browserCommand = programForExtension(s_.assoc, "htm");
         runFirstRunBlock(store, env, *dialogs);
+    } else {
+        restoreMissingDefaults(store, env);
     }
 
     // The decimal point stays "." without touching the system's locale: the

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "extras/ProgramLookup.h"
+#include "monitor/FirstRunBlock.h"
 #include "monitor/InstallFolder.h"
 #include "monitor/SessionMonitor.h"
 #include "monitor/ModApiTimer.h"
@@ -160,6 +162,8 @@ int main(int argc, char** argv) {
         if (host.view().combo.empty()) host.accounts().firstdunshow();
     };
     seams.lastAccountTariff = [&] { host.loadLastAccountTariff(); };
+    // The options load switches the modems' log on before any call is dialled.
+    seams.options = [&] { host.findModemLog(); };
     seams.regini.monthTurnover = [&](MonthChange change) {
         if (change == MonthChange::Schimba) log.schimba(host.sessionRunning());
         if (change == MonthChange::Schimba2) log.schimba2(host.sessionRunning());
@@ -188,6 +192,9 @@ int main(int argc, char** argv) {
     host.hooks().windowForm = [&window](WindowForm form) { window.applyWindowForm(form); };
     host.hooks().sessionEnded = [&window] { window.sessionEnded(); };
     host.hooks().reloadSettings = [&] {
+        // A key deleted while the program ran reads as its default from here on.
+        restoreMissingDefaults(store, FirstRunEnv{folder, clock.localNow(),
+                                                  programForExtension(fileTypes, "htm")});
         window.applyRegini(regini(store, clock.localNow(), fileTypes, seams.regini));
         log.loadFromStore();
     };

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,10 +39,25 @@ constexpr int kBadReply = err::kServiceUnavailable;
 
 LineSimClient::LineSimClient() : LineSimClient(Options{}) {}
 
-LineSimClient::LineSimClient(Options options) : opt_(std::move(options)) {}
+LineSimClient::LineSimClient(Options options)
+    : opt_(std::move(options)), wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 LineSimClient::~LineSimClient() {
     if (fd_ >= 0) ::close(fd_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void LineSimClient::queued() {
+    if (wakeFd_ < 0 || wakeSignalled_) return;
+    const std::uint64_t one = 1;
+    wakeSignalled_ = ::write(wakeFd_, &one, sizeof one) == static_cast<ssize_t>(sizeof one);
+}
+
+void LineSimClient::drainWake() {
+    if (wakeFd_ < 0 || !wakeSignalled_) return;
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    wakeSignalled_ = false;
 }
 
 bool LineSimClient::startDaemon() {
@@ -119,6 +135,7 @@ void LineSimClient::disconnect(bool reportLoss) {
     for (const RasHandle h : liveHandles_) events_.push_back({"ENDED", std::to_string(h)});
     liveCalls_.clear();
     liveHandles_.clear();
+    if (!events_.empty()) queued();
 }
 
 bool LineSimClient::readAvailable(int timeoutMs) {
@@ -206,6 +223,7 @@ void LineSimClient::takeEvent(std::vector<std::string> f) {
         }
     }
     events_.push_back(std::move(f));
+    queued();
 }
 
 int LineSimClient::request(const std::vector<std::string>& fields, std::vector<std::string>& reply) {
@@ -440,6 +458,7 @@ void LineSimClient::deliver() {
             listener_->onCallState(a, b);
         }
     }
+    drainWake();
     delivering_ = false;
 }
 

@@ -64,6 +64,12 @@ public:
     // The descriptor to watch for events; -1 while not connected. It changes
     // when the client connects to a new daemon: look again after processEvents().
     int eventFd() const { return fd_; }
+    // Readable while events wait in the queue undelivered. Events that arrive
+    // in the middle of a request (a hang-up's own call states come before its
+    // reply) are read with the reply, so the socket has nothing more to say
+    // about them: the owner's loop watches this one too. Fixed for the
+    // client's life; -1 when it could not be made.
+    int queuedEventFd() const { return wakeFd_; }
     // Reads what has arrived and delivers the events; never blocks.
     void processEvents();
     // Waits up to timeoutMs for something to arrive, then delivers it.
@@ -80,9 +86,13 @@ private:
     void deliver();
     void pump(int timeoutMs);
     void takeEvent(std::vector<std::string> eventLine);
+    void queued();
+    void drainWake();
 
     Options opt_;
     int fd_ = -1;
+    int wakeFd_ = -1;
+    bool wakeSignalled_ = false;
     proto::LineBuffer in_{proto::kMaxReplyLine};
     std::deque<std::vector<std::string>> events_;
     RasListener* listener_ = nullptr;
