@@ -145,6 +145,17 @@ TEST_F(SessionMonitorTest, ADialedSessionIsTimedPricedAndWrittenOnce) {
     EXPECT_EQ(monitor.flags().proberPid, -1);
 }
 
+TEST_F(SessionMonitorTest, KestranyIsToldWhoStartedItSoThatItEndsWithUs) {
+    launcher.identity = "4242:987654";
+    monitor.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0],
+              (std::vector<std::string>{(install.path() / "Kestrany").string(), "--starter",
+                                        "4242:987654"}));
+}
+
 TEST_F(SessionMonitorTest, TheTimersSleepBetweenPulsesWhileASessionRuns) {
     monitor.openLine();
     connectionUp();
