@@ -390,6 +390,9 @@ int SessionMonitor::startProber() {
     const std::filesystem::path program = installDir_ / kProberProgram;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec)) return -1;
+    // A "true" left by the last session's end would end the new prober at its
+    // first check, before the session start writes "false".
+    settings_.set(S, "ready", "false");
     std::vector<std::string> argv{program.string()};
     // Kestrany ends by itself once this process is gone, however it ended:
     // nobody else would ever tell it to.

@@ -1,6 +1,7 @@
 // Kestrany: the connectivity prober that Zelvori starts for a session. It has
 // no window; it runs on a Qt event loop only for its timers and the network.
-// Started as `Kestrany --starter PID:TICKS`, it ends when that process ends.
+// Started as `Kestrany --starter PID:START` (a process id and the start time
+// the kernel gives it), it ends when that process ends, whatever ends it.
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cstdio>
