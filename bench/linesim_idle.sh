@@ -14,7 +14,8 @@ export XDG_CONFIG_HOME="$TMP/config" XDG_RUNTIME_DIR="$TMP/runtime"
 wakeups() { "$LINESIM" status | sed -n 's/.*woke \([0-9]*\) times.*/\1/p'; }
 rss() { awk '/VmRSS/ {print $2 " kB"}' "/proc/$PID/status"; }
 
-"$LINESIM" serve --detach
+# No idle end: the idle measure must not see the daemon leave.
+"$LINESIM" serve --detach --idle-ms 0
 PID=$("$LINESIM" status | sed -n 's/daemon pid \([0-9]*\),.*/\1/p')
 echo "daemon pid $PID, resident $(rss) at start"
 

@@ -25,10 +25,12 @@ Form1::Form1(const Clock& clock, TimerService& timers, TTOSock& winsock, SystemT
     Winsock11.events.DataArrival = [this](SocketId s, const std::string& data) {
         Winsock11_DataArrival(s, data);
     };
+    Winsock11.events.PeerClosing = [this](SocketId s) { Winsock11_PeerClosing(s); };
 }
 
 Form1::~Form1() {
     Winsock11.events.DataArrival = nullptr;
+    Winsock11.events.PeerClosing = nullptr;
     timers_.stop(Timer1);
 }
 
@@ -48,17 +50,31 @@ void Form1::Timer1_Timer() {
 }
 
 void Form1::Winsock11_DataArrival(SocketId socketId, const std::string& sData) {
-    // Only the first arrival is ever used; anything after it is ignored.
+    if (replied_ || ended_ || socketId != socket_) return;
+    received_ += sData;
+    // A reply may come in as many pieces as the network cut it into.
+    if (received_.size() < 4) return;
+    replied_ = true;
+    // The round trip ends with the byte that completed the reply.
+    const std::int64_t elapsedMs = clock_.tickMs() - requestStart_;
+    stopWaiting();
+    convertAndSet(elapsedMs);
+}
+
+void Form1::Winsock11_PeerClosing(SocketId socketId) {
     if (replied_ || ended_ || socketId != socket_) return;
     replied_ = true;
-    received_ += sData;
-    const std::int64_t elapsedMs = clock_.tickMs() - requestStart_;
+    stopWaiting();
+    // Nothing more can come: waiting out the limit would only keep the user waiting.
+    end(received_.empty() ? Outcome::ServerClosed : Outcome::BadReply);
+}
+
+void Form1::stopWaiting() {
     // Whatever else the server sends must not reach us while a message is open.
     Winsock11.Disconnect(socket_);
-    // The wait is over; the limit must not take a message away from the user.
+    // The limit must not take a message away from the user.
     timers_.stop(Timer1);
     Timer1 = 0;
-    convertAndSet(elapsedMs);
 }
 
 void Form1::convertAndSet(std::int64_t elapsedMs) {

@@ -15,6 +15,8 @@ namespace zelvori {
 
 // Tempryn's invisible form: asks the time server once, sets the clock from the
 // reply and says so, then ends; with no reply it ends when Timer1 ticks.
+// TCP keeps no message boundaries: the four bytes of the reply are gathered
+// over as many arrivals as they take, and the server's close ends the wait.
 class Form1 {
 public:
     enum class Outcome {
@@ -22,6 +24,7 @@ public:
         ClockSetFailed,  // the system refused the new time; the user was told
         BadReply,        // the reply was not exactly four bytes
         TimedOut,        // Timer1 ended the wait
+        ServerClosed,    // the server closed the connection without sending a byte
     };
 
     static constexpr const char* kTitle = "Zelvori";
@@ -44,9 +47,12 @@ public:
 
     void Timer1_Timer();
     void Winsock11_DataArrival(SocketId socketId, const std::string& sData);
+    void Winsock11_PeerClosing(SocketId socketId);
 
 private:
     void end(Outcome outcome);
+    // The wait is over: the connection is closed and the limit stopped.
+    void stopWaiting();
     void convertAndSet(std::int64_t elapsedMs);
 
     const Clock& clock_;

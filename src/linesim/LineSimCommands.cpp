@@ -61,10 +61,14 @@ const char* const kStatusHelp =
     "traffic, speed and address.\n";
 
 const char* const kServeHelp =
-    "Usage: linesim serve [--step-ms N] [--detach]\n\n"
-    "Runs the daemon on $XDG_RUNTIME_DIR/zelvori/linesim.sock until SIGTERM.\n"
+    "Usage: linesim serve [--step-ms N] [--idle-ms N] [--detach]\n\n"
+    "Runs the daemon on $XDG_RUNTIME_DIR/zelvori/linesim.sock until SIGTERM, or\n"
+    "until it has had no client and no connection or dial for the idle limit; the\n"
+    "next client starts it again.\n"
     "--step-ms sets the delay between two dial states (default 500, or\n"
-    "$ZELVORI_LINESIM_STEP_MS); --detach returns once the socket listens.\n";
+    "$ZELVORI_LINESIM_STEP_MS); --idle-ms sets the idle limit in milliseconds\n"
+    "(default 60000, or $ZELVORI_LINESIM_IDLE_MS; 0 never ends); --detach returns\n"
+    "once the socket listens.\n";
 
 std::string describe(int code) {
     std::string text;
@@ -287,6 +291,11 @@ int serve(const std::vector<std::string>& a, std::ostream& err) {
         unsigned long long v = 0;
         if (proto::parseUint(env, v) && v <= 60'000) o.stepMs = static_cast<std::int64_t>(v);
     }
+    constexpr unsigned long long kMaxIdleMs = 7ULL * 24 * 3600 * 1000;
+    if (const char* env = std::getenv("ZELVORI_LINESIM_IDLE_MS"); env != nullptr) {
+        unsigned long long v = 0;
+        if (proto::parseUint(env, v) && v <= kMaxIdleMs) o.idleEndMs = static_cast<std::int64_t>(v);
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] == "--detach") {
             o.detach = true;
@@ -297,6 +306,13 @@ int serve(const std::vector<std::string>& a, std::ostream& err) {
                 return kUsage;
             }
             o.stepMs = static_cast<std::int64_t>(v);
+        } else if (a[i] == "--idle-ms" && i + 1 < a.size()) {
+            unsigned long long v = 0;
+            if (!proto::parseUint(a[++i], v) || v > kMaxIdleMs) {
+                err << "linesim serve: --idle-ms takes 0 to " << kMaxIdleMs << "\n";
+                return kUsage;
+            }
+            o.idleEndMs = static_cast<std::int64_t>(v);
         } else {
             err << "linesim serve: unexpected " << a[i] << " (see linesim serve --help)\n";
             return kUsage;

@@ -131,9 +131,13 @@ int runDaemon(const DaemonOptions& options, std::ostream& err) {
     lo.stepMs = options.stepMs;
     LineSimulator line(clock, timers, phonebook, &modem, lo);
     {
-        LineSimServer server(listenFd, sigFd, line, phonebook, timers);
+        LineSimServer::Limits limits;
+        limits.idleEndMs = options.idleEndMs;
+        LineSimServer server(listenFd, sigFd, line, phonebook, timers, clock, limits);
         server.run();
     }
+    // Unlinked before the listening socket closes: a client that comes now
+    // finds no socket and starts the next daemon, which waits for our lock.
     ::unlink(sock.c_str());
     ::close(listenFd);
     ::close(sigFd);

@@ -13,75 +13,167 @@
 namespace zelvori::linesim {
 
 LineSimServer::LineSimServer(int listenFd, int signalFd, LineSimulator& line, Phonebook& phonebook,
-                             PollTimerService& timers)
+                             PollTimerService& timers, const Clock& clock, Limits limits)
     : listenFd_(listenFd),
       signalFd_(signalFd),
       line_(line),
       timers_(timers),
+      clock_(clock),
+      limits_(limits),
       handler_(line, phonebook, RequestHandler::Diagnostics{static_cast<long>(getpid()), &wakeups_}) {
     line_.setSink([this](const LineEvent& e) { onEvent(e); });
+    reviewIdle();
 }
 
 LineSimServer::~LineSimServer() {
     line_.setSink({});
+    timers_.stop(quietTimer_);
+    timers_.stop(idleTimer_);
     for (auto& [fd, c] : clients_) ::close(fd);
 }
 
 void LineSimServer::run() {
+    while (turn(true)) {
+    }
+}
+
+bool LineSimServer::turn(bool wait) {
+    if (signalled_ || endedIdle_) return false;
     std::vector<pollfd> fds;
-    for (;;) {
-        fds.clear();
-        fds.push_back({signalFd_, POLLIN, 0});
-        fds.push_back({listenFd_, static_cast<short>(clients_.size() < kMaxClients ? POLLIN : 0), 0});
-        for (const auto& [fd, c] : clients_) {
-            short ev = c.closing ? 0 : POLLIN;
-            if (!c.out.empty()) ev |= POLLOUT;
-            fds.push_back({fd, ev, 0});
+    fds.reserve(clients_.size() + 2);
+    fds.push_back({signalFd_, POLLIN, 0});
+    // Always listened to: a full house makes room rather than leave a newcomer
+    // hanging in the backlog.
+    fds.push_back({listenFd_, POLLIN, 0});
+    for (const auto& [fd, c] : clients_) {
+        short ev = c.closing ? 0 : POLLIN;
+        if (!c.out.empty()) ev |= POLLOUT;
+        fds.push_back({fd, ev, 0});
+    }
+    const int rc = ::poll(fds.data(), fds.size(), wait ? timers_.nextTimeoutMs() : 0);
+    ++wakeups_;
+    if (rc < 0 && errno != EINTR) return false;
+    if (rc > 0) {
+        if (fds[0].revents != 0) {
+            signalled_ = true;
+            return false;
         }
-        const int rc = ::poll(fds.data(), fds.size(), timers_.nextTimeoutMs());
-        ++wakeups_;
-        if (rc < 0 && errno != EINTR) return;
-        if (rc > 0) {
-            if (fds[0].revents != 0) return;
-            if ((fds[1].revents & POLLIN) != 0) accept();
-            for (std::size_t i = 2; i < fds.size(); ++i) {
-                const int fd = fds[i].fd;
-                auto it = clients_.find(fd);
-                if (it == clients_.end() || fds[i].revents == 0) continue;
-                if ((fds[i].revents & POLLIN) != 0) readFrom(fd, it->second);
-                it = clients_.find(fd);
-                if (it == clients_.end()) continue;
-                if ((fds[i].revents & (POLLERR | POLLNVAL)) != 0 ||
-                    ((fds[i].revents & POLLHUP) != 0 && (fds[i].revents & POLLIN) == 0)) {
-                    drop(fd);
-                    continue;
-                }
-                if (!it->second.out.empty()) flush(fd, it->second);
-            }
-        }
-        timers_.runDue();
-        // Events raised by the timers wait in the clients' queues.
-        std::vector<int> pending;
-        for (const auto& [fd, c] : clients_) {
-            if (!c.out.empty()) pending.push_back(fd);
-        }
-        for (const int fd : pending) {
+        if ((fds[1].revents & POLLIN) != 0) accept();
+        for (std::size_t i = 2; i < fds.size(); ++i) {
+            const int fd = fds[i].fd;
             auto it = clients_.find(fd);
-            if (it != clients_.end()) flush(fd, it->second);
+            if (it == clients_.end() || fds[i].revents == 0) continue;
+            if ((fds[i].revents & POLLIN) != 0) readFrom(fd, it->second);
+            it = clients_.find(fd);
+            if (it == clients_.end()) continue;
+            if ((fds[i].revents & (POLLERR | POLLNVAL)) != 0 ||
+                ((fds[i].revents & POLLHUP) != 0 && (fds[i].revents & POLLIN) == 0)) {
+                drop(fd);
+                continue;
+            }
+            if (!it->second.out.empty()) flush(fd, it->second);
         }
     }
+    timers_.runDue();
+    // Events raised by the timers wait in the clients' queues.
+    std::vector<int> pending;
+    for (const auto& [fd, c] : clients_) {
+        if (!c.out.empty()) pending.push_back(fd);
+    }
+    for (const int fd : pending) {
+        auto it = clients_.find(fd);
+        if (it != clients_.end()) flush(fd, it->second);
+    }
+    dropQuietClients();
+    if (idleDue_) {
+        idleDue_ = false;
+        // A client knocking at this very moment keeps the daemon; it is taken next turn.
+        if (clients_.empty() && line_.idle() && !connectionPending()) {
+            endedIdle_ = true;
+            return false;
+        }
+    }
+    reviewIdle();
+    return true;
+}
+
+bool LineSimServer::connectionPending() const {
+    pollfd p{listenFd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+}
+
+void LineSimServer::reviewIdle() {
+    if (limits_.idleEndMs <= 0) return;
+    if (!clients_.empty() || !line_.idle()) {
+        timers_.stop(idleTimer_);
+        idleTimer_ = 0;
+        return;
+    }
+    if (idleTimer_ != 0 || idleDue_) return;
+    idleTimer_ = timers_.singleShot(limits_.idleEndMs, [this] {
+        idleTimer_ = 0;
+        idleDue_ = true;
+    });
+}
+
+bool LineSimServer::waitsByRight(const Client& c) const {
+    return c.interest.events || c.interest.calls || line_.ownsUnfinishedDial(c.id);
+}
+
+void LineSimServer::dropQuietClients() {
+    const std::int64_t now = clock_.tickMs();
+    std::vector<int> quiet;
+    std::int64_t next = -1;
+    for (const auto& [fd, c] : clients_) {
+        if (waitsByRight(c)) continue;
+        const std::int64_t due = c.lastActive + limits_.clientQuietMs;
+        if (due <= now) {
+            quiet.push_back(fd);
+        } else if (next < 0 || due < next) {
+            next = due;
+        }
+    }
+    for (const int fd : quiet) drop(fd);
+    if (next < 0) {
+        timers_.stop(quietTimer_);
+        quietTimer_ = 0;
+        quietTimerDue_ = -1;
+        return;
+    }
+    if (next == quietTimerDue_ && timers_.isActive(quietTimer_)) return;
+    timers_.stop(quietTimer_);
+    // Only wakes the loop: the quiet are let go at the end of every turn.
+    quietTimer_ = timers_.singleShot(next - now, [] {});
+    quietTimerDue_ = next;
+}
+
+bool LineSimServer::makeRoom() {
+    int quietest = -1;
+    std::int64_t since = 0;
+    for (const auto& [fd, c] : clients_) {
+        if (waitsByRight(c)) continue;
+        if (quietest < 0 || c.lastActive < since) {
+            quietest = fd;
+            since = c.lastActive;
+        }
+    }
+    if (quietest < 0) return false;
+    drop(quietest);
+    return true;
 }
 
 void LineSimServer::accept() {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     const auto peer = ras::socketPeerUid(fd);
-    if (!peer || !ras::peerUidAllowed(*peer, getuid()) || clients_.size() >= kMaxClients) {
+    if (!peer || !ras::peerUidAllowed(*peer, getuid()) ||
+        (clients_.size() >= limits_.maxClients && !makeRoom())) {
         ::close(fd);
         return;
     }
     Client c;
     c.id = nextClientId_++;
+    c.lastActive = clock_.tickMs();
     clients_.emplace(fd, std::move(c));
 }
 
@@ -93,6 +185,7 @@ void LineSimServer::readFrom(int fd, Client& c) {
         return;
     }
     if (n < 0) return;
+    c.lastActive = clock_.tickMs();
     c.in.append(buf, static_cast<std::size_t>(n));
     std::string line;
     while (!c.closing && c.in.next(line)) {
@@ -131,6 +224,7 @@ void LineSimServer::flush(int fd, Client& c) {
             return;
         }
         c.out.erase(0, static_cast<std::size_t>(n));
+        if (n > 0) c.lastActive = clock_.tickMs();
     }
     if (c.closing) drop(fd);
 }

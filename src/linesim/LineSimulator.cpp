@@ -218,6 +218,13 @@ void LineSimulator::ownerGone(std::uint64_t owner) {
     for (const RasHandle h : abandoned) end(h, false);
 }
 
+bool LineSimulator::ownsUnfinishedDial(std::uint64_t owner) const {
+    for (const auto& [h, c] : conns_) {
+        if (c.owner == owner && c.connectedAt < 0) return true;
+    }
+    return false;
+}
+
 int LineSimulator::status(RasHandle handle, ConnectionStatus& out) const {
     auto it = conns_.find(handle);
     if (it == conns_.end()) return err::kInvalidHandle;

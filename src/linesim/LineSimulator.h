@@ -54,6 +54,11 @@ public:
     // A client went away: the dials it left unfinished are abandoned; lines that
     // are up stay up, as they do when the dialling program ends.
     void ownerGone(std::uint64_t owner);
+    // Whether this client has a dial that has not connected yet (in progress,
+    // or failed and not yet hung up): it waits for the dial's states.
+    bool ownsUnfinishedDial(std::uint64_t owner) const;
+    // No connection, no dial: nothing on the line to keep the daemon for.
+    bool idle() const { return conns_.empty(); }
 
     int status(ras::RasHandle handle, ras::ConnectionStatus& out) const;
     int statistics(ras::RasHandle handle, ras::ConnectionStatistics& out) const;

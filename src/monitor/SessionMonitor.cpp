@@ -421,7 +421,17 @@ int SessionMonitor::startProber() {
     const std::filesystem::path program = installDir_ / kProberProgram;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec)) return -1;
-    const ProcessLauncher::Result r = launcher_.start({program.string()});
+    // A "true" left by the last session's end would end the new prober at its
+    // first check, before the session start writes "false".
+    settings_.set(S, "ready", "false");
+    std::vector<std::string> argv{program.string()};
+    // Kestrany ends by itself once this process is gone, however it ended:
+    // nobody else would ever tell it to.
+    if (const std::string me = launcher_.selfIdentity(); !me.empty()) {
+        argv.push_back("--starter");
+        argv.push_back(me);
+    }
+    const ProcessLauncher::Result r = launcher_.start(argv);
     return r.started ? r.pid : -1;
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ProcessIdentity.h"
+
 extern char** environ;
 
 namespace zelvori {
@@ -72,6 +74,11 @@ bool PosixProcessLauncher::terminate(int pid) {
     if (pid <= 0 || std::find(children_.begin(), children_.end(), pid) == children_.end())
         return false;
     return ::kill(pid, SIGTERM) == 0;
+}
+
+std::string PosixProcessLauncher::selfIdentity() const {
+    const auto me = currentProcessIdentity();
+    return me ? me->text() : std::string();
 }
 
 }  // namespace zelvori

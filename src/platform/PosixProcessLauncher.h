@@ -15,6 +15,7 @@ public:
                  const std::filesystem::path& workDir) override;
     void reapExited() override;
     bool terminate(int pid) override;
+    std::string selfIdentity() const override;
 
 private:
     std::vector<int> children_;

@@ -28,6 +28,10 @@ public:
     // (SIGTERM). Any other process id is refused, so a recycled id can never
     // reach a stranger. False when refused or the signal failed.
     virtual bool terminate(int pid) = 0;
+    // A text naming this process, for a program it starts that must not
+    // outlive it whatever ends this one (Kestrany's --starter); empty when
+    // the platform cannot name it.
+    virtual std::string selfIdentity() const { return {}; }
 };
 
 }  // namespace zelvori

@@ -53,6 +53,15 @@ bool Prober::endIfAsked() {
 void Prober::end() {
     if (phase_ == Phase::Ended) return;
     s_.settings.setStartup("ready", "da");
+    stopAll();
+}
+
+void Prober::starterGone() {
+    if (phase_ == Phase::Ended) return;
+    stopAll();
+}
+
+void Prober::stopAll() {
     phase_ = Phase::Ended;
     stopTimer(timer1_);
     stopTimer(check_);
@@ -68,6 +77,10 @@ void Prober::end() {
 void Prober::onEndCheck() {
     // Programs started earlier and ended since are collected here, at no extra wake-up.
     s_.launcher.reapExited();
+    if (s_.starterAlive && !s_.starterAlive()) {
+        starterGone();
+        return;
+    }
     endIfAsked();
 }
 

@@ -17,6 +17,10 @@ namespace zelvori {
 // writing each result to "ping". Every 2 s (`Timer1`), and before each
 // periodic probe, it ends when "ready" is "true", answering "da".
 //
+// It also ends, answering nothing, once the program that started it is gone:
+// a Zelvori that crashed or was killed can no longer ask it to end, and a
+// new Zelvori starts a prober of its own.
+//
 // Probes run asynchronously, one at a time, and give up after kProbeTimeoutMs,
 // so that a silent network never holds up the end request.
 class Prober {
@@ -33,6 +37,9 @@ public:
         std::filesystem::path programList;
         // Called once, when the program should end.
         std::function<void()> quit;
+        // Whether the program that started this one still runs, asked on
+        // every end check; empty when there is none to watch.
+        std::function<bool()> starterAlive = {};
     };
 
     enum class Phase { Idle, Waiting, Periodic, Ended };
@@ -44,6 +51,9 @@ public:
 
     // Starts `Timer1` and `check`.
     void start();
+    // The program that started this one has ended: stop at once, leaving the
+    // hand-shake keys to the next Zelvori.
+    void starterGone();
 
     Phase phase() const { return phase_; }
     // The interval `check2` runs at, or will run at once started.
@@ -57,6 +67,7 @@ private:
     void readInterval();
     bool endIfAsked();
     void end();
+    void stopAll();
     // False when a probe is still under way; the tick is then skipped.
     bool beginProbe();
     void finishProbe(std::uint64_t seq, bool reached);

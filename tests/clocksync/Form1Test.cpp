@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "FakeSocketApi.h"
 #include "FakeSystemTimeSetter.h"
@@ -98,9 +100,10 @@ TEST_F(Form1Test, AReplyAfterMidnightAddsHalfTheTrueElapsedTime) {
     EXPECT_EQ(utcText(setter.requested[0]), "15.06.2005 12:00:02");
 }
 
-TEST_F(Form1Test, WrongSizedRepliesEndAtOnceWithoutSettingOrMessage) {
+TEST_F(Form1Test, OverlongRepliesEndAtOnceWithoutSettingOrMessage) {
+    // A short one may still be completed; it fails only when the server closes.
     for (const std::string& reply :
-         {kJune2005.substr(0, 3), kJune2005 + "\x01", std::string(1024, '\xFF'),
+         {kJune2005 + "\x01", std::string(1024, '\xFF'),
           std::string("HTTP/1.0 400 Bad Request\r\n\r\n")}) {
         outcome.reset();
         load({"10.1.1.1", 37, 59000, false});
@@ -113,15 +116,40 @@ TEST_F(Form1Test, WrongSizedRepliesEndAtOnceWithoutSettingOrMessage) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(Form1Test, OnlyTheFirstArrivalCounts) {
-    load({"10.1.1.1", 37, 59000, false});
-    const SocketId s = form->socket();
-    // Two bytes now, two later: the first arrival alone is not a reply.
-    api.incoming[s] = {kJune2005.substr(0, 2), kJune2005.substr(2)};
-    api.notify(s, kFdRead);
-    api.notify(s, kFdRead);
-    EXPECT_EQ(outcome, Form1::Outcome::BadReply);
-    EXPECT_TRUE(setter.requested.empty());
+TEST_F(Form1Test, AReplyInPiecesIsGatheredAndTimedByItsLastPiece) {
+    struct Case {
+        std::vector<std::string> pieces;
+        std::optional<Form1::Outcome> outcome;  // empty: still waiting for the rest
+    } cases[] = {
+        {{kJune2005.substr(0, 2), kJune2005.substr(2)}, Form1::Outcome::ClockSet},
+        {{kJune2005.substr(0, 1), kJune2005.substr(1, 1), kJune2005.substr(2, 1),
+          kJune2005.substr(3)},
+         Form1::Outcome::ClockSet},
+        {{kJune2005.substr(0, 3), kJune2005.substr(3)}, Form1::Outcome::ClockSet},
+        {{kJune2005.substr(0, 2), kJune2005.substr(2) + "\x01"}, Form1::Outcome::BadReply},
+        {{kJune2005.substr(0, 3)}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        setter.requested.clear();
+        messages.shown.clear();
+        outcome.reset();
+        load({"10.1.1.1", 37, 59000, false});
+        // A second between pieces: the last one closes the round trip of 3 s.
+        for (const std::string& piece : c.pieces) {
+            timers.advance(1000);
+            arrive(piece);
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.pieces.size();
+        if (c.outcome == Form1::Outcome::ClockSet) {
+            ASSERT_EQ(setter.requested.size(), 1u);
+            const std::string want =
+                c.pieces.size() == 2 ? "15.06.2005 12:00:01" : "15.06.2005 12:00:02";
+            EXPECT_EQ(utcText(setter.requested[0]), want) << c.pieces.size();
+            EXPECT_EQ(timers.activeCount(), 0u);
+        } else {
+            EXPECT_TRUE(setter.requested.empty());
+        }
+    }
 }
 
 TEST_F(Form1Test, AFloodIsReadOnceAndSetsNothing) {
@@ -161,12 +189,27 @@ TEST_F(Form1Test, ASilentServerEndsAtTheLimitAndTheSocketIsClosed) {
     EXPECT_TRUE(setter.requested.empty());
 }
 
-TEST_F(Form1Test, AServerThatClosesWithoutReplyingLeavesItWaitingForTheLimit) {
-    load({"10.1.1.1", 37, 59000, false});
-    api.notify(form->socket(), kFdClose);
-    EXPECT_FALSE(outcome.has_value());
-    timers.advance(59000);
-    EXPECT_EQ(outcome, Form1::Outcome::TimedOut);
+TEST_F(Form1Test, AServerThatClosesEndsTheWaitAtOnce) {
+    struct Case {
+        std::string before;  // what came before the close
+        Form1::Outcome outcome;
+    } cases[] = {
+        {"", Form1::Outcome::ServerClosed},
+        {kJune2005.substr(0, 2), Form1::Outcome::BadReply},
+    };
+    for (const auto& c : cases) {
+        outcome.reset();
+        load({"10.1.1.1", 37, 59000, false});
+        timers.advance(300);
+        if (!c.before.empty()) arrive(c.before);
+        EXPECT_FALSE(outcome.has_value());
+        api.notify(form->socket(), kFdClose);
+        EXPECT_EQ(outcome, c.outcome) << c.before.size();
+        EXPECT_EQ(endedAtTick, clock.tickMs());
+        EXPECT_EQ(timers.activeCount(), 0u);
+    }
+    EXPECT_TRUE(setter.requested.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(Form1Test, AFailureToSetTheClockIsReportedAsAFailure) {

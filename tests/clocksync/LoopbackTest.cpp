@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "FakeSystemTimeSetter.h"
 #include "FakeTimerService.h"
@@ -154,18 +156,45 @@ TEST_F(TemprynLoopback, AFloodingServerSetsNothing) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(TemprynLoopback, ASilentOrClosingServerLeavesItToTheLimit) {
-    for (auto mode : {TimeServer::Mode::Silent, TimeServer::Mode::CloseAtOnce}) {
-        TimeServer server(mode);
+TEST_F(TemprynLoopback, AReplyInPiecesIsGathered) {
+    const std::vector<std::vector<std::string>> cuts = {
+        {kJune2005.substr(0, 2), kJune2005.substr(2)},
+        {kJune2005.substr(0, 1), kJune2005.substr(1, 1), kJune2005.substr(2, 1),
+         kJune2005.substr(3)},
+    };
+    for (const auto& pieces : cuts) {
+        TimeServer server(pieces, 100);
+        setter.requested.clear();
         outcome.reset();
-        load(server.port(), 5000);
+        load(server.port());
         ASSERT_NE(form->socket(), 0);
-        l.watcher.runUntil([] { return false; }, 200);
-        EXPECT_FALSE(outcome.has_value());
-        timers.advance(5000);
-        EXPECT_EQ(outcome, Form1::Outcome::TimedOut);
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(outcome, Form1::Outcome::ClockSet) << pieces.size();
+        ASSERT_EQ(setter.requested.size(), 1u);
+        EXPECT_EQ(utcText(setter.requested[0]), "15.06.2005 12:00:00");
     }
+}
+
+TEST_F(TemprynLoopback, ASilentServerLeavesItToTheLimit) {
+    TimeServer server(TimeServer::Mode::Silent);
+    load(server.port(), 5000);
+    ASSERT_NE(form->socket(), 0);
+    l.watcher.runUntil([] { return false; }, 200);
+    EXPECT_FALSE(outcome.has_value());
+    timers.advance(5000);
+    EXPECT_EQ(outcome, Form1::Outcome::TimedOut);
     EXPECT_TRUE(setter.requested.empty());
+}
+
+TEST_F(TemprynLoopback, AServerThatClosesWithNothingSentEndsTheWaitAtOnce) {
+    TimeServer server(TimeServer::Mode::CloseAtOnce);
+    load(server.port(), 5000);
+    ASSERT_NE(form->socket(), 0);
+    // The fake clock stands still: only the close can end the wait.
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(outcome, Form1::Outcome::ServerClosed);
+    EXPECT_TRUE(setter.requested.empty());
+    EXPECT_EQ(timers.activeCount(), 0u);
 }
 
 TEST_F(TemprynLoopback, NoServerEndsAtTheLimit) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "CliRunner.h"
 #include "TempDir.h"
@@ -88,8 +89,7 @@ TEST_F(TemprynProcess, AFloodingServerIsCutOff) {
 
 TEST_F(TemprynProcess, NoServerOrASilentOneEndsAtTheLimit) {
     TimeServer silent(TimeServer::Mode::Silent);
-    TimeServer closing(TimeServer::Mode::CloseAtOnce);
-    for (std::uint16_t port : {test::unusedLocalPort(), silent.port(), closing.port()}) {
+    for (std::uint16_t port : {test::unusedLocalPort(), silent.port()}) {
         const auto start = Clock::now();
         const auto r = dryRun(port, "1");
         const auto ms =
@@ -98,7 +98,32 @@ TEST_F(TemprynProcess, NoServerOrASilentOneEndsAtTheLimit) {
         EXPECT_GE(ms, 1000);
         EXPECT_LT(ms, 5000);
         EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find("niciun răspuns"), std::string::npos) << r.err;
     }
+}
+
+TEST_F(TemprynProcess, AReplyInPiecesIsGathered) {
+    const std::vector<std::vector<std::string>> cuts = {
+        {kJune2005.substr(0, 2), kJune2005.substr(2)},
+        {kJune2005.substr(0, 1), kJune2005.substr(1, 1), kJune2005.substr(2, 1),
+         kJune2005.substr(3)},
+    };
+    for (const auto& pieces : cuts) {
+        TimeServer server(pieces, 100);
+        const auto r = dryRun(server.port());
+        EXPECT_EQ(r.exitCode, 0) << pieces.size() << r.err;
+        EXPECT_NE(r.out.find("15.06.2005 12:00:00 UTC"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(TemprynProcess, AServerThatClosesWithNothingSentIsNamedAndEndsTheWait) {
+    TimeServer closing(TimeServer::Mode::CloseAtOnce);
+    // Waiting out the limit would end with the message of a silent server.
+    const auto r = dryRun(closing.port(), "20");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("a închis legătura fără să răspundă"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("niciun răspuns"), std::string::npos) << r.err;
 }
 
 TEST_F(TemprynProcess, ASecondCopyEndsAtOnce) {

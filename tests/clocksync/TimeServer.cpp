@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,6 +45,12 @@ TimeServer::TimeServer(Mode mode, std::string reply, int delayMs)
     thread_ = std::thread([this] { run(); });
 }
 
+TimeServer::TimeServer(std::vector<std::string> pieces, int gapMs)
+    : mode_(Mode::Pieces), pieces_(std::move(pieces)), delayMs_(gapMs) {
+    listenFd_ = listenLoopback(port_);
+    thread_ = std::thread([this] { run(); });
+}
+
 TimeServer::~TimeServer() {
     stop_ = true;
     thread_.join();
@@ -73,6 +80,17 @@ void TimeServer::serve(int fd) {
             if (delayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
             if (!reply_.empty()) (void)!::send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
             break;
+        case Mode::Pieces: {
+            // Each piece leaves in a segment of its own, a pause after the
+            // last, so that the peer reads them one by one.
+            const int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            for (const std::string& piece : pieces_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
+                (void)!::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+            }
+            break;
+        }
         case Mode::Flood: {
             const std::string junk(4096, '\xA5');
             while (!stop_) {

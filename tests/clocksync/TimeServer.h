@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zelvori::test {
 
@@ -16,9 +17,12 @@ public:
         Silent,       // accept and say nothing, keeping the connection open
         CloseAtOnce,  // accept and close without a byte
         Flood,        // send garbage as fast as the peer takes it
+        Pieces,       // send `pieces` one by one, `delayMs` apart, then close
     };
 
     explicit TimeServer(Mode mode, std::string reply = {}, int delayMs = 0);
+    // A reply cut into pieces, each sent on its own after a pause of gapMs.
+    TimeServer(std::vector<std::string> pieces, int gapMs);
     ~TimeServer();
     TimeServer(const TimeServer&) = delete;
     TimeServer& operator=(const TimeServer&) = delete;
@@ -33,6 +37,7 @@ private:
 
     Mode mode_;
     std::string reply_;
+    std::vector<std::string> pieces_;
     int delayMs_;
     int listenFd_ = -1;
     std::uint16_t port_ = 0;

@@ -1,8 +1,14 @@
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "ChildProcess.h"
 #include "CliRunner.h"
 #include "LineSimHome.h"
 #include "dialup/RASError.h"
@@ -377,7 +383,26 @@ TEST_F(EndToEnd, CommandLinePhonebookNeverShowsThePassword) {
 namespace zelvori {
 namespace {
 
-class DaemonStart : public test::LineSimHome {};
+class DaemonStart : public test::LineSimHome {
+protected:
+    // The daemon's pid as `linesim status` prints it (the command starts a daemon
+    // when none runs); 0 when it failed.
+    static long statusPid() {
+        const auto r = test::runProcess({LINESIM_PROGRAM, "status"});
+        long pid = 0;
+        if (r.exitCode != 0 || std::sscanf(r.out.c_str(), "daemon pid %ld,", &pid) != 1) return 0;
+        return pid;
+    }
+
+    static bool waitGone(long pid, int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!gone(pid)) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+};
 
 TEST_F(DaemonStart, OneDaemonPerUserAndASecondStartLeavesIt) {
     const auto first = test::runProcess({LINESIM_PROGRAM, "serve", "--detach"});
@@ -415,6 +440,76 @@ TEST_F(DaemonStart, NoDaemonAndNoAutostartIsAClearFailure) {
     const auto missing = ras::LineSimClient::Options{true, 2000, "/nonexistent/linesim"};
     ras::LineSimClient broken(missing);
     EXPECT_FALSE(broken.available());
+}
+
+TEST_F(DaemonStart, EndsWhenNobodyNeedsItAndTheNextUserStartsItAgain) {
+    saveEnv("ZELVORI_LINESIM_IDLE_MS", "300");
+    const long first = statusPid();
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(waitGone(first, 10000));
+    EXPECT_FALSE(std::filesystem::exists(lineSimSocketPath()));
+    const long second = statusPid();
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(waitGone(second, 10000));
+}
+
+TEST_F(DaemonStart, StaysWhileAClientIsAttachedOrALineIsUp) {
+    saveEnv("ZELVORI_LINESIM_IDLE_MS", "300");
+    long pid = 0;
+    {
+        // Attached as Zelvori is: listening to the line.
+        ras::LineSimClient client;
+        ASSERT_TRUE(client.openLineMonitor());
+        unsigned long long wakeups = 0;
+        ASSERT_TRUE(client.diagnostics(pid, wakeups));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_FALSE(gone(pid));
+        const auto added = test::runProcess(
+            {LINESIM_PROGRAM, "add", "Home", "--number", "0860", "--user", "bob", "--password-file", "-"},
+            "pw\n");
+        ASSERT_EQ(added.exitCode, 0) << added.err;
+        const auto dialed = test::runProcess({LINESIM_PROGRAM, "dial", "Home"});
+        ASSERT_EQ(dialed.exitCode, 0) << dialed.err;
+    }
+    // No client now, but the line is up: the daemon holds it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(gone(pid));
+    const auto dropped = test::runProcess({LINESIM_PROGRAM, "drop", "Home"});
+    EXPECT_EQ(dropped.exitCode, 0) << dropped.err;
+    EXPECT_TRUE(waitGone(pid, 10000));
+}
+
+TEST_F(DaemonStart, ClientsThatSayNothingDoNotLockOutTheProgramsOwnRequests) {
+    ASSERT_EQ(test::runProcess({LINESIM_PROGRAM, "serve", "--detach"}).exitCode, 0);
+    const long pid = statusPid();
+    ASSERT_GT(pid, 0);
+    // More idle connections than the daemon takes clients, and its backlog beside.
+    std::vector<int> idle;
+    const auto path = lineSimSocketPath();
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    for (int i = 0; i < 80; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // The connect waits for room in the backlog, but not for ever.
+        timeval tv{2, 0};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            idle.push_back(fd);
+        } else {
+            close(fd);
+        }
+    }
+    EXPECT_EQ(idle.size(), 80u);
+    // Run apart, so that a daemon that hangs it cannot hang the test.
+    test::ChildProcess status({LINESIM_PROGRAM, "status"});
+    ASSERT_TRUE(status.started());
+    EXPECT_EQ(status.waitExit(10000), std::optional<int>(0));
+    test::ChildProcess accounts({LINESIM_PROGRAM, "accounts"});
+    EXPECT_EQ(accounts.waitExit(10000), std::optional<int>(0));
+    for (const int fd : idle) close(fd);
+    EXPECT_FALSE(gone(pid));
 }
 
 }  // namespace

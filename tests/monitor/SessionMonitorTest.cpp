@@ -145,6 +145,20 @@ TEST_F(SessionMonitorTest, ADialedSessionIsTimedPricedAndWrittenOnce) {
     EXPECT_EQ(monitor.flags().proberPid, -1);
 }
 
+TEST_F(SessionMonitorTest, KestranyStartsWithAFreshHandShakeAndIsToldWhoStartedIt) {
+    launcher.identity = "4242:987654";
+    settings.set(S, "ready", "true");  // as the last session's end left it
+    monitor.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    // Reset before the prober starts, or its first check would end it.
+    EXPECT_EQ(settings.get(S, "ready"), "false");
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0],
+              (std::vector<std::string>{(install.path() / "Kestrany").string(), "--starter",
+                                        "4242:987654"}));
+}
+
 TEST_F(SessionMonitorTest, TheTimersSleepBetweenPulsesWhileASessionRuns) {
     monitor.openLine();
     connectionUp();

@@ -18,6 +18,7 @@
 #include "TempDir.h"
 #include "extras/CommandLine.h"
 #include "monitor/SettingsStore.h"
+#include "platform/ProcessIdentity.h"
 
 extern char** environ;
 
@@ -47,6 +48,9 @@ protected:
         settings.setStartup("startexplorer", "false");
     }
     ~KestranyProcess() override {
+        for (pid_t p : strays) {
+            if (!gone(p)) kill(p, SIGKILL);
+        }
         for (pid_t p : pids) {
             if (waitpid(p, nullptr, WNOHANG) == 0) {
                 kill(p, SIGKILL);
@@ -57,10 +61,13 @@ protected:
         unsetenv("ZELVORI_LAUNCH_SLEEP_MS");
     }
 
-    pid_t startKestrany() {
-        char* argv[] = {const_cast<char*>(KESTRANY), nullptr};
+    pid_t startKestrany(std::vector<std::string> args = {}) {
+        args.insert(args.begin(), KESTRANY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         pid_t pid = -1;
-        if (posix_spawn(&pid, KESTRANY, nullptr, nullptr, argv, environ) != 0) return -1;
+        if (posix_spawn(&pid, KESTRANY, nullptr, nullptr, argv.data(), environ) != 0) return -1;
         pids.push_back(pid);
         return pid;
     }
@@ -81,6 +88,8 @@ protected:
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
     }
     std::string key(const char* k) const { return settings.startup(k); }
+    // Ended (or ended and not yet collected by whoever is now its parent).
+    static bool gone(pid_t pid) { return !processIdentity(static_cast<int>(pid)).has_value(); }
     // A program at `path` that records how it was started.
     fs::path program(const fs::path& path) {
         fs::create_directories(path.parent_path());
@@ -114,6 +123,7 @@ protected:
     fs::path log = home.path() / "launched.log";
     fs::path listFile = home.path() / "config" / "Halvenic" / "progs";
     std::vector<pid_t> pids;
+    std::vector<pid_t> strays;  // started by others
 };
 
 TEST_F(KestranyProcess, UnreachableThenReachableLaunchesOnceAndEndsOnReady) {
@@ -223,6 +233,59 @@ TEST_F(KestranyProcess, GarbageProgramListAndLingeringProgramsHarmNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(waitExit(next, 0), -1);
     EXPECT_GE(endAndMeasure(next), 0);
+}
+
+TEST_F(KestranyProcess, EndsWhenItsStarterIsKilledHoweverItWasStarted) {
+    for (const bool viaChild : {false, true}) {
+        SCOPED_TRACE(viaChild ? "started by a child of the starter" : "started by the starter");
+        test::HttpTestServer server;
+        ASSERT_TRUE(server.start());
+        settings.setStartup("pingadress", server.url());
+        settings.setStartup("ready", "false");
+        const fs::path pidFile = home.path() / (viaChild ? "kestrany-child.pid" : "kestrany.pid");
+        std::vector<std::string> args = {KESTRANY_STARTER, KESTRANY, pidFile.string()};
+        if (viaChild) args.push_back("--via-child");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t starter = -1;
+        ASSERT_EQ(posix_spawn(&starter, KESTRANY_STARTER, nullptr, nullptr, argv.data(), environ), 0);
+        pids.push_back(starter);
+        ASSERT_TRUE(waitFor([&] { return fs::exists(pidFile); }, 5000));
+        pid_t kestrany = 0;
+        std::ifstream(pidFile) >> kestrany;
+        ASSERT_GT(kestrany, 0);
+        // Not ours to wait for, but ours to end should the test fail.
+        strays.push_back(kestrany);
+
+        // With its starter alive it goes on probing past its end checks.
+        ASSERT_TRUE(waitFor([&] { return server.requestCount() >= 4; }, 8000));
+        EXPECT_FALSE(gone(kestrany));
+
+        ASSERT_EQ(kill(starter, SIGKILL), 0);
+        EXPECT_EQ(waitExit(starter, 2000), 128 + SIGKILL);
+        EXPECT_TRUE(waitFor([&] { return gone(kestrany); }, 5000));
+        // Nobody asked it to end, so it answered nothing.
+        EXPECT_EQ(key("ready"), "false");
+    }
+}
+
+TEST_F(KestranyProcess, AStarterAlreadyGoneOrABadOneEndsItAtOnce) {
+    settings.setStartup("pingadress", "");
+    const auto me = processIdentity(static_cast<int>(getpid()));
+    ASSERT_TRUE(me.has_value());
+    // This process's id with another start time: a stranger who took the id over.
+    const ProcessIdentity stranger{me->pid, me->startTicks + 1};
+    struct Case {
+        std::string starter;
+        int exitCode;
+    } cases[] = {{stranger.text(), 0}, {"12x:3", 64}, {"", 64}};
+    for (const auto& c : cases) {
+        const pid_t pid = startKestrany({"--starter", c.starter});
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(waitExit(pid, 5000), c.exitCode) << c.starter;
+    }
+    EXPECT_EQ(key("ready"), "false");
 }
 
 }  // namespace

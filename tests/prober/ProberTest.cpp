@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "FakeHttpProber.h"
 #include "FakeProcessLauncher.h"
@@ -23,8 +24,8 @@ protected:
     }
     Prober& prober() {
         if (!prober_) {
-            prober_ = std::make_unique<Prober>(
-                Prober::Services{settings, timers, http, launcher, listFile, [this] { ++quits; }});
+            prober_ = std::make_unique<Prober>(Prober::Services{
+                settings, timers, http, launcher, listFile, [this] { ++quits; }, starterAlive});
             prober_->start();
         }
         return *prober_;
@@ -41,6 +42,7 @@ protected:
     test::FakeProcessLauncher launcher;
     std::filesystem::path listFile = home.path() / "progs";
     int quits = 0;
+    std::function<bool()> starterAlive;
     std::unique_ptr<Prober> prober_;
 };
 
@@ -223,6 +225,47 @@ TEST_F(ProberTest, EndedProgramsAreCollectedOnTheEndCheck) {
     prober();
     timers.advance(6000);
     EXPECT_EQ(launcher.reaps, 3);
+}
+
+TEST_F(ProberTest, AStarterThatIsGoneEndsItAtTheNextEndCheckWithoutAnAnswer) {
+    // Waiting for a first answer, and probing periodically: either way.
+    for (const bool reached : {false, true}) {
+        SCOPED_TRACE(reached ? "periodic" : "waiting");
+        prober_.reset();
+        quits = 0;
+        settings.setStartup("ready", "false");
+        bool starterRuns = true;
+        starterAlive = [&starterRuns] { return starterRuns; };
+        http.autoAnswer = reached;
+        prober();
+        timers.advance(4000);  // two end checks with the starter alive
+        ASSERT_EQ(prober().phase(), reached ? Phase::Periodic : Phase::Waiting);
+        starterRuns = false;
+        timers.advance(2000);
+        EXPECT_EQ(prober().phase(), Phase::Ended);
+        const auto asked = http.urls.size();
+        EXPECT_EQ(quits, 1);
+        EXPECT_EQ(timers.activeCount(), 0u);
+        // Nobody asked it to end: the hand-shake is left to the next Zelvori.
+        EXPECT_EQ(key("ready"), "false");
+        timers.advance(60000);
+        EXPECT_EQ(http.urls.size(), asked);
+        EXPECT_EQ(quits, 1);
+    }
+}
+
+TEST_F(ProberTest, ToldTheStarterIsGoneItStopsAtOnceEvenWithAProbeInFlight) {
+    prober();
+    timers.advance(1000);
+    ASSERT_TRUE(http.pending());
+    prober().starterGone();
+    EXPECT_EQ(prober().phase(), Phase::Ended);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(http.cancels, 1);
+    EXPECT_EQ(timers.activeCount(), 0u);
+    EXPECT_EQ(key("ready"), "false");
+    prober().starterGone();
+    EXPECT_EQ(quits, 1);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ public:
         terminated.push_back(pid);
         return pid >= 4000 && pid < nextPid;
     }
+    std::string selfIdentity() const override { return identity; }
 
     std::vector<std::vector<std::string>> asked;
     std::vector<std::filesystem::path> workDirs;  // one for each of `asked`
@@ -35,6 +36,7 @@ public:
     std::vector<int> terminated;
     int reaps = 0;
     int nextPid = 4000;
+    std::string identity;  // what selfIdentity() answers; empty: none
 };
 
 }  // namespace zelvori::test

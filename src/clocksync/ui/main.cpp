@@ -70,6 +70,7 @@ int exitCodeOf(zelvori::Form1::Outcome o) {
         case O::BadReply:
             return kBadReply;
         case O::TimedOut:
+        case O::ServerClosed:
             return kTimedOut;
     }
     return kTimedOut;
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
         } else if (o == Form1::Outcome::TimedOut) {
             std::cerr << "Tempryn: niciun răspuns de la " << cl.settings.server << ":"
                       << cl.settings.port << " în timpul limită.\n";
+        } else if (o == Form1::Outcome::ServerClosed) {
+            std::cerr << "Tempryn: serverul " << cl.settings.server << ":" << cl.settings.port
+                      << " a închis legătura fără să răspundă; ceasul nu a fost schimbat.\n";
         }
         const int code = exitCodeOf(o);
         // Queued: the form may end before the event loop has started.

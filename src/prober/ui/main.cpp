@@ -1,11 +1,19 @@
 // Kestrany: the connectivity prober that Zelvori starts for a session. It has
 // no window; it runs on a Qt event loop only for its timers and the network.
+// Started as `Kestrany --starter PID:START` (a process id and the start time
+// the kernel gives it), it ends when that process ends, whatever ends it.
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 #include "extras/ProgramList.h"
 #include "monitor/SettingsStore.h"
 #include "platform/PosixProcessLauncher.h"
+#include "platform/ProcessExitWatch.h"
+#include "platform/ProcessIdentity.h"
 #include "platform/Registry.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/SystemClock.h"
@@ -15,6 +23,29 @@
 
 int main(int argc, char** argv) {
     using namespace zelvori;
+    std::optional<ProcessIdentity> starter;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--starter") == 0 && i + 1 < argc) {
+            starter = ProcessIdentity::parse(argv[++i]);
+            if (!starter) {
+                std::fprintf(stderr, "Kestrany: --starter takes PID:START, not %s\n", argv[i]);
+                return 64;
+            }
+        } else {
+            std::fprintf(stderr, "Kestrany: unexpected %s (usage: Kestrany [--starter PID:START])\n",
+                         argv[i]);
+            return 64;
+        }
+    }
+    // Watched from before anything else, so that no moment is left in which
+    // the starter could end unseen.
+    std::unique_ptr<ProcessExitWatch> starterWatch;
+    if (starter) {
+        starterWatch = std::make_unique<ProcessExitWatch>(*starter);
+        // Started for a Zelvori that is already gone: nobody would ever ask it to end.
+        if (!starterWatch->alive()) return 0;
+    }
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrany"));
 
@@ -39,10 +70,24 @@ int main(int argc, char** argv) {
     PosixProcessLauncher launcher;
     // The loop ends through a queued call, after the timers stopped on the way
     // out have been released.
-    Prober prober({settings, timers, http, launcher, ProgramList::defaultFile(), [] {
-                       QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                                 &QCoreApplication::quit, Qt::QueuedConnection);
-                   }});
+    Prober::Services services{settings, timers, http, launcher, ProgramList::defaultFile(), [] {
+                                  QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                                            &QCoreApplication::quit,
+                                                            Qt::QueuedConnection);
+                              }};
+    if (starterWatch) {
+        // Asked on the end check; the descriptor below tells at once where there is one.
+        services.starterAlive = [&starterWatch] { return starterWatch->alive(); };
+    }
+    Prober prober(std::move(services));
+    std::unique_ptr<QSocketNotifier> starterEnded;
+    if (starterWatch && starterWatch->fd() >= 0) {
+        starterEnded = std::make_unique<QSocketNotifier>(starterWatch->fd(), QSocketNotifier::Read);
+        QObject::connect(starterEnded.get(), &QSocketNotifier::activated, [&] {
+            starterEnded->setEnabled(false);
+            prober.starterGone();
+        });
+    }
     prober.start();
     return QCoreApplication::exec();
 }
