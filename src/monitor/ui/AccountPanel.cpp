@@ -244,6 +244,25 @@ void AccountPanel::afterChange() {
     emit changed();
 }
 
+void AccountPanel::selectByName(const std::vector<std::string>& names) {
+    // The list was rebuilt with nothing selected: the captions would still
+    // describe the account chosen before, so one is chosen again, or none is shown.
+    const DialUpView* v = host_.dialView();
+    for (const std::string& name : names) {
+        if (!v || name.empty()) continue;
+        const auto it = std::find(v->combo.begin(), v->combo.end(), name);
+        if (it == v->combo.end()) continue;
+        combo_->setCurrentIndex(static_cast<int>(it - v->combo.begin()));
+        comboClick();
+        return;
+    }
+    if (v && v->selected >= 0) return;
+    infknt_->clear();
+    tarif_->hide();
+    choice_.clear();
+    showChoice();
+}
+
 void AccountPanel::dialClicked() {
     host_.dialSelected();
     afterChange();
@@ -252,11 +271,14 @@ void AccountPanel::dialClicked() {
 void AccountPanel::newClicked() {
     AccountManager* accounts = host_.accountManager();
     if (!accounts) return;
+    const std::string before = selectedAccount();
     const auto form = dialogs_->newEntry(window(), [accounts](const EntryForm& f) {
         return accounts->entryFormError(f, true);
     });
     accounts->newAccount(form);
     afterChange();
+    // The new account is the one the user means to set up next.
+    selectByName({form ? form->name : std::string(), before});
 }
 
 void AccountPanel::editClicked() {
@@ -273,18 +295,30 @@ void AccountPanel::editClicked() {
 void AccountPanel::renameClicked() {
     AccountManager* accounts = host_.accountManager();
     if (!accounts) return;
-    accounts->renameAccount([this](const std::string& title, const std::string& prompt) {
-        return dialogs_->inputBox(window(), title, prompt);
-    });
+    const std::string before = selectedAccount();
+    std::optional<std::string> typed;
+    const std::string refusal =
+        accounts->renameAccount([&](const std::string& title, const std::string& prompt) {
+            typed = dialogs_->inputBox(window(), title, prompt);
+            return typed;
+        });
     afterChange();
+    if (!refusal.empty()) critical("Zelvori", qs(refusal));
+    // Cancelled, the list was not rebuilt and the selection stands.
+    if (typed && !typed->empty()) selectByName({refusal.empty() ? *typed : before, before});
 }
 
 void AccountPanel::deleteClicked() {
     AccountManager* accounts = host_.accountManager();
     if (!accounts) return;
+    const std::string name = selectedAccount();
+    // The account, its stored password and its tariff go for good.
+    if (!name.empty() && !dialogs_->question(window(), "Zelvori", "Stergeti contul " + name + "?")) {
+        return;
+    }
     accounts->deleteAccount();
-    infknt_->clear();
     afterChange();
+    selectByName({});
 }
 
 void AccountPanel::normalClicked() {
@@ -311,9 +345,9 @@ void AccountPanel::fileClicked(const QString& name) {
 
 void AccountPanel::okClicked() {
     const bool chosen = file1_->currentItem() != nullptr;
-    const bool reload = choice_.confirm(selectedAccount(), chosen);
+    choice_.confirm(selectedAccount(), chosen);
     showChoice();
-    if (reload) comboClick();
+    comboClick();
 }
 
 void AccountPanel::editTariffClicked() {

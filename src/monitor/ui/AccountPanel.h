@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dialup/DialUpView.h"
 #include "dialup/TariffChoice.h"
@@ -80,6 +82,8 @@ private:
     void showChoice();
     void refreshFiles();
     void afterChange();
+    // Selects the first of `names` the list holds; with none, shows no account.
+    void selectByName(const std::vector<std::string>& names);
 
     SessionHost& host_;
     SettingsStore& store_;
