@@ -269,6 +269,29 @@ private slots:
         QVERIFY(dlg.close());
     }
 
+    void theBillingDayBoxSaysWhatItChangedAndWhy() {
+        AvertizareDialog dlg(store(), AvertizareDialog::Page::BillingDay, f_->folder.path());
+        dlg.show();
+        auto* note = dlg.findChild<QLabel*>("dayNote");
+        QVERIFY(note && note->isHidden());
+        QTest::keyClicks(dlg.dayBox(), "45");
+        QCOMPARE(dlg.dayBox()->text(), QString("1"));  // the rule stands
+        QCOMPARE(QString::fromStdString(store().startup("theday")), QString("1"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("Ziua 45 nu se poate folosi: ziua de facturare este cel "
+                                       "mult 30, asa ca s-a pus 1."));
+        QVERIFY(dlg.rect().contains(note->mapTo(&dlg, note->rect().bottomRight())));
+        // The next digit takes the place of the 1, and the note goes.
+        QTest::keyClicks(dlg.dayBox(), "2");
+        QCOMPARE(dlg.dayBox()->text(), QString("2"));
+        QCOMPARE(QString::fromStdString(store().startup("theday")), QString("2"));
+        QVERIFY(note->isHidden());
+        QTest::keyClick(dlg.dayBox(), Qt::Key_Backspace);
+        QCOMPARE(dlg.dayBox()->text(), QString("1"));
+        QCOMPARE(note->text(), QString("Ziua nu poate lipsi, asa ca s-a pus 1."));
+        QVERIFY(note->isVisible());
+    }
+
     void startUpRunsItsStepsOnTheTimers() {
         f_->window.reset();
         test::FakeTimerService timers(f_->clock);
