@@ -1,6 +1,8 @@
 #include "monitor/ui/AccountPanel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,11 +182,14 @@ void AccountPanel::sync(const DialUpView& v) {
     for (const std::string& n : v.combo) names << qs(n);
     QStringList shown;
     for (int i = 0; i < combo_->count(); ++i) shown << combo_->itemText(i);
-    if (names != shown) {
+    const bool listChanged = names != shown;
+    if (listChanged) {
         combo_->clear();
         combo_->addItems(names);
     }
-    if (combo_->currentIndex() != v.selected) combo_->setCurrentIndex(v.selected);
+    const bool selectionChanged = combo_->currentIndex() != v.selected;
+    if (selectionChanged) combo_->setCurrentIndex(v.selected);
+    if (listChanged || selectionChanged) showWholeName();
     for (QRadioButton* o : {normal_, special_, altul_}) o->setEnabled(v.tariffOptionsEnabled);
 }
 
@@ -207,10 +212,37 @@ void AccountPanel::comboClick() {
     } else {
         tarif_->clear();
     }
-    infknt_->setText(qs(infkntCaption(name, host_.accountMonthTotals(name), style)));
+    infknt_->setText(fitName(name, qs(infkntCaption(name, host_.accountMonthTotals(name), style))));
+    showWholeName();
     choice_.showBinding(name);
     showChoice();
     emit changed();
+}
+
+QString AccountPanel::fitName(const std::string& account, const QString& caption) const {
+    // A name too long for the label gives way in its middle, so that the
+    // month's amount and time stay in view; the list holds the whole name.
+    const QFontMetrics fm(infknt_->font());
+    const int room = infknt_->contentsRect().width() - 2;
+    if (fm.horizontalAdvance(caption) <= room) return caption;
+    const QString name = qs(account);
+    const QString rest = caption.mid(1 + name.size());
+    const int forName = std::max(0, room - fm.horizontalAdvance(" " + rest));
+    return " " + fm.elidedText(name, Qt::ElideMiddle, forName) + rest;
+}
+
+void AccountPanel::showWholeName() {
+    // The list box is narrower still: a name it cuts is shown whole in its
+    // tool tip, and the list that drops down is as wide as its longest name.
+    const QString name = combo_->currentText();
+    const bool cut = combo_->fontMetrics().horizontalAdvance(name) >
+                     combo_->width() - combo_->height() - 8;
+    combo_->setToolTip(cut ? name : QString());
+    int widest = 0;
+    for (int i = 0; i < combo_->count(); ++i) {
+        widest = std::max(widest, combo_->fontMetrics().horizontalAdvance(combo_->itemText(i)));
+    }
+    combo_->view()->setMinimumWidth(std::min(widest + 24, scaled({0, 0, 600, 0}).width()));
 }
 
 void AccountPanel::showChoice() {

@@ -80,6 +80,9 @@ private:
     QLabel* addLabel(const char* name, const QString& tip, QRect g);
     std::string selectedAccount() const;
     void showChoice();
+    // The caption of `infknt`, its account's name shortened to fit.
+    QString fitName(const std::string& account, const QString& caption) const;
+    void showWholeName();
     void refreshFiles();
     void afterChange();
     // Selects the first of `names` the list holds; with none, shows no account.

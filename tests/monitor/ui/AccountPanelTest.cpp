@@ -527,6 +527,24 @@ private slots:
         panel_->setEditor(&editor_);
     }
 
+    void aLongNameGivesWayToTheMonthsFigures() {
+        const std::string name = "Conexiune de noapte prin Romtelecom, contul familiei Popescu";
+        host_->ras.addEntry(name);
+        host_->totals[name] = AccountMonthTotals{1.5, "1.5", "1:02:03"};
+        showPanel();
+        choose(2);
+        auto* infknt = child<QLabel>("infknt");
+        const QString caption = infknt->text();
+        QVERIFY2(caption.endsWith(QString::fromUtf8("1.5 €  1:02:03")), qPrintable(caption));
+        QVERIFY2(caption.startsWith(" Conexiune") && caption.contains(QChar(0x2026)),
+                 qPrintable(caption));
+        QVERIFY(infknt->fontMetrics().horizontalAdvance(caption) <= infknt->width());
+        // The list box cuts it too: its tool tip holds the whole name.
+        QCOMPARE(child<QComboBox>("combo")->toolTip(), QString::fromStdString(name));
+        choose(0);
+        QCOMPARE(child<QComboBox>("combo")->toolTip(), QString());
+    }
+
     void dialButtonDials() {
         choose(1);
         leftClick(child<ImageButton>("Image8"));
