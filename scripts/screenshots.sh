@@ -2,10 +2,12 @@
 # Screenshots of the real Zelvori window under a virtual X server.
 #   scripts/screenshots.sh [output folder]      (default: build/screenshots)
 # Each scene runs with its own settings store, so the user's are never touched.
-# Scenes: the billing-day question of a first run, the idle strip, the
-# statistics pop-up, the strip in lei, and on the simulated line: the account
-# panel, dialing, a connected session with its cost and its statistics, and
-# the mini window that takes the strip's place once a connection is confirmed.
+# Scenes: the billing-day question of a first run (and a day it refuses), the
+# idle strip, the statistics pop-up, the strip in lei, and on the simulated
+# line: the account panel, dialing, a connected session with its cost and its
+# statistics, the dial texts beside a long cost, a long account name in the
+# panel, and the mini window that takes the strip's place once a connection is
+# confirmed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,6 +86,12 @@ launch firstrun
 "$home/Zelvori" & pid=$!
 wait_window "A T E N T I E"
 shot firstrun-billing-day
+# A day the box refuses: it says beside the box what it put instead, and why.
+win=$(xdotool search --name "A T E N T I E" | head -1)
+xdotool mousemove --window "$win" 165 386 click 1
+xdotool type --delay 120 45
+sleep 0.4
+shot firstrun-billing-day-refused
 stop
 
 # The idle strip with the day's and month's totals.
@@ -162,6 +170,42 @@ sleep 2
 shot session-statistics
 stop
 stop_line
+
+# The dial texts beside a long cost in lei (today's 5074 lei): the port's
+# status is not cut by the clock, and "Se conecteaza" ends clear of the cost.
+STEP_MS=4000 line_scene dial-texts direct=true displaytipe=0 state=lei totaltoday=0.104
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --name "^Zelvori$" | head -1)
+xdotool mousemove --window "$win" 18 18 click 1
+sleep 1.2
+shot dialing-port
+sleep 8
+shot dialing-connecting
+stop
+stop_line
+
+# A long account name in the account panel, with the month's figures of an
+# invoice file: the name gives way so that the amount and time stay in view.
+line_scene long-name direct=false displaytipe=1
+long="Conexiune de noapte prin Romtelecom, contul familiei Popescu"
+"$home/linesim" add "$long" --number 0888 --user demo --password-file - <<<'demo' >/dev/null
+month_file="$home/Facturi/$("$home/zelvori-cli" settings get Startup curentmonth) $(date +%Y)"
+made_month=""
+if [ ! -e "$month_file" ]; then mkdir -p "$home/Facturi"; : >"$month_file"; made_month=1; fi
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --name "^Zelvori$" | head -1)
+xdotool mousemove --window "$win" 18 18 click 1
+sleep 1.2
+xdotool mousemove --window "$win" 123 68 click 1
+sleep 0.5
+xdotool key Down Return
+sleep 0.8
+shot accounts-long-name
+stop
+stop_line
+[ -n "$made_month" ] && rm -f "$month_file"
 
 # The mini window: with "showonconect" and "startminimize" the confirmed
 # connection hides the strip and shows the mini window in its place.

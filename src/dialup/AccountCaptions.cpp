@@ -1,5 +1,7 @@
 #include "dialup/AccountCaptions.h"
 
+#include <algorithm>
+
 #include "common/Text.h"
 
 namespace zelvori {
@@ -35,7 +37,9 @@ std::string infkntCaption(std::string_view account, const std::optional<AccountM
     const bool euro = !style.inLei();
     const std::string amount = euro ? totals->amountText : inLei;
     const int l = euro ? characters(amount) + 3 : characters(inLei) + 4;
-    const int n = (31 - (characters(account) + l + characters(totals->time))) / 2;
+    // A long name would leave no padding and run into the amount: two blanks
+    // at least keep the three apart.
+    const int n = std::max(1, (31 - (characters(account) + l + characters(totals->time))) / 2);
     const std::string pad = fillerBlanks(n);
     caption += pad + amount + (euro ? " €" : " lei") + pad + totals->time;
     return caption;

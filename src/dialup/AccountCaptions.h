@@ -15,7 +15,8 @@ namespace zelvori {
 std::string tarifCaption(const TariffSlotInfo& slot, const AmountStyle& style);
 
 // The caption of `infknt`: " " + name, then the month's amount and time for
-// the account, spaced so that short names and figures line up. Without
+// the account, spaced so that short names and figures line up (and a long name still
+// leaves two blanks before each figure). Without
 // totals (no invoice file for the month) the name alone.
 std::string infkntCaption(std::string_view account, const std::optional<AccountMonthTotals>& totals,
                           const AmountStyle& style);

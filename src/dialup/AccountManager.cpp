@@ -80,11 +80,15 @@ std::string AccountManager::entryFormError(const EntryForm& f, bool isNew) const
     if (f.phoneNumber.size() > ras::kMaxPhoneNumber) return "Numarul de telefon este prea lung.";
     if (f.userName.size() > ras::kMaxUserName) return "Numele de utilizator este prea lung.";
     if (f.password.size() > ras::kMaxPassword) return "Parola este prea lunga.";
-    if (isNew) {
-        const int v = ras_.validateEntryName(f.name);
-        if (v == ras::err::kAlreadyExists) return "Exista deja un cont cu numele " + f.name + ".";
-        if (v != 0) return "Numele " + f.name + " nu poate fi dat unui cont.";
-    }
+    if (isNew) return nameRefusal(f.name);
+    return {};
+}
+
+std::string AccountManager::nameRefusal(const std::string& name) const {
+    if (trim(name).empty()) return "Tastati numele contului.";
+    const int v = ras_.validateEntryName(name);
+    if (v == ras::err::kAlreadyExists) return "Exista deja un cont cu numele " + name + ".";
+    if (v != 0) return "Numele " + name + " nu poate fi dat unui cont.";
     return {};
 }
 
@@ -120,10 +124,10 @@ void AccountManager::deleteAccount() {
     dunshow();
 }
 
-void AccountManager::renameAccount(const InputBox& ask) {
+std::string AccountManager::renameAccount(const InputBox& ask) {
     if (view_.selected < 0) {
         dunshow();
-        return;
+        return {};
     }
     const std::string oldName = accountName(view_.selected);
     const std::string kept = settings_.get(SettingsStore::kConturi, oldName);
@@ -132,17 +136,18 @@ void AccountManager::renameAccount(const InputBox& ask) {
         ask ? ask("Dialup", "Tasteaza noul nume pentru  " + oldName) : std::nullopt;
     if (!answer || answer->empty()) {
         settings_.set(SettingsStore::kConturi, oldName, kept);
-        return;
+        return {};
     }
     const std::string& newName = *answer;
-    if (ras_.validateEntryName(newName) != 0) {
-        settings_.set(SettingsStore::kConturi, oldName, kept);
-    } else if (ras_.renameEntry(oldName, newName) == 0) {
-        settings_.set(SettingsStore::kConturi, newName, kept);
-    } else {
-        settings_.set(SettingsStore::kConturi, oldName, kept);
+    // A refused name used to leave the account as it was without a word, so
+    // the user could not tell a taken name from a rename that never ran.
+    std::string refusal = nameRefusal(newName);
+    if (refusal.empty() && ras_.renameEntry(oldName, newName) != 0) {
+        refusal = "Contul " + oldName + " nu a putut fi redenumit.";
     }
+    settings_.set(SettingsStore::kConturi, refusal.empty() ? newName : oldName, kept);
     dunshow();
+    return refusal;
 }
 
 }  // namespace zelvori

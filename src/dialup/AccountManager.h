@@ -14,7 +14,8 @@ namespace zelvori {
 // The account panel: the phonebook entries as accounts, their creation,
 // editing, renaming and deletion, and each account's tariff binding kept in
 // step with its name. Phonebook failures show no message: the list is simply
-// rebuilt from what the phonebook reports.
+// rebuilt from what the phonebook reports. A rename is the exception: its
+// refusal is returned for the panel to tell.
 class AccountManager {
 public:
     static constexpr const char* kDefaultTariff = "$Romtelecom_ASI.txt";
@@ -53,7 +54,10 @@ public:
     // on edit an empty password keeps the stored one.
     void newAccount(const std::optional<EntryForm>& form);
     void editAccount(const std::optional<EntryForm>& form);
-    void renameAccount(const InputBox& ask);
+    // Why the rename was refused (a Romanian message for the user: the name
+    // is taken or not allowed, or the phonebook would not rename); empty when
+    // it was done, cancelled or there was nothing selected.
+    std::string renameAccount(const InputBox& ask);
 
     // The account name at a list index; empty when there is none.
     std::string accountName(int index) const;
@@ -61,6 +65,8 @@ public:
 
 private:
     void fillList();
+    // Why `name` cannot be given to an account: taken or not allowed; empty when it can.
+    std::string nameRefusal(const std::string& name) const;
 
     ras::RasService& ras_;
     SettingsStore& settings_;

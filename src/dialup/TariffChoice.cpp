@@ -38,15 +38,16 @@ void TariffChoice::filenameChanged(std::string_view account, std::string_view te
     bind(account, text);
 }
 
-bool TariffChoice::confirm(std::string_view account, bool fileChosen) {
+void TariffChoice::confirm(std::string_view account, bool fileChosen) {
     if (!fileChosen) {
         chooseSpecial(account);
-        return true;
+        return;
     }
     state_.chooserVisible = false;
     bind(account, state_.filename);
-    return false;
 }
+
+void TariffChoice::clear() { state_ = State{}; }
 
 void TariffChoice::showBinding(std::string_view account) {
     state_.filenameVisible = false;

@@ -36,10 +36,13 @@ public:
     void fileClicked(std::string_view account, std::string_view fileName);
     // The file name box changed (typed or filled from the list): bound as it stands.
     void filenameChanged(std::string_view account, std::string_view text);
-    // "OK": without a file chosen in the list it acts as "tarif ASI" and
-    // returns true (reload the account's tariff); otherwise closes the chooser
-    // and binds the file name box's text.
-    bool confirm(std::string_view account, bool fileChosen);
+    // "OK": without a file chosen in the list it acts as "tarif ASI";
+    // otherwise closes the chooser and binds the file name box's text. Either
+    // way the caller then selects the account again, as for the other options,
+    // so that the prices shown are the new file's.
+    void confirm(std::string_view account, bool fileChosen);
+    // No account is selected (after one was deleted): no option, nothing shown.
+    void clear();
     // After an account was selected: the options as its binding stands.
     void showBinding(std::string_view account);
 

@@ -18,11 +18,21 @@ int twipsToPx(int twips, int perPixel) {
 
 int pxToTwips(int px, int perPixel) { return px * perPixel; }
 
+namespace {
+
+bool holdsNumber(std::string_view text) {
+    text = trim(text);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '.') text.remove_prefix(1);
+    return !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
+
+}  // namespace
+
 std::optional<PointPx> storedPlacement(std::string_view bigleft, std::string_view bigtop,
                                        int perPixel) {
-    if (bigleft.empty()) return std::nullopt;
+    if (!holdsNumber(bigleft) || !holdsNumber(bigtop)) return std::nullopt;
     const double top = Val(bigtop);
-    if (top == 0.0) return std::nullopt;
     const double left = Val(bigleft);
     return PointPx{static_cast<int>(std::lround(left / perPixel)),
                    static_cast<int>(std::lround(top / perPixel))};

@@ -32,8 +32,9 @@ int twipsPerPixel(double logicalDpi);
 int twipsToPx(int twips, int perPixel);
 int pxToTwips(int px, int perPixel);
 
-// The stored place of the main window, in pixels: only when "bigleft" is not
-// empty and "bigtop" holds a number other than 0.
+// The stored place of the main window, in pixels: only when "bigleft" and
+// "bigtop" both hold numbers. A top of 0 is a place like any other (a strip
+// pulled up to the screen's edge); the store tells a missing key from "0".
 std::optional<PointPx> storedPlacement(std::string_view bigleft, std::string_view bigtop,
                                        int perPixel);
 

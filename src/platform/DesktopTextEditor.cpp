@@ -4,8 +4,8 @@
 
 namespace zelvori {
 
-std::vector<std::string> DesktopTextEditor::editorArguments(const std::string* file) const {
-    const std::string id = assoc_.defaultApplication("text/plain");
+std::vector<std::string> DesktopTextEditor::editorArguments(const std::string& id,
+                                                            const std::string* file) const {
     if (id.empty()) return {};
     const auto path = DesktopEntry::find(id, assoc_.applicationDirs());
     if (!path) return {};
@@ -25,8 +25,17 @@ bool DesktopTextEditor::startEditor(const std::vector<std::string>& args, std::s
 }
 
 bool DesktopTextEditor::open(const std::filesystem::path& file, std::string& error) {
+    // With no application at all for plain text, xdg-open would find none
+    // either: it would start, fail on its own stderr, and the user would see
+    // nothing happen. An editor that wants a terminal is left to xdg-open,
+    // which knows the desktop's terminal.
+    const std::string id = assoc_.defaultApplication("text/plain");
+    if (id.empty()) {
+        error = std::string(kNoEditorMessage);
+        return false;
+    }
     const std::string name = file.string();
-    std::vector<std::string> args = editorArguments(&name);
+    std::vector<std::string> args = editorArguments(id, &name);
     if (args.empty()) args = {"xdg-open", name};
     return startEditor(args, error);
 }
@@ -34,9 +43,10 @@ bool DesktopTextEditor::open(const std::filesystem::path& file, std::string& err
 bool DesktopTextEditor::openEmpty(std::string& error) {
     // xdg-open needs something to open, so without a default editor there is
     // nothing to start.
-    const std::vector<std::string> args = editorArguments(nullptr);
+    const std::vector<std::string> args =
+        editorArguments(assoc_.defaultApplication("text/plain"), nullptr);
     if (args.empty()) {
-        error = "Nu este ales un editor de text implicit (xdg-mime, text/plain)";
+        error = std::string(kNoEditorMessage);
         return false;
     }
     return startEditor(args, error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/FileTypeAssociations.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/TextEditor.h"
@@ -11,6 +13,9 @@ namespace zelvori {
 // none, or it wants a terminal, xdg-open is asked instead.
 class DesktopTextEditor : public TextEditor {
 public:
+    static constexpr std::string_view kNoEditorMessage =
+        "Nu este ales un editor de text implicit (xdg-mime, text/plain)";
+
     DesktopTextEditor(FileTypeAssociations& assoc, ProcessLauncher& launcher)
         : assoc_(assoc), launcher_(launcher) {}
 
@@ -18,9 +23,9 @@ public:
     bool openEmpty(std::string& error) override;
 
 private:
-    // The default editor's command line, for one file or (null) for none;
-    // empty when there is no usable default editor.
-    std::vector<std::string> editorArguments(const std::string* file) const;
+    // The command line of the editor `id` (a desktop file id), for one file or
+    // (null) for none; empty when it is not a usable editor.
+    std::vector<std::string> editorArguments(const std::string& id, const std::string* file) const;
     bool startEditor(const std::vector<std::string>& args, std::string& error);
 
     FileTypeAssociations& assoc_;

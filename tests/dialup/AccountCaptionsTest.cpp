@@ -39,10 +39,10 @@ TEST(InfkntCaption, NameAmountAndTimeSpacedToLineUp) {
               " Acasa" + std::string(10, ' ') + "73185 lei" + std::string(10, ' ') + "1:02:03");
 }
 
-TEST(InfkntCaption, ALongNameGetsNoPadding) {
+TEST(InfkntCaption, ALongNameKeepsTheFiguresApart) {
     const std::string name(30, 'x');
     EXPECT_EQ(infkntCaption(name, totals(0.5, "0.5", "0:10:00"), {true, false, 1}),
-              " " + name + "0.5 €" + "0:10:00");
+              " " + name + "  0.5 €  0:10:00");
 }
 
 TEST(InfkntCaption, OnlyLeiSessionsGiveZeroAndAnEmptyTime) {

@@ -54,11 +54,13 @@ TEST_F(Accounts, RenameMovesTheBinding) {
     settings.set("conturi", "Old", "$EasyNet.txt");
     accounts.select(0);
     std::string title, prompt;
-    accounts.renameAccount([&](const std::string& t, const std::string& p) {
-        title = t;
-        prompt = p;
-        return std::optional<std::string>("New");
-    });
+    const std::string refusal =
+        accounts.renameAccount([&](const std::string& t, const std::string& p) {
+            title = t;
+            prompt = p;
+            return std::optional<std::string>("New");
+        });
+    EXPECT_EQ(refusal, "");
     EXPECT_EQ(title, "Dialup");
     EXPECT_EQ(prompt, "Tasteaza noul nume pentru  Old");
     EXPECT_EQ(view.combo, std::vector<std::string>{"New"});
@@ -66,17 +68,38 @@ TEST_F(Accounts, RenameMovesTheBinding) {
     EXPECT_FALSE(settings.has("conturi", "Old"));
 }
 
-TEST_F(Accounts, RenameToAnExistingNameKeepsEverything) {
-    ras.addEntry("A");
-    ras.addEntry("B");
-    accounts.dunshow();
-    settings.set("conturi", "A", "$EasyNet.txt");
-    accounts.select(0);
-    accounts.renameAccount([](const std::string&, const std::string&) {
-        return std::optional<std::string>("b");
-    });
-    EXPECT_EQ(view.combo, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(bound("A"), "$EasyNet.txt");
+TEST_F(Accounts, ARefusedRenameKeepsEverythingAndSaysWhy) {
+    const struct {
+        const char* typed;
+        const char* failing;  // the phonebook operation that fails, if any
+        const char* refusal;
+    } cases[] = {
+        {"b", nullptr, "Exista deja un cont cu numele b."},
+        {"   ", nullptr, "Tastati numele contului."},
+        {"A/B", "validateEntryName", "Numele A/B nu poate fi dat unui cont."},
+        {"Z", "renameEntry", "Contul A nu a putut fi redenumit."},
+    };
+    for (const auto& c : cases) {
+        ras.entries.clear();
+        ras.failures.clear();
+        ras.addEntry("A");
+        ras.addEntry("B");
+        accounts.dunshow();
+        settings.set("conturi", "A", "$EasyNet.txt");
+        accounts.select(0);
+        if (c.failing) ras.failures[c.failing] = 623;
+        auto bindings = [&] {
+            auto l = settings.list("conturi");
+            std::sort(l.begin(), l.end());
+            return l;
+        };
+        const auto before = bindings();
+        const std::string refusal = accounts.renameAccount(
+            [&](const std::string&, const std::string&) { return std::optional<std::string>(c.typed); });
+        EXPECT_EQ(refusal, c.refusal) << c.typed;
+        EXPECT_EQ(view.combo, (std::vector<std::string>{"A", "B"})) << c.typed;
+        EXPECT_EQ(bindings(), before) << c.typed;
+    }
 }
 
 TEST_F(Accounts, CancelledRenameKeepsTheBindingAndTheList) {
@@ -85,9 +108,9 @@ TEST_F(Accounts, CancelledRenameKeepsTheBindingAndTheList) {
     settings.set("conturi", "A", "$EasyNet.txt");
     accounts.select(0);
     view.panelVisible = false;
-    accounts.renameAccount([](const std::string&, const std::string&) {
+    EXPECT_EQ(accounts.renameAccount([](const std::string&, const std::string&) {
         return std::optional<std::string>();
-    });
+    }), "");
     EXPECT_EQ(bound("A"), "$EasyNet.txt");
     EXPECT_FALSE(view.panelVisible);  // not rebuilt
     EXPECT_TRUE(ras.calls.end() == std::find(ras.calls.begin(), ras.calls.end(), "renameEntry"));

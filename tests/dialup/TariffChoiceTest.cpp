@@ -49,7 +49,7 @@ TEST_F(TariffChoiceTest, AChosenFileIsBoundAtOnceAndOkKeepsIt) {
     choice.fileClicked("Acasa", "$EasyNet.txt");
     EXPECT_EQ(choice.state().filename, "$EasyNet.txt");
     EXPECT_EQ(bound("Acasa"), "$EasyNet.txt");
-    EXPECT_FALSE(choice.confirm("Acasa", true));  // no reload
+    choice.confirm("Acasa", true);
     EXPECT_FALSE(choice.state().chooserVisible);
     EXPECT_EQ(bound("Acasa"), "$EasyNet.txt");
 }
@@ -62,10 +62,10 @@ TEST_F(TariffChoiceTest, EveryEditOfTheFileNameIsBound) {
     }
 }
 
-TEST_F(TariffChoiceTest, OkWithoutAChosenFileBindsTheDefaultAndAsksForAReload) {
+TEST_F(TariffChoiceTest, OkWithoutAChosenFileBindsTheDefault) {
     choice.openChooser("Acasa");
     choice.filenameChanged("Acasa", "typed.txt");
-    EXPECT_TRUE(choice.confirm("Acasa", false));
+    choice.confirm("Acasa", false);
     EXPECT_EQ(bound("Acasa"), "$Romtelecom_ASI.txt");
     EXPECT_EQ(choice.state().option, Option::Special);
     EXPECT_FALSE(choice.state().chooserVisible);

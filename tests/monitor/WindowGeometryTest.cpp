@@ -16,11 +16,14 @@ TEST(WindowGeometry, TwipsFollowTheLogicalDpi) {
     EXPECT_EQ(twipsToPx(kStripOpenHeightTwips, 15), 188);
 }
 
-TEST(WindowGeometry, StoredPlaceNeedsALeftAndATopOtherThanZero) {
+TEST(WindowGeometry, StoredPlaceNeedsALeftAndATopThatAreNumbers) {
     EXPECT_EQ(storedPlacement("4260", "3345", 15), (PointPx{284, 223}));
     EXPECT_EQ(storedPlacement("0", "150", 15), (PointPx{0, 10}));
+    // A strip dragged up to the screen's top edge opens there again.
+    EXPECT_EQ(storedPlacement("4260", "0", 15), (PointPx{284, 0}));
+    EXPECT_EQ(storedPlacement("-300", " 45", 15), (PointPx{-20, 3}));
     EXPECT_FALSE(storedPlacement("", "3345", 15));
-    EXPECT_FALSE(storedPlacement("4260", "0", 15));
+    EXPECT_FALSE(storedPlacement("abc", "3345", 15));
     EXPECT_FALSE(storedPlacement("4260", "", 15));
     EXPECT_FALSE(storedPlacement("4260", "abc", 15));
 }

@@ -10,8 +10,8 @@ class QWidget;
 
 namespace zelvori {
 
-// The dialogs of the account panel: the account entry dialog (new and edit)
-// and the rename prompt. Replaceable, so the panel can be driven without
+// The dialogs of the account panel: the account entry dialog (new and edit),
+// the rename prompt and the question before a deletion. Replaceable, so the panel can be driven without
 // modal windows.
 class AccountDialogs {
 public:
@@ -27,6 +27,8 @@ public:
     // Nothing (or empty) when cancelled.
     virtual std::optional<std::string> inputBox(QWidget* owner, const std::string& title,
                                                 const std::string& prompt) = 0;
+    // A question answered "Da" (true) or "Nu"; closing it answers "Nu".
+    virtual bool question(QWidget* owner, const std::string& title, const std::string& text) = 0;
 };
 
 }  // namespace zelvori

@@ -1,6 +1,8 @@
 #include "monitor/ui/AccountPanel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,11 +182,14 @@ void AccountPanel::sync(const DialUpView& v) {
     for (const std::string& n : v.combo) names << qs(n);
     QStringList shown;
     for (int i = 0; i < combo_->count(); ++i) shown << combo_->itemText(i);
-    if (names != shown) {
+    const bool listChanged = names != shown;
+    if (listChanged) {
         combo_->clear();
         combo_->addItems(names);
     }
-    if (combo_->currentIndex() != v.selected) combo_->setCurrentIndex(v.selected);
+    const bool selectionChanged = combo_->currentIndex() != v.selected;
+    if (selectionChanged) combo_->setCurrentIndex(v.selected);
+    if (listChanged || selectionChanged) showWholeName();
     for (QRadioButton* o : {normal_, special_, altul_}) o->setEnabled(v.tariffOptionsEnabled);
 }
 
@@ -207,10 +212,37 @@ void AccountPanel::comboClick() {
     } else {
         tarif_->clear();
     }
-    infknt_->setText(qs(infkntCaption(name, host_.accountMonthTotals(name), style)));
+    infknt_->setText(fitName(name, qs(infkntCaption(name, host_.accountMonthTotals(name), style))));
+    showWholeName();
     choice_.showBinding(name);
     showChoice();
     emit changed();
+}
+
+QString AccountPanel::fitName(const std::string& account, const QString& caption) const {
+    // A name too long for the label gives way in its middle, so that the
+    // month's amount and time stay in view; the list holds the whole name.
+    const QFontMetrics fm(infknt_->font());
+    const int room = infknt_->contentsRect().width() - 2;
+    if (fm.horizontalAdvance(caption) <= room) return caption;
+    const QString name = qs(account);
+    const QString rest = caption.mid(1 + name.size());
+    const int forName = std::max(0, room - fm.horizontalAdvance(" " + rest));
+    return " " + fm.elidedText(name, Qt::ElideMiddle, forName) + rest;
+}
+
+void AccountPanel::showWholeName() {
+    // The list box is narrower still: a name it cuts is shown whole in its
+    // tool tip, and the list that drops down is as wide as its longest name.
+    const QString name = combo_->currentText();
+    const bool cut = combo_->fontMetrics().horizontalAdvance(name) >
+                     combo_->width() - combo_->height() - 8;
+    combo_->setToolTip(cut ? name : QString());
+    int widest = 0;
+    for (int i = 0; i < combo_->count(); ++i) {
+        widest = std::max(widest, combo_->fontMetrics().horizontalAdvance(combo_->itemText(i)));
+    }
+    combo_->view()->setMinimumWidth(std::min(widest + 24, scaled({0, 0, 600, 0}).width()));
 }
 
 void AccountPanel::showChoice() {
@@ -244,6 +276,25 @@ void AccountPanel::afterChange() {
     emit changed();
 }
 
+void AccountPanel::selectByName(const std::vector<std::string>& names) {
+    // The list was rebuilt with nothing selected: the captions would still
+    // describe the account chosen before, so one is chosen again, or none is shown.
+    const DialUpView* v = host_.dialView();
+    for (const std::string& name : names) {
+        if (!v || name.empty()) continue;
+        const auto it = std::find(v->combo.begin(), v->combo.end(), name);
+        if (it == v->combo.end()) continue;
+        combo_->setCurrentIndex(static_cast<int>(it - v->combo.begin()));
+        comboClick();
+        return;
+    }
+    if (v && v->selected >= 0) return;
+    infknt_->clear();
+    tarif_->hide();
+    choice_.clear();
+    showChoice();
+}
+
 void AccountPanel::dialClicked() {
     host_.dialSelected();
     afterChange();
@@ -252,11 +303,14 @@ void AccountPanel::dialClicked() {
 void AccountPanel::newClicked() {
     AccountManager* accounts = host_.accountManager();
     if (!accounts) return;
+    const std::string before = selectedAccount();
     const auto form = dialogs_->newEntry(window(), [accounts](const EntryForm& f) {
         return accounts->entryFormError(f, true);
     });
     accounts->newAccount(form);
     afterChange();
+    // The new account is the one the user means to set up next.
+    selectByName({form ? form->name : std::string(), before});
 }
 
 void AccountPanel::editClicked() {
@@ -273,18 +327,30 @@ void AccountPanel::editClicked() {
 void AccountPanel::renameClicked() {
     AccountManager* accounts = host_.accountManager();
     if (!accounts) return;
-    accounts->renameAccount([this](const std::string& title, const std::string& prompt) {
-        return dialogs_->inputBox(window(), title, prompt);
-    });
+    const std::string before = selectedAccount();
+    std::optional<std::string> typed;
+    const std::string refusal =
+        accounts->renameAccount([&](const std::string& title, const std::string& prompt) {
+            typed = dialogs_->inputBox(window(), title, prompt);
+            return typed;
+        });
     afterChange();
+    if (!refusal.empty()) critical("Zelvori", qs(refusal));
+    // Cancelled, the list was not rebuilt and the selection stands.
+    if (typed && !typed->empty()) selectByName({refusal.empty() ? *typed : before, before});
 }
 
 void AccountPanel::deleteClicked() {
     AccountManager* accounts = host_.accountManager();
     if (!accounts) return;
+    const std::string name = selectedAccount();
+    // The account, its stored password and its tariff go for good.
+    if (!name.empty() && !dialogs_->question(window(), "Zelvori", "Stergeti contul " + name + "?")) {
+        return;
+    }
     accounts->deleteAccount();
-    infknt_->clear();
     afterChange();
+    selectByName({});
 }
 
 void AccountPanel::normalClicked() {
@@ -311,9 +377,9 @@ void AccountPanel::fileClicked(const QString& name) {
 
 void AccountPanel::okClicked() {
     const bool chosen = file1_->currentItem() != nullptr;
-    const bool reload = choice_.confirm(selectedAccount(), chosen);
+    choice_.confirm(selectedAccount(), chosen);
     showChoice();
-    if (reload) comboClick();
+    comboClick();
 }
 
 void AccountPanel::editTariffClicked() {

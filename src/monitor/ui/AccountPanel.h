@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dialup/DialUpView.h"
 #include "dialup/TariffChoice.h"
@@ -78,8 +80,13 @@ private:
     QLabel* addLabel(const char* name, const QString& tip, QRect g);
     std::string selectedAccount() const;
     void showChoice();
+    // The caption of `infknt`, its account's name shortened to fit.
+    QString fitName(const std::string& account, const QString& caption) const;
+    void showWholeName();
     void refreshFiles();
     void afterChange();
+    // Selects the first of `names` the list holds; with none, shows no account.
+    void selectByName(const std::vector<std::string>& names);
 
     SessionHost& host_;
     SettingsStore& store_;

@@ -151,12 +151,32 @@ AvertizareDialog::AvertizareDialog(SettingsStore& store, Page page,
     connect(ok, &QPushButton::clicked, this, [this] {
         if (confirmDay()) accept();
     });
+    // Says what the box changed and why, so a day put right is never a surprise.
+    dayNote_ = text(frame1_, {}, {10, 108, w - 20, 32});
+    dayNote_->setObjectName("dayNote");
+    QPalette np = dayNote_->palette();
+    np.setColor(QPalette::WindowText, QColor(190, 20, 20));
+    dayNote_->setPalette(np);
+    dayNote_->hide();
     text1_->setFocus();
 }
 
 void AvertizareDialog::dayEdited(const QString& t) {
     // An empty box or a day past 30 becomes 1; the value is kept at once.
-    if (t.isEmpty() || Val(t.toStdString()) >= 31) text1_->setText("1");
+    QString note;
+    if (t.isEmpty()) {
+        note = "Ziua nu poate lipsi, asa ca s-a pus 1.";
+    } else if (Val(t.toStdString()) >= 31) {
+        note = "Ziua " + t + " nu se poate folosi: ziua de facturare este cel mult 30, "
+               "asa ca s-a pus 1.";
+    }
+    if (!note.isEmpty()) {
+        text1_->setText("1");
+        // The next digit typed replaces the 1 put there.
+        text1_->selectAll();
+    }
+    dayNote_->setText(note);
+    dayNote_->setVisible(!note.isEmpty());
     store_.setStartup("theday", text1_->text().toStdString());
 }
 

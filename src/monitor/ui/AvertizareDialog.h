@@ -4,6 +4,7 @@
 #include <filesystem>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 
 namespace zelvori {
@@ -39,6 +40,7 @@ private:
     Page page_;
     QFrame* frame1_ = nullptr;
     QLineEdit* text1_ = nullptr;
+    QLabel* dayNote_ = nullptr;
 };
 
 }  // namespace zelvori

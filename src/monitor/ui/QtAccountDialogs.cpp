@@ -1,6 +1,8 @@
 #include "monitor/ui/QtAccountDialogs.h"
 
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "monitor/ui/EntryDialog.h"
 
@@ -33,6 +35,20 @@ std::optional<std::string> QtAccountDialogs::inputBox(QWidget* owner, const std:
                                                  {}, &ok);
     if (!ok) return std::nullopt;
     return answer.toStdString();
+}
+
+bool QtAccountDialogs::question(QWidget* owner, const std::string& title,
+                                const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::NoButton, owner);
+    box.setObjectName("questionBox");
+    QPushButton* yes = box.addButton("Da", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("Nu", QMessageBox::NoRole);
+    // What cannot be undone is not done by a stray Enter.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 }  // namespace zelvori

@@ -12,6 +12,7 @@ public:
                                        const Check& check) override;
     std::optional<std::string> inputBox(QWidget* owner, const std::string& title,
                                         const std::string& prompt) override;
+    bool question(QWidget* owner, const std::string& title, const std::string& text) override;
 };
 
 }  // namespace zelvori

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <cstdio>
 
 #include "monitor/WindowGeometry.h"
@@ -31,6 +32,9 @@ QColor qcolor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 const QColor kBackground(16, 21, 32);
+// The dial status `Label26` as designed, and the size of `display`'s figures.
+constexpr QRect kLabel26Box(4, 35, 130, 13);
+constexpr double kDisplayPoints = 14.0;
 
 // The labels that drag the window: the left button only, or any button.
 struct DragLabel {
@@ -135,7 +139,7 @@ void StripWindow::build() {
     minimise->setToolTip("Minimizeaza");
     closeBtn->setToolTip("Inchide");
 
-    auto* display = addLabel("display", "Neconectat", {136, 10, 122, 24}, 14, false);
+    auto* display = addLabel("display", "Neconectat", {136, 10, 122, 24}, int(kDisplayPoints), false);
     QPalette dp = display->palette();
     dp.setColor(QPalette::WindowText, qcolor(DisplayPresenter::kSessionTime));
     display->setPalette(dp);
@@ -144,7 +148,7 @@ void StripWindow::build() {
     auto* money = addLabel("displaymoney", "0 €", {256, 14, 74, 20}, 11, true);
     money->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto* label26 = addLabel("Label26", "", {4, 35, 130, 13}, 7, false);
+    auto* label26 = addLabel("Label26", "", kLabel26Box, 7, false);
     QPalette lp = label26->palette();
     lp.setColor(QPalette::WindowText, QColor(255, 200, 120));
     label26->setPalette(lp);
@@ -252,7 +256,15 @@ void StripWindow::placeFromSettings() {
         move(stored->x, stored->y);
     } else {
         move(twipsToPx(kStripLeftTwips, tpp_), twipsToPx(kStripTopTwips, tpp_));
+        // Kept at once: the first run's defaults, written after this, would
+        // otherwise open the next start somewhere the user never saw it.
+        storePlace();
     }
+}
+
+void StripWindow::storePlace() {
+    store_.setStartup("bigleft", std::to_string(pxToTwips(x(), tpp_)));
+    store_.setStartup("bigtop", std::to_string(pxToTwips(y(), tpp_)));
 }
 
 void StripWindow::applyRegini(const ReginiResult& r) {
@@ -338,9 +350,13 @@ void StripWindow::showDialView(bool lineConnected) {
     const DialUpView* v = host_.dialView();
     if (!v) return;
     QLabel* l26 = label("Label26");
-    if (l26->text().toStdString() != v->label26) l26->setText(qs(v->label26));
+    if (l26->text().toStdString() != v->label26) {
+        l26->setText(qs(v->label26));
+        fitDialStatus();
+    }
     QLabel* d = label("display");
     if (!lineConnected && d->text().toStdString() != v->display) d->setText(qs(v->display));
+    fitDisplayFont(v->displayFontPt);
     if (v->panelVisible && !accounts_->isVisible()) {
         status_->hide();
         host_.statusPanelShown(false);
@@ -352,6 +368,37 @@ void StripWindow::showDialView(bool lineConnected) {
         setPanelOpen(false);
     }
     accounts_->sync(*v);
+}
+
+void StripWindow::fitDialStatus() {
+    // A dial status longer than its place ("Portul de comunicare se
+    // deschide...") covers the clock and the tariff beside it while it lasts,
+    // rather than being cut by them.
+    QLabel* l26 = label("Label26");
+    const QRect designed = scaled(kLabel26Box);
+    const int needed = l26->fontMetrics().horizontalAdvance(l26->text()) + 2;
+    // Whole labels are covered, never half a clock: up to the tariff, or up to the month's total.
+    int width = designed.width();
+    for (const char* next : {"ramas", "totalsumu"}) {
+        if (needed <= width) break;
+        width = label(next)->x() - designed.x() - 2;
+    }
+    const bool over = width > designed.width();
+    l26->setGeometry(designed.x(), designed.y(), width, designed.height());
+    l26->setAutoFillBackground(over);
+    if (over) l26->raise();
+}
+
+void StripWindow::fitDisplayFont(int dialUpPoints) {
+    // The dial-up side sizes `display` for the original strip, whose idle
+    // caption was 16 points where ours is 14; "Se conecteaza" is smaller there
+    // so that it ends clear of the cost. Never larger than the box allows.
+    QLabel* d = label("display");
+    const double points = std::min(kDisplayPoints, kDisplayPoints * dialUpPoints / 16.0);
+    if (d->font().pointSizeF() == points) return;
+    QFont f = d->font();
+    f.setPointSizeF(points);
+    d->setFont(f);
 }
 
 void StripWindow::showTraffic() {
@@ -623,6 +670,9 @@ bool StripWindow::eventFilter(QObject* watched, QEvent* event) {
     // Release: a click is a press and release without a drag.
     const bool click = !drag_.moved && e->button() == Qt::LeftButton &&
                        l->rect().contains(e->position().toPoint());
+    // The labels cover most of the strip, so they are what it is usually
+    // dragged by: the place they leave it in is kept as the background's is.
+    if (drag_.active && drag_.moved) storePlace();
     drag_.active = false;
     if (click) {
         if (name == "display") clickTime();
@@ -651,10 +701,7 @@ void StripWindow::mouseMoveEvent(QMouseEvent* e) {
 void StripWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !drag_.active) return;
     drag_.active = false;
-    if (drag_.storePlace) {
-        store_.setStartup("bigleft", std::to_string(pxToTwips(x(), tpp_)));
-        store_.setStartup("bigtop", std::to_string(pxToTwips(y(), tpp_)));
-    }
+    if (drag_.storePlace) storePlace();
 }
 
 void StripWindow::closeEvent(QCloseEvent* e) {

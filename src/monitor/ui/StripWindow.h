@@ -143,6 +143,11 @@ private:
     void showTraffic();
     void keepOnTop();
     void keepOnScreen();
+    // "bigleft" and "bigtop" := the window's place, in twips.
+    void storePlace();
+    // Room for the dial status, and the size the dial-up side asks of `display`.
+    void fitDialStatus();
+    void fitDisplayFont(int dialUpPoints);
 
     SettingsStore& store_;
     SessionHost& host_;

@@ -17,7 +17,14 @@
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/EntryDialog.h"
 #include "monitor/ui/ImageButton.h"
+#include "monitor/ui/QtAccountDialogs.h"
+#include "FakeFileTypeAssociations.h"
+#include "FakeProcessLauncher.h"
+#include "platform/DesktopTextEditor.h"
 #include "platform/Registry.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 using namespace zelvori;
 
@@ -31,6 +38,8 @@ public:
     std::vector<EntryForm> shownForEdit;
     std::vector<std::string> checkErrors;  // what `check` said of the answer
     std::vector<std::pair<std::string, std::string>> prompts;
+    std::vector<std::string> questions;
+    bool questionAnswer = false;
 
     std::optional<EntryForm> newEntry(QWidget*, const Check& check) override {
         return checked(check);
@@ -44,6 +53,10 @@ public:
                                         const std::string& prompt) override {
         prompts.emplace_back(title, prompt);
         return inputAnswer;
+    }
+    bool question(QWidget*, const std::string&, const std::string& text) override {
+        questions.push_back(text);
+        return questionAnswer;
     }
 
 private:
@@ -367,11 +380,169 @@ private slots:
     void deleteRemovesTheAccountAndClearsItsFigures() {
         choose(0);
         QVERIFY(!text("infknt").isEmpty());
+        dialogs_.questionAnswer = true;
         leftClick(child<ImageButton>("Image9"));
         QCOMPARE(child<QComboBox>("combo")->count(), 1);
         QCOMPARE(child<QComboBox>("combo")->itemText(0), QString("Birou"));
         QVERIFY(text("infknt").isEmpty());
         QVERIFY(!store().has("conturi", "Acasa"));
+    }
+
+    void okWithAnotherFileShowsItsPricesAtOnce() {
+        host_->tariffSlots["$Romtelecom_ASI.txt"] = TariffSlotInfo{0.0139, 60};
+        host_->tariffSlots["$EasyNet.txt"] = TariffSlotInfo{0.02, 30};
+        choose(0);
+        QCOMPARE(text("tarif"), QString(" 0.0139 € la 1 min"));
+        QSignalSpy changed(panel_.get(), &AccountPanel::changed);
+        leftClick(child<QRadioButton>("altul"));
+        auto* list = child<QListWidget>("File1");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        leftClick(child<QPushButton>("Command3"));
+        // The panel and (through `changed`) the strip price the new file.
+        QCOMPARE(text("tarif"), QString(" 0.02 € la 30 s"));
+        QCOMPARE(host_->slot->price, 0.02);
+        QVERIFY(changed.count() > 0);
+        QVERIFY(child<QRadioButton>("altul")->isChecked());
+        QCOMPARE(child<QLineEdit>("filename")->text(), QString("$EasyNet.txt"));
+        QVERIFY(child<QFrame>("Picture2")->isHidden());
+    }
+
+    void aNewAccountIsChosenOnceCreated() {
+        choose(0);  // Acasa, with its month's figures
+        auto* combo = child<QComboBox>("combo");
+        EntryForm f;
+        f.name = "Nou";
+        f.phoneNumber = "0860";
+        dialogs_.answer = f;
+        leftClick(child<ImageButton>("Image11"));
+        QCOMPARE(combo->currentText(), QString("Nou"));
+        QCOMPARE(host_->view.selected, 2);
+        QCOMPARE(host_->selections.back(), 2);
+        QCOMPARE(text("infknt"), QString(" Nou"));
+        QVERIFY(child<QRadioButton>("special")->isChecked());
+        QVERIFY(child<QRadioButton>("normal")->isEnabled());
+
+        // Cancelled, the account chosen before stays chosen and described.
+        choose(1);
+        dialogs_.answer.reset();
+        leftClick(child<ImageButton>("Image11"));
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->currentText(), QString("Birou"));
+        QCOMPARE(host_->view.selected, 1);
+        QCOMPARE(text("infknt"), QString(" Birou"));
+        QVERIFY(child<QRadioButton>("normal")->isEnabled());
+    }
+
+    void aRefusedRenameSaysWhyAndTheAccountStaysChosen() {
+        choose(0);
+        dialogs_.inputAnswer = "birou";
+        leftClick(child<ImageButton>("Image15"));
+        QCOMPARE(messages_, std::vector<QString>{"Exista deja un cont cu numele birou."});
+        auto* combo = child<QComboBox>("combo");
+        QCOMPARE(combo->itemText(0), QString("Acasa"));
+        QCOMPARE(combo->currentText(), QString("Acasa"));
+        QVERIFY(text("infknt").startsWith(" Acasa "));
+
+        // Renamed, it stays chosen under its new name.
+        dialogs_.inputAnswer = "Casa";
+        leftClick(child<ImageButton>("Image15"));
+        QCOMPARE(messages_.size(), std::size_t(1));
+        QCOMPARE(combo->currentText(), QString("Casa"));
+        QCOMPARE(text("infknt"), QString(" Casa"));
+    }
+
+    void deletingAsksFirst() {
+        choose(0);
+        leftClick(child<QRadioButton>("altul"));
+        leftClick(child<ImageButton>("Image9"));  // answered "Nu"
+        QCOMPARE(dialogs_.questions, std::vector<std::string>{"Stergeti contul Acasa?"});
+        QCOMPARE(child<QComboBox>("combo")->count(), 2);
+        QCOMPARE(host_->ras.entries.size(), std::size_t(2));
+        QVERIFY(store().has("conturi", "Acasa"));
+        QVERIFY(text("infknt").startsWith(" Acasa "));
+
+        dialogs_.questionAnswer = true;
+        leftClick(child<ImageButton>("Image9"));
+        QCOMPARE(dialogs_.questions.size(), std::size_t(2));
+        QCOMPARE(child<QComboBox>("combo")->count(), 1);
+        // Nothing is chosen now, and nothing describes the account that was.
+        QVERIFY(text("infknt").isEmpty());
+        QVERIFY(child<QLabel>("tarif")->isHidden());
+        for (const char* o : {"normal", "special", "altul"}) {
+            QVERIFY2(!child<QRadioButton>(o)->isChecked(), o);
+        }
+        QVERIFY(child<QLineEdit>("filename")->isHidden());
+        QVERIFY(child<QFrame>("Picture2")->isHidden());
+
+        // Without a selection there is nothing to ask about.
+        leftClick(child<ImageButton>("Image9"));
+        QCOMPARE(dialogs_.questions.size(), std::size_t(2));
+        QCOMPARE(host_->ras.entries.size(), std::size_t(1));
+    }
+
+    void theDeleteQuestionIsAnsweredDaOrNu() {
+        QtAccountDialogs real;
+        const std::pair<const char*, bool> answers[] = {{"Da", true}, {"Nu", false}};
+        for (const auto& [button, expected] : answers) {
+            QString shown, byDefault;
+            bool clicked = false;
+            QTimer::singleShot(0, [&, button = QString(button)] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                shown = box->text();
+                byDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+                for (QAbstractButton* b : box->buttons()) {
+                    if (b->text() == button) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        clicked = true;
+                    }
+                }
+                if (!clicked) box->done(0);
+            });
+            const bool answer = real.question(nullptr, "Zelvori", "Stergeti contul Acasa?");
+            QVERIFY2(clicked, button);
+            QCOMPARE(answer, expected);
+            QCOMPARE(shown, QString("Stergeti contul Acasa?"));
+            QCOMPARE(byDefault, QString("Nu"));  // a stray Enter deletes nothing
+        }
+    }
+
+    void editeazaWithoutATextEditorSaysSo() {
+        test::FakeFileTypeAssociations noEditor;
+        test::FakeProcessLauncher launcher;
+        DesktopTextEditor desktop(noEditor, launcher);
+        panel_->setEditor(&desktop);
+        choose(0);
+        leftClick(child<QRadioButton>("altul"));
+        auto* list = child<QListWidget>("File1");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        leftClick(child<QPushButton>("Command1"));
+        leftClick(child<QPushButton>("Command2"));
+        // "Editeaza" tells it as "Nou" does, instead of a program failing unseen.
+        const QString none("Nu este ales un editor de text implicit (xdg-mime, text/plain)");
+        QCOMPARE(messages_, (std::vector<QString>{none, none}));
+        QVERIFY(launcher.asked.empty());
+        panel_->setEditor(&editor_);
+    }
+
+    void aLongNameGivesWayToTheMonthsFigures() {
+        const std::string name = "Conexiune de noapte prin Romtelecom, contul familiei Popescu";
+        host_->ras.addEntry(name);
+        host_->totals[name] = AccountMonthTotals{1.5, "1.5", "1:02:03"};
+        showPanel();
+        choose(2);
+        auto* infknt = child<QLabel>("infknt");
+        const QString caption = infknt->text();
+        QVERIFY2(caption.endsWith(QString::fromUtf8("1.5 €  1:02:03")), qPrintable(caption));
+        QVERIFY2(caption.startsWith(" Conexiune") && caption.contains(QChar(0x2026)),
+                 qPrintable(caption));
+        QVERIFY(infknt->fontMetrics().horizontalAdvance(caption) <= infknt->width());
+        // The list box cuts it too: its tool tip holds the whole name.
+        QCOMPARE(child<QComboBox>("combo")->toolTip(), QString::fromStdString(name));
+        choose(0);
+        QCOMPARE(child<QComboBox>("combo")->toolTip(), QString());
     }
 
     void dialButtonDials() {

@@ -23,6 +23,9 @@ public:
     std::map<std::string, AccountMonthTotals> totals;
     std::vector<int> selections;
     int dials = 0;
+    // Prices by tariff file: choosing an account loads the file it is bound
+    // to, as the session side does (files not listed leave `slot` as it is).
+    std::map<std::string, TariffSlotInfo> tariffSlots;
 
     bool lineConnected() const override { return false; }
     bool sessionRunning() const override { return false; }
@@ -39,6 +42,8 @@ public:
         selections.push_back(index);
         accounts.select(index);
         view.tariffOptionsEnabled = true;
+        const auto it = tariffSlots.find(accounts.binding(accounts.accountName(view.selected)));
+        if (view.selected >= 0 && it != tariffSlots.end()) slot = it->second;
     }
     AccountManager* accountManager() override { return &accounts; }
     std::optional<AccountMonthTotals> accountMonthTotals(const std::string& account) override {

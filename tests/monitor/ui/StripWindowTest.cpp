@@ -130,7 +130,13 @@ private slots:
         QTest::mouseRelease(money, Qt::LeftButton, {}, QPoint(45, 25));
         QCOMPARE(f_->window->pos(), QPoint(140, 120));
         QCOMPARE(QString::fromStdString(store().startup("displaytipe")), QString("1"));
-        QVERIFY(store().startup("bigleft").empty());  // a label drag does not store the place
+        // The labels cover most of the strip: where they leave it is kept.
+        QCOMPARE(QString::fromStdString(store().startup("bigleft")), QString("2100"));
+        QCOMPARE(QString::fromStdString(store().startup("bigtop")), QString("1800"));
+        // A click on a label moves nothing and keeps nothing.
+        store().setStartup("bigleft", "");
+        click(money);
+        QVERIFY(store().startup("bigleft").empty());
     }
 
     void aDragOnTheBackgroundStoresThePlaceInTwips() {
@@ -150,9 +156,46 @@ private slots:
 
         f_->window->placeFromSettings();
         QCOMPARE(f_->window->pos(), QPoint(120, 110));
-        store().setStartup("bigtop", "0");
+        store().setStartup("bigtop", "0");  // pulled up to the screen's edge
         f_->window->placeFromSettings();
-        QCOMPARE(f_->window->pos(), QPoint(160, 4));  // the designed place
+        QCOMPARE(f_->window->pos(), QPoint(120, 0));
+        store().setStartup("bigleft", "");
+        f_->window->placeFromSettings();
+        QCOMPARE(f_->window->pos(), QPoint(160, 4));  // the designed place, kept from now on
+        QCOMPARE(QString::fromStdString(store().startup("bigleft")), QString("2400"));
+        QCOMPARE(QString::fromStdString(store().startup("bigtop")), QString("60"));
+    }
+
+    void theNextStartOpensWhereTheStripWasLeft() {
+        f_->window.reset();
+        test::FakeTimerService timers(f_->clock);
+        test::FakeStartupDialogs dialogs;
+        dialogs.onBillingDay = [&] { store().setStartup("theday", "26"); };
+        auto startUp = [&] {
+            auto app = std::make_unique<ZelvoriApp>(ZelvoriApp::Services{
+                store(), f_->clock, timers, f_->assoc, f_->launcher, f_->host, f_->folder.path(), {}});
+            app->start(false, &dialogs);
+            return app;
+        };
+        auto app = startUp();  // a first run: its defaults are written after the placing
+        QCOMPARE(dialogs.shown, (std::vector<std::string>{"billing-day"}));
+        const QPoint first = app->window().pos();
+        app.reset();
+        app = startUp();
+        QCOMPARE(app->window().pos(), first);
+
+        // Dragged by its time, where a user takes hold of it.
+        QLabel* display = app->window().label("display");
+        QTest::mousePress(display, Qt::LeftButton, {}, QPoint(5, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(65, 45), display->mapToGlobal(QPointF(65, 45)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(display, &move);
+        QTest::mouseRelease(display, Qt::LeftButton, {}, QPoint(65, 45));
+        const QPoint dragged = app->window().pos();
+        QCOMPARE(dragged, first + QPoint(60, 40));
+        app.reset();
+        app = startUp();
+        QCOMPARE(app->window().pos(), dragged);
     }
 
     void showmeIsTakenOverByTheMainTick() {
@@ -267,6 +310,29 @@ private slots:
         QCOMPARE(dlg.dayBox()->text(), QString("1"));  // an empty box becomes 1
         QVERIFY(dlg.confirmDay());
         QVERIFY(dlg.close());
+    }
+
+    void theBillingDayBoxSaysWhatItChangedAndWhy() {
+        AvertizareDialog dlg(store(), AvertizareDialog::Page::BillingDay, f_->folder.path());
+        dlg.show();
+        auto* note = dlg.findChild<QLabel*>("dayNote");
+        QVERIFY(note && note->isHidden());
+        QTest::keyClicks(dlg.dayBox(), "45");
+        QCOMPARE(dlg.dayBox()->text(), QString("1"));  // the rule stands
+        QCOMPARE(QString::fromStdString(store().startup("theday")), QString("1"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("Ziua 45 nu se poate folosi: ziua de facturare este cel "
+                                       "mult 30, asa ca s-a pus 1."));
+        QVERIFY(dlg.rect().contains(note->mapTo(&dlg, note->rect().bottomRight())));
+        // The next digit takes the place of the 1, and the note goes.
+        QTest::keyClicks(dlg.dayBox(), "2");
+        QCOMPARE(dlg.dayBox()->text(), QString("2"));
+        QCOMPARE(QString::fromStdString(store().startup("theday")), QString("2"));
+        QVERIFY(note->isHidden());
+        QTest::keyClick(dlg.dayBox(), Qt::Key_Backspace);
+        QCOMPARE(dlg.dayBox()->text(), QString("1"));
+        QCOMPARE(note->text(), QString("Ziua nu poate lipsi, asa ca s-a pus 1."));
+        QVERIFY(note->isVisible());
     }
 
     void startUpRunsItsStepsOnTheTimers() {
