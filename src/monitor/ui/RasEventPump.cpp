@@ -1,6 +1,8 @@
 #include "monitor/ui/RasEventPump.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include "platform/ras/LineSimClient.h"
 
@@ -9,6 +11,9 @@ namespace zelvori {
 RasEventPump::RasEventPump(ras::LineSimClient& client, QObject* parent)
     : QObject(parent), client_(client) {
     follow();
+    if (auto* d = QAbstractEventDispatcher::instance(thread())) {
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &RasEventPump::beforeSleep);
+    }
 }
 
 RasEventPump::~RasEventPump() = default;
@@ -24,6 +29,12 @@ void RasEventPump::follow() {
 }
 
 void RasEventPump::readable() {
+    client_.processEvents();
+    follow();
+}
+
+void RasEventPump::beforeSleep() {
+    if (!client_.hasUndeliveredEvents()) return;
     client_.processEvents();
     follow();
 }

@@ -12,6 +12,8 @@ class LineSimClient;
 
 // Delivers the line simulator's events on the Qt event loop: it watches the
 // client's descriptor and follows it when the client reconnects to a new daemon.
+// Events that a request read on its way to the reply are delivered before the
+// loop next sleeps: nothing new may ever arrive to wake it for them.
 class RasEventPump : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
 
 private:
     void readable();
+    void beforeSleep();
 
     ras::LineSimClient& client_;
     std::unique_ptr<QSocketNotifier> notifier_;

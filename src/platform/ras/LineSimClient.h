@@ -66,6 +66,10 @@ public:
     int eventFd() const { return fd_; }
     // Reads what has arrived and delivers the events; never blocks.
     void processEvents();
+    // Events already read but not yet delivered: a request reads the events
+    // that come before its reply and keeps them for processEvents(), so the
+    // descriptor does not turn readable for them again.
+    bool hasUndeliveredEvents() const { return !events_.empty() || in_.pending() > 0; }
     // Waits up to timeoutMs for something to arrive, then delivers it.
     void waitForEvents(int timeoutMs);
 
