@@ -50,6 +50,7 @@ DialController::DialController(RasService& ras, const Clock& clock, TimerService
 DialController::~DialController() {
     timers_.stop(statusPoll_);
     timers_.stop(redial_);
+    timers_.stop(failureText_);
 }
 
 int DialController::lastAccountIndex() const {
@@ -184,15 +185,33 @@ void DialController::statusPollTick() {
         return;
     }
     flags_.rasErrorNumber = st.error;
+    // A call that came up before it failed (a wrong password fails after the
+    // modems connected) has the session side waiting to start a session: it
+    // is ended first, so that what its end clears does not take the reason
+    // with it, and it does not wait for the line to report the call gone.
+    if (flags_.lineConnected) host_.endSession();
+    const char* text = nullptr;
     switch (st.error) {
-        case err::kPortAlreadyOpen: view_.label26 = "Portul este deja deschis!"; break;
-        case err::kLineBusy: view_.label26 = "Linia telefonica este ocupata!"; break;
-        case err::kAuthenticationFailure: view_.label26 = "User sau parola incorecta!"; break;
-        case err::kPppTimeout: view_.label26 = "Timeout !"; break;
+        case err::kPortAlreadyOpen: text = "Portul este deja deschis!"; break;
+        case err::kLineBusy: text = "Linia telefonica este ocupata!"; break;
+        case err::kAuthenticationFailure: text = "User sau parola incorecta!"; break;
+        case err::kPppTimeout: text = "Timeout !"; break;
         default: break;
     }
+    if (text != nullptr) showFailure(text);
     hangUp();
     stopStatusPoll();
+}
+
+void DialController::showFailure(const std::string& text) {
+    view_.label26 = text;
+    // The reason stays long enough to be read, not on the idle strip for good.
+    timers_.stop(failureText_);
+    failureText_ = timers_.singleShot(kFailureTextMs, [this, text] {
+        failureText_ = 0;
+        const ViewChangeNotice notice(view_, host_);
+        if (view_.label26 == text) view_.label26.clear();
+    });
 }
 
 void DialController::stopStatusPoll() {

@@ -25,6 +25,8 @@ public:
     static constexpr std::int64_t kStatusPollMs = 100;
     static constexpr std::int64_t kRedialMs = 2500;
     static constexpr std::int64_t kWatcherWindowMs = 10000;
+    // How long a dial failure's text stays in the status line.
+    static constexpr std::int64_t kFailureTextMs = 10000;
     static constexpr std::uint32_t kLineCallState = 2;  // the line message that counts
 
     DialController(ras::RasService& ras, const Clock& clock, TimerService& timers,
@@ -69,6 +71,7 @@ public:
 
 private:
     void statusPollTick();
+    void showFailure(const std::string& text);
     void dialFromEngineStep();
     void idleTooltip();
     int lastAccountIndex() const;
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<RASEngine> engine_;
     TimerService::TimerId statusPoll_ = 0;
     TimerService::TimerId redial_ = 0;
+    TimerService::TimerId failureText_ = 0;
 };
 
 }  // namespace zelvori

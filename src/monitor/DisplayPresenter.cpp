@@ -71,7 +71,8 @@ StatusPanelTexts DisplayPresenter::statusPanel(const DisplayFigures& f) const {
     if (f.slot) {
         t.interval = amountText(f.slot->price, style(f)) + " la " + pulseText(f.slot->pulseSeconds);
     }
-    t.speed = "Viteza:" + formatGeneral(f.connectionSpeed);
+    // The speed is the session's: none is left over once it has ended.
+    t.speed = "Viteza:" + formatGeneral(f.sessionRunning ? f.connectionSpeed : 0.0);
     return t;
 }
 

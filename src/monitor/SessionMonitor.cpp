@@ -436,6 +436,12 @@ int SessionMonitor::startProber() {
 }
 
 void SessionMonitor::armSessionStart() {
+    // The line came up: its end is still to come. The session end runs its
+    // body once a session, and only a session's start used to re-arm it, so a
+    // call that failed before its session started (a wrong password) left the
+    // next one's end doing nothing: the line stayed "connected" for good and
+    // the telephone button only hung up what was no longer there.
+    beenhere_ = false;
     stopTimer(xt_);
     xt_ = timers_.singleShot(kSessionStartDelayMs, [this] {
         xt_ = 0;

@@ -179,6 +179,34 @@ TEST_F(Dialer, DialErrorsShowTheirTextHangUpAndStopThePoll) {
     }
 }
 
+TEST_F(Dialer, AFailuresTextStaysLongEnoughToBeReadThenGoes) {
+    const RasHandle h = dialFirst();
+    ras.setState(h, ConnState::ConnectDevice, err::kLineBusy);
+    timers.advance(100);
+    EXPECT_EQ(view.label26, "Linia telefonica este ocupata!");
+    dialer.onCallState(5, callstate::kIdle);
+    const int changes = host.viewChanges;
+    timers.advance(10'000 - 1);  // ten seconds to read it
+    EXPECT_EQ(view.label26, "Linia telefonica este ocupata!");
+    timers.advance(1);
+    EXPECT_EQ(view.label26, "");
+    EXPECT_EQ(host.viewChanges, changes + 1);  // the window hears of it
+}
+
+TEST_F(Dialer, ACallThatFailsAfterItConnectedEndsTheSessionWaitingToStart) {
+    const RasHandle h = dialFirst();
+    dialer.onCallState(9, callstate::kDialing);
+    dialer.onCallState(9, callstate::kConnected);
+    ASSERT_TRUE(flags.lineConnected);
+    EXPECT_EQ(host.sessionStartsArmed, 1);
+    ras.setState(h, ConnState::Authenticate, err::kAuthenticationFailure);
+    timers.advance(100);
+    // Ended at once, not on the line's word alone; the reason stays in view.
+    EXPECT_EQ(host.sessionEnds, 1);
+    EXPECT_EQ(view.label26, "User sau parola incorecta!");
+    EXPECT_FALSE(dialer.statusPollActive());
+}
+
 TEST_F(Dialer, LineCallbackFollowsTheCall) {
     dialFirst();
     dialer.onCallState(9, callstate::kDialing);

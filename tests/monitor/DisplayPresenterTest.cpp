@@ -136,6 +136,7 @@ TEST_F(Presenter, StatusPanelTexts) {
     EXPECT_EQ(t.sum, "0.5 €");
     EXPECT_EQ(t.time, "01:55:30");
     EXPECT_FALSE(t.interval);
+    EXPECT_EQ(t.speed, "Viteza:0");  // the ended session's speed is not shown as if current
 }
 
 TEST_F(Presenter, MiniWindowFigures) {

@@ -82,6 +82,8 @@ MiniWindow::MiniWindow(SettingsStore& store, DisplayPresenter& presenter, int tw
     // Borderless, above the other windows, and kept out of the task bar.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Never activated, it would otherwise never show its tooltips.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFixedSize(twipsToPx(MiniWindowModel::kWidthTwips, tpp_),
                  twipsToPx(MiniWindowModel::kHeightTwips, tpp_));
     QPalette pal = palette();

@@ -8,6 +8,11 @@
 
 namespace zelvori {
 
+namespace {
+const char* const kIdleReceived = "Bytes primiti: 0";
+const char* const kIdleSent = "Bytes trimisi: 0";
+}  // namespace
+
 StatusPanel::StatusPanel(QWidget* parent, double scale) : QFrame(parent), scale_(scale) {
     setObjectName("status");
     setFrameShape(QFrame::NoFrame);
@@ -36,8 +41,8 @@ StatusPanel::StatusPanel(QWidget* parent, double scale) : QFrame(parent), scale_
     ipu_->setPalette(ipal);
     add("Label32", "Sesiune", {10, 86, 150, 14}, 7, true);
     add("Label33", "Luna", {170, 86, 150, 14}, 7, true);
-    add("primiti", "Bytes primiti: 0", {10, 100, 155, 16});
-    add("trimisi", "Bytes trimisi: 0", {10, 116, 155, 16});
+    add("primiti", kIdleReceived, {10, 100, 155, 16});
+    add("trimisi", kIdleSent, {10, 116, 155, 16});
     add("labeltreceived", "Bytes primiti: 0", {170, 100, 155, 16});
     add("labeltsend", "Bytes trimisi: 0", {170, 116, 155, 16});
 }
@@ -69,6 +74,11 @@ void StatusPanel::showTexts(const StatusPanelTexts& t) {
     label("tottime")->setText(QString::fromStdString(t.time));
     if (t.interval) label("status_interval")->setText(QString::fromStdString(*t.interval));
     label("Label27")->setText(QString::fromStdString(t.speed));
+}
+
+void StatusPanel::clearSessionTraffic() {
+    label("primiti")->setText(kIdleReceived);
+    label("trimisi")->setText(kIdleSent);
 }
 
 void StatusPanel::setMonthTraffic(const QString& received, const QString& sent) {

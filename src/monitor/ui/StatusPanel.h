@@ -19,6 +19,8 @@ public:
 
     void showTexts(const StatusPanelTexts& t);
     void setMonthTraffic(const QString& received, const QString& sent);
+    // The session bytes as they read with no session.
+    void clearSessionTraffic();
 
     QLabel* label(const char* objectName) const;
     QLineEdit* address() const { return ipu_; }

@@ -62,6 +62,9 @@ StripWindow::StripWindow(SettingsStore& store, SessionHost& host, const Clock& c
     setWindowTitle("Zelvori");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Shown without taking the focus, the strip is seldom the active window,
+    // and Qt shows tooltips only over the active window unless told otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setMouseTracking(true);
     const QScreen* scr = QGuiApplication::primaryScreen();
     tpp_ = zelvori::twipsPerPixel(scr ? scr->logicalDotsPerInchX() : 96.0);
@@ -338,8 +341,8 @@ void StripWindow::refreshFigures() {
         const std::string caption =
             host_.dialPending() ? label("display")->text().toStdString() : std::string();
         setLook(label("display"), presenter_.timeLabel(f, caption));
-        if (status_->isVisible()) status_->showTexts(presenter_.statusPanel(f));
     }
+    if (status_->isVisible()) status_->showTexts(statusTexts(f));
     if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(f)));
     if (miniWindowShown() && f.lineConnected) mini_->refresh(f);
     showDialView(f.lineConnected);
@@ -408,6 +411,9 @@ void StripWindow::showTraffic() {
         status_->label("primiti")->setText(qs(t->sessionReceived));
         status_->label("trimisi")->setText(qs(t->sessionSent));
         status_->setMonthTraffic(qs(t->monthReceived), qs(t->monthSent));
+    } else {
+        // No session: the last one's bytes are the month's now, not the session's.
+        status_->clearSessionTraffic();
     }
     if (status_->address()->text().toStdString() != t->address)
         status_->address()->setText(qs(t->address));
@@ -574,13 +580,12 @@ void StripWindow::toggleStatistics() {
     status_->show();
     host_.statusPanelShown(true);
     showTraffic();
-    DisplayFigures f = figures();
-    StatusPanelTexts t = presenter_.statusPanel(f);
-    if (!f.sessionRunning) {
-        f.lineConnected = false;  // no session: today's figures alone
-        t = presenter_.statusPanel(f);
-    }
-    status_->showTexts(t);
+    status_->showTexts(statusTexts(figures()));
+}
+
+StatusPanelTexts StripWindow::statusTexts(DisplayFigures f) const {
+    if (!f.sessionRunning) f.lineConnected = false;  // no session: today's figures alone
+    return presenter_.statusPanel(f);
 }
 
 void StripWindow::clickCurrency() {

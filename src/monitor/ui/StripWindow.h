@@ -141,6 +141,8 @@ private:
     void showDialView(bool lineConnected);
     // The traffic and address of the statistics pop-up.
     void showTraffic();
+    // The pop-up's texts: with no session, today's figures alone.
+    StatusPanelTexts statusTexts(DisplayFigures f) const;
     void keepOnTop();
     void keepOnScreen();
     // "bigleft" and "bigtop" := the window's place, in twips.

@@ -231,7 +231,12 @@ int LineSimClient::request(const std::vector<std::string>& fields, std::vector<s
         if (!ensureConnected()) return err::kServiceUnavailable;
         bool lost = false;
         const int rc = requestOnce(fields, reply, lost);
-        if (!lost) return rc;
+        if (!lost) {
+            // Lines read behind the reply in the same read are events, and the
+            // descriptor will not turn readable for them again.
+            takeBufferedEvents();
+            return rc;
+        }
         disconnect(true);
     }
     return err::kServiceUnavailable;
@@ -418,6 +423,15 @@ bool LineSimClient::openLineMonitor() {
     return ensureConnected();
 }
 
+void LineSimClient::takeBufferedEvents() {
+    // Lines that complete between requests are events.
+    std::string text;
+    while (in_.next(text)) {
+        std::vector<std::string> f;
+        if (proto::parse(text, f) && f[0] == "EVT") takeEvent(std::move(f));
+    }
+}
+
 void LineSimClient::processEvents() { pump(0); }
 
 void LineSimClient::waitForEvents(int timeoutMs) { pump(events_.empty() ? timeoutMs : 0); }
@@ -428,12 +442,7 @@ void LineSimClient::pump(int timeoutMs) {
         while (fd_ >= 0 && readAvailable(0)) {
         }
     }
-    // Lines that complete between requests are events.
-    std::string text;
-    while (in_.next(text)) {
-        std::vector<std::string> f;
-        if (proto::parse(text, f) && f[0] == "EVT") takeEvent(std::move(f));
-    }
+    takeBufferedEvents();
     // The daemon went away: a process that listens for events gets a new one
     // at once, so that the line monitor keeps working without a request.
     if (wasConnected && fd_ < 0 && (wantEvents_ || wantCalls_)) ensureConnected();

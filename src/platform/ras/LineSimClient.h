@@ -85,6 +85,7 @@ private:
                     bool& lost);
     void deliver();
     void pump(int timeoutMs);
+    void takeBufferedEvents();
     void takeEvent(std::vector<std::string> eventLine);
     void queued();
     void drainWake();

@@ -18,6 +18,7 @@ public:
     std::vector<Button> connectPresses;
     int statisticsOpenings = 0;
     int startUps = 0;
+    std::optional<TrafficTexts> trafficTexts;
 
     bool lineConnected() const override { return line; }
     bool sessionRunning() const override { return running; }
@@ -28,6 +29,7 @@ public:
     void connectPressed(Button b) override { connectPresses.push_back(b); }
     void statisticsOpening() override { ++statisticsOpenings; }
     void startUpConnection() override { ++startUps; }
+    std::optional<TrafficTexts> traffic() const override { return trafficTexts; }
 };
 
 }  // namespace zelvori::test

@@ -2,8 +2,10 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include "StripFixture.h"
+#include "ToolTipProbe.h"
 #include "FakeClock.h"
 #include "FakeSessionHost.h"
 #include "FakeFileTypeAssociations.h"
@@ -204,6 +206,27 @@ private slots:
         f_->window->sessionEnded();
         QVERIFY(f_->window->isVisible());
         QVERIFY(!m->isVisible());
+    }
+
+    // The mini window is never activated: its tooltips show all the same.
+    void itsTooltipsShowThoughItIsNeverActive() {
+        runSession();
+        f_->window->trayRightButtonDown();
+        MiniWindow* m = f_->window->miniWindow();
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(!m->isActiveWindow());
+
+        test::restPointerOn(m->timeLabel(1));
+        QTRY_COMPARE(QToolTip::text(), QString("Timpul de astazi"));
+        test::restPointerOn(m->costLabel());
+        QTRY_COMPARE(QToolTip::text(), m->costLabel()->toolTip());
+        QVERIFY(!QToolTip::text().isEmpty());
+        QToolTip::hideText();
     }
 };
 

@@ -2,12 +2,14 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <fstream>
 
 #include <QComboBox>
 
 #include "FakeAccountHost.h"
 #include "StripFixture.h"
+#include "ToolTipProbe.h"
 #include "FakeClock.h"
 #include "FakeSessionHost.h"
 #include "FakeFileTypeAssociations.h"
@@ -261,6 +263,40 @@ private slots:
         QVERIFY(!f_->window->statusPanel()->isVisible());
     }
 
+    // After a hang-up the pop-up tells of no session: no speed, no session
+    // bytes; the month's traffic stays, it includes the session now.
+    void afterAHangUpThePopUpKeepsNothingOfTheSession() {
+        f_->host.line = f_->host.running = true;
+        f_->host.figures.accountName = "Acasa";
+        f_->host.figures.connectionSpeed = 45333;
+        f_->host.trafficTexts = SessionHost::TrafficTexts{
+            "Primiti: 2.34 KB", "Trimisi: 1.17 KB", "Primiti: 5.5 MB", "Trimisi: 2.1 MB",
+            "IP: 10.64.0.2"};
+        f_->window->show();
+        StatusPanel* panel = f_->window->statusPanel();
+        click(f_->window->button("Image17"));
+        QCOMPARE(panel->label("Label29")->text(), QString("Acasa"));
+        QCOMPARE(panel->label("Label27")->text(), QString("Viteza:45333"));
+        QCOMPARE(panel->label("primiti")->text(), QString("Primiti: 2.34 KB"));
+
+        // The session side after its end: the address alone, its last speed kept.
+        f_->host.line = f_->host.running = false;
+        f_->host.trafficTexts = SessionHost::TrafficTexts{"", "", "", "", "IP:127.0.0.1"};
+        f_->window->refreshFigures();
+        for (int reopened = 0; reopened < 2; ++reopened) {
+            QCOMPARE(panel->label("Label29")->text(), QString("Neconectat"));
+            QCOMPARE(panel->label("Label27")->text(), QString("Viteza:0"));
+            QCOMPARE(panel->label("primiti")->text(), QString("Bytes primiti: 0"));
+            QCOMPARE(panel->label("trimisi")->text(), QString("Bytes trimisi: 0"));
+            QCOMPARE(panel->label("labeltreceived")->text(), QString("Primiti: 5.5 MB"));
+            QCOMPARE(panel->address()->text(), QString("IP:127.0.0.1"));
+            click(f_->window->button("Image17"));
+            QVERIFY(!panel->isVisible());
+            click(f_->window->button("Image17"));
+            QVERIFY(panel->isVisible());
+        }
+    }
+
     void theConnectButtonGoesToTheSessionSide() {
         f_->window->show();
         click(f_->window->button("conect"));
@@ -424,6 +460,24 @@ private slots:
         w.refreshFigures();
         QVERIFY(!panel->isVisible());
         QCOMPARE(w.height(), w.stripHeightPx());
+    }
+
+    // The strip is shown without taking the focus: its tooltips must not wait
+    // for it to become the active window.
+    void tooltipsShowWhileAnotherWindowIsActive() {
+        f_->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_->window.get()));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(!f_->window->isActiveWindow());
+
+        test::restPointerOn(f_->window->button("Image5"));
+        QTRY_COMPARE(QToolTip::text(), QString("Minimizeaza"));
+        test::restPointerOn(f_->window->label("Label37"));
+        QTRY_COMPARE(QToolTip::text(), QString("Schimba modul de afisare euro/lei"));
+        QToolTip::hideText();
     }
 };
 
