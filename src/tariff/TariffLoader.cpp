@@ -33,15 +33,6 @@ std::string missingTariffText(const std::filesystem::path& installDir, std::stri
            " nu exista!!!";
 }
 
-TariffFileRead readTariffFile(const std::filesystem::path& file, bool euro,
-                              const LocalDateTime& today) {
-    TariffFileRead r;
-    std::string text;
-    r.refusal = readDataFile(file, kTariffFileMaxBytes, text);
-    if (r.refusal == FileRefusal::None) r.parsed = parseTariff(text, euro, today);
-    return r;
-}
-
 TariffLoadResult load_tariff(TariffTable& table, const std::filesystem::path& installDir,
                              std::string_view name, const LocalDateTime& today) {
     TariffLoadResult r;

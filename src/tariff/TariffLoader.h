@@ -1,14 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "common/DataFile.h"
 #include "platform/LocalDateTime.h"
-#include "tariff/TariffFile.h"
 #include "tariff/TariffTable.h"
 
 namespace zelvori {
@@ -27,21 +24,6 @@ std::optional<std::filesystem::path> findTariffFile(const std::filesystem::path&
 
 // The user's message for a tariff file that is not there.
 std::string missingTariffText(const std::filesystem::path& installDir, std::string_view name);
-
-// A tariff file is seven lines of a few records, a few hundred bytes; a file
-// a hundred times larger is something else, and is not read.
-constexpr std::uintmax_t kTariffFileMaxBytes = 64 * 1024;
-
-struct TariffFileRead {
-    FileRefusal refusal = FileRefusal::None;  // None when read
-    ParsedTariff parsed;
-};
-
-// Reads one tariff file for Zelvori and for the terminal alike: only a
-// regular file of at most kTariffFileMaxBytes, so that a device, a FIFO or a
-// huge file never holds the reader.
-TariffFileRead readTariffFile(const std::filesystem::path& file, bool euro,
-                              const LocalDateTime& today);
 
 struct TariffLoadResult {
     bool loaded = false;

@@ -6,6 +6,7 @@
 
 #include "TempDir.h"
 #include "tariff/TariffBinding.h"
+#include "tariff/TariffFile.h"
 #include "tariff/TariffLoader.h"
 
 namespace zelvori {
