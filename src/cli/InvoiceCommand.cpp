@@ -193,7 +193,8 @@ int show(CliContext& ctx, const Options& o, SettingsStore& store) {
     }
     if (refusal != FileRefusal::None) {
         ctx.err() << "zelvori-cli invoice: " << (folder / name).string() << " "
-                  << refusalText(refusal, kInvoiceFileMaxBytes) << "; only an invoice file is read\n";
+                  << refusalText(refusal, kInvoiceFileMaxBytes)
+                  << "; only an invoice file is read\n";
         return kExitFailure;
     }
     const auto rate = chosenRate(ctx, o, store, name);

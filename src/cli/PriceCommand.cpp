@@ -92,7 +92,8 @@ int run(CliContext& ctx) {
     Options o;
     if (const std::string why = parseOptions(ctx.args(), o); !why.empty()) return usage(ctx, why);
     const auto from = LocalDateTime::parse(o.from);
-    if (!from) return usage(ctx, "--from is not a date and time" + kDateForm + ": \"" + o.from + "\"");
+    if (!from)
+        return usage(ctx, "--from is not a date and time" + kDateForm + ": \"" + o.from + "\"");
     const auto to = LocalDateTime::parse(o.to);
     if (!to) return usage(ctx, "--to is not a date and time" + kDateForm + ": \"" + o.to + "\"");
     if (*to < *from) return usage(ctx, "--to is before --from");

@@ -36,7 +36,8 @@ std::string monthlyTotalText(double monthEuroSum, double monthLeiSum, double ses
     const double s = lineConnected ? sessionSum : 0.0;
     if (!style.euroTariff) return formatGeneral(roundTotal(monthLeiSum + s)) + " lei";
     if (style.showLei) {
-        return formatGeneral(roundTotal(whole((monthEuroSum + s) * kVat * style.rate) + monthLeiSum)) +
+        return formatGeneral(
+                   roundTotal(whole((monthEuroSum + s) * kVat * style.rate) + monthLeiSum)) +
                " lei";
     }
     return formatGeneral(roundTotal(monthEuroSum + s)) + " €";

@@ -55,10 +55,8 @@ TEST_F(FileArgumentsTest, ATariffThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
         std::string file;
         const char* why;
     } cases[] = {
-        {"/dev/zero", "is not a regular file"},
-        {at("zero.txt"), "is not a regular file"},
-        {at("pipe.txt"), "is not a regular file"},
-        {at("folder.txt"), "is a folder"},
+        {"/dev/zero", "is not a regular file"},    {at("zero.txt"), "is not a regular file"},
+        {at("pipe.txt"), "is not a regular file"}, {at("folder.txt"), "is a folder"},
         {at("big.txt"), "is larger than 64 KiB"},
     };
     for (const auto& c : cases) {
@@ -95,7 +93,8 @@ TEST_F(FileArgumentsTest, AnInvoiceThatIsNoRegularFileOrTooLargeIsRefusedAtOnce)
     // The listings over every month pass them by and list the rest.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"invoice", "interval", "01.04", "30.07", "--csv"},
-          std::vector<std::string>{"invoice", "stats"}, std::vector<std::string>{"invoice", "months"}}) {
+          std::vector<std::string>{"invoice", "stats"},
+          std::vector<std::string>{"invoice", "months"}}) {
         const auto r = run(args);
         ASSERT_FALSE(r.timedOut) << args[1] << " never ended";
         EXPECT_EQ(r.exitCode, 0) << args[1] << ": " << r.err;
