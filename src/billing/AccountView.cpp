@@ -36,7 +36,7 @@ InvoiceListing accountView(const SessionStore& store, const std::vector<std::str
                formatGeneral(whole(rate * l.euroTotal + rate * l.euroTotal * 0.19)) + " lei";
     l.b1 = l.totalTime;
     if (l.leiTotal != 0.0) {
-        l.label10 = formatGeneral(l.leiTotal);
+        l.label10 = formatGeneral(roundTotal(l.leiTotal));
         l.label10Visible = true;
     } else {
         l.label10Set = false;  // left as the window had it

@@ -133,7 +133,7 @@ InvoiceListing intervalListing(SessionStore& store, const std::filesystem::path&
     if (!store.empty()) l.totalTime = durationText(seconds);
     // Lei-priced sessions are never added into the euro figure: they get
     // their own total in `Label10`, as in the month listing.
-    l.a1 = formatGeneral(l.euroTotal) + "€";
+    l.a1 = formatGeneral(roundTotal(l.euroTotal)) + "€";
     l.label9 = label9Text(l.euroTotal, req.rate);
     l.b1 = l.totalTime;
     l.label10Visible = l.leiTotal != 0.0;

@@ -6,6 +6,7 @@
 
 #include "billing/InvoiceListing.h"
 #include "common/Text.h"
+#include "tariff/EuroRate.h"
 #include "tariff/Duration.h"
 #include "tariff/InvoiceLine.h"
 #include "tariff/MonthNames.h"
@@ -30,7 +31,7 @@ OpenedInvoice afis_factura(SettingsStore& store, SessionStore& sessions,
     return o;
 }
 
-bool rateTooLarge(std::string_view rateText) { return Val(rateText) >= 100000; }
+bool rateTooLarge(std::string_view rateText) { return Val(rateText) >= kRateLimit; }
 
 std::vector<std::string> monthPickerList(const std::filesystem::path& folder,
                                          int currentBillingYear) {

@@ -40,6 +40,7 @@ std::vector<MonthStatistics> monthlyStatistics(const std::filesystem::path& fold
         if (!read) continue;  // a file that cannot be read gives no row
         if (any) row.time = durationText(seconds);
         row.euroTotal = roundEven(row.euroTotal, 5);
+        row.leiTotal = roundTotal(row.leiTotal);
         row.rate = Val(store.get(SettingsStore::kCursDolar, name));
         rows.push_back(std::move(row));
     }

@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 #include <ostream>
+#include <system_error>
 
 #include "platform/InstallDir.h"
 
@@ -39,7 +40,8 @@ void printToolHelp(std::ostream& out) {
             << c.summary << "\n";
     }
     out << "\nOptions:\n"
-           "  --home DIR  installation folder (default: the folder of this program)\n"
+           "  --home DIR  installation folder, which must exist (default: the folder of\n"
+           "              this program)\n"
            "  --help      this text; COMMAND --help describes a command\n";
 }
 
@@ -55,6 +57,15 @@ int runCli(const std::vector<std::string>& argsIn, std::ostream& out, std::ostre
                 return kExitUsage;
             }
             home = args[1];
+            // A mistyped folder would otherwise list nothing and look like an
+            // empty installation.
+            std::error_code ec;
+            if (!std::filesystem::is_directory(home, ec)) {
+                err << "zelvori-cli: --home " << home.string()
+                    << (std::filesystem::exists(home, ec) ? ": not a folder\n"
+                                                          : ": no such folder\n");
+                return kExitUsage;
+            }
             args.erase(args.begin(), args.begin() + 2);
         } else if (args.front() == "--help" || args.front() == "-h") {
             printToolHelp(out);

@@ -10,9 +10,13 @@
 #include "billing/InvoiceOpening.h"
 #include "billing/MonthlyStatistics.h"
 #include "cli/OutputText.h"
+#include "common/DataFile.h"
+#include "common/PrintableText.h"
 #include "common/Text.h"
 #include "monitor/SettingsStore.h"
 #include "platform/SystemClock.h"
+#include "tariff/AmountText.h"
+#include "tariff/EuroRate.h"
 #include "tariff/InvoiceFiles.h"
 
 namespace zelvori::cli {
@@ -28,7 +32,8 @@ constexpr std::string_view kHelp =
     "installation folder, as the invoice window shows them.\n\n"
     "  show      the sessions of one month file, newest first, NAME being the file\n"
     "            name such as \"Mai 2005\". The euro rate is R, else the rate kept for\n"
-    "            that invoice in \"Curs Dolar\", else the \"dolar\" setting.\n"
+    "            that invoice in \"Curs Dolar\", else the \"dolar\" setting; a\n"
+    "            rate is a number from 0 up to, not including, 100000.\n"
     "  interval  the sessions started between two days of the current billing year,\n"
     "            oldest first; --account keeps the rows of one account (an empty NAME:\n"
     "            the sessions without an account); the totals cover every account.\n"
@@ -36,8 +41,9 @@ constexpr std::string_view kHelp =
     "  months    the month files, newest first, as the month picker lists them\n\n"
     "  --json    one JSON object: \"rows\" and the totals and label texts\n"
     "  --csv     the rows with a header line, for a spreadsheet\n\n"
-    "Exit status: 0 done, 1 no such invoice file, 2 bad arguments, 3 the store\n"
-    "cannot be opened.\n";
+    "Only a regular file of at most 64 MiB is read as an invoice file.\n\n"
+    "Exit status: 0 done, 1 no such invoice file, 2 bad arguments or a kept rate\n"
+    "out of range, 3 the store or the invoice file cannot be read.\n";
 
 enum class Format { Text, Json, Csv };
 
@@ -76,23 +82,6 @@ std::string parseOptions(const std::vector<std::string>& args, Options& o) {
     return {};
 }
 
-// A rate typed by the user: a plain decimal number below 100000.
-std::optional<double> parseRate(std::string_view text) {
-    const std::string_view t = trim(text);
-    if (t.empty()) return std::nullopt;
-    bool dot = false;
-    for (const char c : t) {
-        if (c == '.' && !dot) {
-            dot = true;
-        } else if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-    }
-    const double v = Val(t);
-    if (rateTooLarge(t)) return std::nullopt;
-    return v;
-}
-
 int billingYear(const SettingsStore& store) {
     const double y = store.number(SettingsStore::kStartup, "curyear");
     if (y >= 1 && y <= 9999) return static_cast<int>(y);
@@ -116,8 +105,8 @@ void printJson(std::ostream& out, const InvoiceListing& l) {
             << ",\"reason\":" << jsonString(r.reason) << ",\"suma\":" << jsonString(row.suma)
             << "}";
     }
-    out << "],\"euro_total\":" << jsonNumber(l.euroTotal)
-        << ",\"lei_total\":" << jsonNumber(l.leiTotal)
+    out << "],\"euro_total\":" << jsonNumber(roundTotal(l.euroTotal))
+        << ",\"lei_total\":" << jsonNumber(roundTotal(l.leiTotal))
         << ",\"total_time\":" << jsonString(l.totalTime) << ",\"a1\":" << jsonString(l.a1)
         << ",\"Label9\":" << jsonString(l.label9)
         << ",\"Label10\":" << jsonString(l.label10Visible ? l.label10 : std::string())
@@ -126,14 +115,8 @@ void printJson(std::ostream& out, const InvoiceListing& l) {
 
 void printCsv(std::ostream& out, const InvoiceListing& l) { writeListingCsv(out, l); }
 
-// Printing control characters of a damaged file would drive the terminal.
-std::string printable(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return out;
-}
+// Control characters of a damaged file would drive the terminal.
+std::string printable(std::string_view s) { return withoutControls(s); }
 
 void printTable(std::ostream& out, const InvoiceListing& l) {
     out << printable(l.caption) << "\n\n";
@@ -160,9 +143,9 @@ void printTable(std::ostream& out, const InvoiceListing& l) {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out << line << "\n";
     }
-    out << "\n" << l.a << ": " << l.a1 << "  (" << l.label9 << ")\n";
+    out << "\n" << printable(l.a) << ": " << l.a1 << "  (" << l.label9 << ")\n";
     if (l.label10Visible) out << "Sesiuni in lei: " << l.label10 << "\n";
-    out << l.b << ": " << l.b1 << "\n";
+    out << printable(l.b) << ": " << l.b1 << "\n";
 }
 
 void print(CliContext& ctx, const InvoiceListing& l, Format f) {
@@ -174,17 +157,26 @@ void print(CliContext& ctx, const InvoiceListing& l, Format f) {
 std::optional<double> chosenRate(CliContext& ctx, const Options& o, const SettingsStore& store,
                                  const std::string& invoiceName) {
     if (o.rate) {
-        const auto r = parseRate(*o.rate);
-        if (!r) {
-            ctx.err() << "zelvori-cli invoice: --rate needs a number below 100000 (\"" << *o.rate
-                      << "\")\n";
-        }
-        return r;
+        const RateReading r = readEuroRate(*o.rate);
+        if (!r.rate) ctx.err() << "zelvori-cli invoice: --rate: " << r.problem << "\n";
+        return r.rate;
     }
+    // A kept rate is read as the program reads it, by its leading number, and
+    // answers to the same rule as one given with --rate.
     const std::string kept =
         invoiceName.empty() ? std::string() : store.get(SettingsStore::kCursDolar, invoiceName);
-    if (!kept.empty()) return Val(kept);
-    return store.number(SettingsStore::kStartup, "dolar");
+    const bool fromInvoice = !kept.empty();
+    const std::string text = fromInvoice ? kept : store.get(SettingsStore::kStartup, "dolar");
+    const double rate = Val(text);
+    if (!rateInRange(rate)) {
+        ctx.err() << "zelvori-cli invoice: the rate kept "
+                  << (fromInvoice ? "for \"" + invoiceName + "\" in section \"Curs Dolar\""
+                                  : std::string("in \"dolar\""))
+                  << " is \"" << text << "\", and a rate must be from 0 up to, not including, "
+                  << "100000 lei per euro; give one with --rate\n";
+        return std::nullopt;
+    }
+    return rate;
 }
 
 int show(CliContext& ctx, const Options& o, SettingsStore& store) {
@@ -193,10 +185,17 @@ int show(CliContext& ctx, const Options& o, SettingsStore& store) {
     const std::string& name = o.positional[0];
     if (!isPlainFileName(name)) return usage(ctx, "NAME is a file name, not a path");
     const auto folder = invoiceFolder(ctx.home());
-    if (!fexist(folder, name)) {
+    const FileRefusal refusal = checkDataFile(folder / name, kInvoiceFileMaxBytes);
+    if (refusal == FileRefusal::Missing) {
         ctx.err() << "zelvori-cli invoice: no invoice file \"" << name << "\" in "
                   << folder.string() << "\n";
         return kExitFound;
+    }
+    if (refusal != FileRefusal::None) {
+        ctx.err() << "zelvori-cli invoice: " << (folder / name).string() << " "
+                  << refusalText(refusal, kInvoiceFileMaxBytes)
+                  << "; only an invoice file is read\n";
+        return kExitFailure;
     }
     const auto rate = chosenRate(ctx, o, store, name);
     if (!rate) return kExitUsage;
@@ -265,8 +264,8 @@ int stats(CliContext& ctx, const Options& o, SettingsStore& store) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const auto& r = rows[i];
             ctx.out() << (i == 0 ? "" : ",") << "{\"month\":" << jsonString(r.name)
-                      << ",\"euro_total\":" << jsonNumber(r.euroTotal)
-                      << ",\"lei_total\":" << jsonNumber(r.leiTotal)
+                      << ",\"euro_total\":" << jsonNumber(roundTotal(r.euroTotal))
+                      << ",\"lei_total\":" << jsonNumber(roundTotal(r.leiTotal))
                       << ",\"time\":" << jsonString(r.time) << ",\"rate\":" << jsonNumber(r.rate)
                       << ",\"suma\":" << jsonString(r.suma()) << "}";
         }

@@ -2,30 +2,18 @@
 
 #include <cstdio>
 
+#include "common/PrintableText.h"
 #include "common/Text.h"
 
 namespace zelvori::cli {
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i]; 0 when the byte does not start one.
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t n = 0;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4;
-    else return 0;
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-    }
-    if (n == 3 && c == 0xE0 && b(i + 1) < 0xA0) return 0;  // overlong
-    if (n == 3 && c == 0xED && b(i + 1) >= 0xA0) return 0;  // surrogate
-    if (n == 4 && c == 0xF0 && b(i + 1) < 0x90) return 0;   // overlong
-    if (n == 4 && c == 0xF4 && b(i + 1) >= 0x90) return 0;  // beyond U+10FFFF
-    return n;
+std::size_t utf8Length(std::string_view s, std::size_t i) { return utf8SequenceLength(s, i); }
+
+void appendEscape(std::string& out, unsigned code) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", code);
+    out += buf;
 }
 
 }  // namespace
@@ -35,14 +23,21 @@ std::string jsonString(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t n = utf8Length(text, i);
+        if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // A C1 control, kept but escaped: printed raw it drives a terminal.
+            appendEscape(out, static_cast<unsigned char>(text[i + 1]));
+            i += 2;
+            continue;
+        }
         if (n > 1) {
             out.append(text.substr(i, n));
             i += n;
             continue;
         }
         ++i;
-        char buf[8];
-        if (n == 0) {
+        if (n == 0 && c < 0xA0) {
+            appendEscape(out, c);  // read as Latin-1, a C1 control as well
+        } else if (n == 0) {
             // Latin-1 byte as a two-byte UTF-8 character.
             out.push_back(static_cast<char>(0xC0 | (c >> 6)));
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
@@ -57,8 +52,7 @@ std::string jsonString(std::string_view text) {
         } else if (c == '\t') {
             out += "\\t";
         } else if (c < 0x20 || c == 0x7f) {
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
+            appendEscape(out, c);
         } else {
             out.push_back(static_cast<char>(c));
         }

@@ -11,6 +11,7 @@
 #include "common/JsonText.h"
 #include "common/Text.h"
 #include "tariff/AmountText.h"
+#include "tariff/EuroRate.h"
 #include "tariff/PulseWalk.h"
 
 namespace zelvori::cli {
@@ -24,10 +25,12 @@ constexpr std::string_view kHelp =
     "--from, each paid at its start at the price of the interval in force then\n"
     "(holidays on the Sunday row), the next one that interval's pulse length\n"
     "later; every pulse begun before --to is paid, and at least one. Hours that\n"
-    "no interval covers are not charged. Times are local time.\n\n"
+    "no interval covers are not charged. Times are local time, in the years\n"
+    "1970 to 2099.\n\n"
     "  --tariff FILE  a tariff file: a path or a name in the Tarife folder\n"
     "  --rate R       lei per euro: also prints the amount shown in lei\n"
-    "                 (euro x 1.19 VAT x R, rounded to a whole number)\n"
+    "                 (euro x 1.19 VAT x R, rounded to a whole number); R is a\n"
+    "                 number from 0 up to, not including, 100000\n"
     "  --pulses       lists every pulse: start, day row, slot and price\n"
     "  --json         prints one object: \"currency\" (\"eur\" or \"lei\"), \"pulses\",\n"
     "                 \"sum\" (tariff currency, unrounded), \"lei\" with --rate,\n"
@@ -36,19 +39,13 @@ constexpr std::string_view kHelp =
 // A session longer than this is a typing error, and walking it would take long.
 constexpr std::int64_t kLongestSessionMs = 366LL * 86'400'000;
 
+const std::string kDateForm = " (dd.mm.yyyy hh:mm:ss, a year from " +
+                              std::to_string(LocalDateTime::kFirstYear) + " to " +
+                              std::to_string(LocalDateTime::kLastYear) + ")";
+
 int usage(CliContext& ctx, std::string_view what) {
     ctx.err() << "zelvori-cli price: " << what << "\n" << kHelp;
     return kExitUsage;
-}
-
-std::optional<double> parseRate(std::string_view s) {
-    s = trim(s);
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) || v < 0) {
-        return std::nullopt;
-    }
-    return v;
 }
 
 struct Options {
@@ -77,8 +74,9 @@ std::string parseOptions(const std::vector<std::string>& args, Options& o) {
             if (a == "--from") o.from = v;
             if (a == "--to") o.to = v;
             if (a == "--rate") {
-                o.rate = parseRate(v);
-                if (!o.rate) return "--rate needs a number of lei per euro, not \"" + v + "\"";
+                const RateReading rate = readEuroRate(v);
+                if (!rate.rate) return "--rate: " + rate.problem;
+                o.rate = rate.rate;
             }
         } else {
             return "unknown argument \"" + a + "\"";
@@ -94,9 +92,10 @@ int run(CliContext& ctx) {
     Options o;
     if (const std::string why = parseOptions(ctx.args(), o); !why.empty()) return usage(ctx, why);
     const auto from = LocalDateTime::parse(o.from);
-    if (!from) return usage(ctx, "--from is not a date and time: \"" + o.from + "\"");
+    if (!from)
+        return usage(ctx, "--from is not a date and time" + kDateForm + ": \"" + o.from + "\"");
     const auto to = LocalDateTime::parse(o.to);
-    if (!to) return usage(ctx, "--to is not a date and time: \"" + o.to + "\"");
+    if (!to) return usage(ctx, "--to is not a date and time" + kDateForm + ": \"" + o.to + "\"");
     if (*to < *from) return usage(ctx, "--to is before --from");
     if (to->epochMs() - from->epochMs() > kLongestSessionMs) {
         return usage(ctx, "the session is longer than 366 days");
@@ -149,7 +148,7 @@ int run(CliContext& ctx) {
         << "From:   " << from->dateTimeText() << "\n"
         << "To:     " << to->dateTimeText() << "\n"
         << "Pulses: " << price.pulses << "\n"
-        << "Sum:    " << formatGeneral(price.sum) << unit << "\n";
+        << "Sum:    " << formatGeneral(roundTotal(price.sum)) << unit << "\n";
     if (lei) out << "Lei:    " << formatGeneral(*lei) << " lei\n";
     return kExitOk;
 }

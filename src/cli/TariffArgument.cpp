@@ -1,9 +1,9 @@
 #include "cli/TariffArgument.h"
 
-#include <fstream>
 #include <ostream>
 #include <system_error>
 
+#include "common/DataFile.h"
 #include "tariff/TariffLoader.h"
 
 namespace zelvori::cli {
@@ -16,20 +16,25 @@ std::optional<TariffArgument> openTariffArgument(CliContext& ctx, std::string_vi
     if (!std::filesystem::is_regular_file(path, ec) && !file.empty() && path.filename() == path) {
         if (auto found = findTariffFile(tariffFolder(ctx.home()), file)) path = *found;
     }
-    if (std::filesystem::is_directory(path, ec)) {
-        ctx.err() << "zelvori-cli " << command << ": " << path.string() << " is a folder\n";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (file.empty() || !in) {
+    const std::string name = path.filename().string();
+    const TariffFileRead read =
+        file.empty() ? TariffFileRead{FileRefusal::Missing, {}}
+                     : readTariffFile(path, isEuroTariffName(name), readDate);
+    if (read.refusal == FileRefusal::Missing) {
         ctx.err() << "zelvori-cli " << command << ": cannot read tariff file \"" << file
                   << "\" (looked for a path and in " << tariffFolder(ctx.home()).string() << ")\n";
         return std::nullopt;
     }
+    if (read.refusal != FileRefusal::None) {
+        ctx.err() << "zelvori-cli " << command << ": " << path.string() << " "
+                  << refusalText(read.refusal, kTariffFileMaxBytes)
+                  << "; only a tariff file is read\n";
+        return std::nullopt;
+    }
     TariffArgument t;
     t.path = path;
-    t.name = path.filename().string();
-    t.parsed = parseTariff(in, isEuroTariffName(t.name), readDate);
+    t.name = name;
+    t.parsed = read.parsed;
     applyTariff(t.parsed, t.table);
     return t;
 }

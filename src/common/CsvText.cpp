@@ -1,11 +1,13 @@
 #include "common/CsvText.h"
 
+#include "common/PrintableText.h"
 #include "common/Text.h"
 
 namespace zelvori {
 
 std::string csvText(std::string_view text) {
-    std::string field(text);
+    // ESC or BEL in a cell would reach whoever prints the file on a terminal.
+    std::string field = withoutControls(text);
     if (!field.empty() &&
         (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@')) {
         field = "'" + field;

@@ -6,7 +6,8 @@
 namespace zelvori {
 
 // A CSV field (RFC 4180 quoting). Text that a spreadsheet would take for a
-// formula (beginning with "=", "+", "-" or "@") is prefixed with "'".
+// formula (beginning with "=", "+", "-" or "@") is prefixed with "'". Control
+// characters become '?' (see withoutControls).
 std::string csvText(std::string_view text);
 // A number field, never prefixed.
 std::string csvNumber(double v);

@@ -43,8 +43,15 @@ void appendEscape(std::string& out, unsigned code) {
 std::string jsonString(std::string_view text) {
     const bool utf8 = isUtf8(text);
     std::string out = "\"";
-    for (const char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
+        if (utf8 && c == 0xC2 && i + 1 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // U+0080..U+009F, C1 controls: printed raw they would drive a terminal.
+            appendEscape(out, static_cast<unsigned char>(text[++i]));
+            continue;
+        }
         switch (c) {
             case '"':
                 out += "\\\"";

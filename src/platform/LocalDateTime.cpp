@@ -135,6 +135,7 @@ std::optional<LocalDateTime> LocalDateTime::parse(std::string_view text) {
     }
     while (i < text.size() && text[i] == ' ') ++i;
     if (i != text.size() || count < 3 || count == 4) return std::nullopt;
+    if (f[2] < kFirstYear || f[2] > kLastYear) return std::nullopt;
     LocalDateTime t = fromDate(f[2], f[1], f[0], f[3], f[4], f[5]);
     if (!t.isValid()) return std::nullopt;
     return t;

@@ -37,8 +37,14 @@ struct LocalDateTime {
     std::string timeText() const;      // "hh:mm:ss"
     std::string dateTimeText() const;  // "dd.mm.yyyy hh:mm:ss"
 
+    // The years a date written by or for the program may have: the program's
+    // times count from 1970, and its texts hold four-digit years.
+    static constexpr int kFirstYear = 1970;
+    static constexpr int kLastYear = 2099;
+
     // Parses "dd.mm.yyyy", "dd.mm.yyyy hh:mm" or "dd.mm.yyyy hh:mm:ss" (also with
-    // "/" or "-" between the date fields). Empty when the text is not a real date.
+    // "/" or "-" between the date fields). Empty when the text is not a real date
+    // or its year lies outside kFirstYear..kLastYear.
     static std::optional<LocalDateTime> parse(std::string_view text);
 
     bool isValid() const;

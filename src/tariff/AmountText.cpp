@@ -17,6 +17,11 @@ double whole(double x) {
     return std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1.0;
 }
 
+double roundTotal(double sum) {
+    if (!std::isfinite(sum)) return 0.0;
+    return whole(sum * 1e5) / 1e5;
+}
+
 std::string amountNumber(double amount, const AmountStyle& style) {
     if (style.euroTariff && style.showLei) return formatGeneral(whole(amount * kVat * style.rate));
     return formatGeneral(amount);
@@ -29,11 +34,13 @@ std::string amountText(double amount, const AmountStyle& style) {
 std::string monthlyTotalText(double monthEuroSum, double monthLeiSum, double sessionSum,
                              bool lineConnected, const AmountStyle& style) {
     const double s = lineConnected ? sessionSum : 0.0;
-    if (!style.euroTariff) return formatGeneral(monthLeiSum + s) + " lei";
+    if (!style.euroTariff) return formatGeneral(roundTotal(monthLeiSum + s)) + " lei";
     if (style.showLei) {
-        return formatGeneral(whole((monthEuroSum + s) * kVat * style.rate) + monthLeiSum) + " lei";
+        return formatGeneral(
+                   roundTotal(whole((monthEuroSum + s) * kVat * style.rate) + monthLeiSum)) +
+               " lei";
     }
-    return formatGeneral(monthEuroSum + s) + " €";
+    return formatGeneral(roundTotal(monthEuroSum + s)) + " €";
 }
 
 std::string pulseText(int seconds) {

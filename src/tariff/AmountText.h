@@ -10,6 +10,12 @@ constexpr double kVat = 1.19;
 // x rounded to the nearest whole number, halves to the even neighbour.
 double whole(double x);
 
+// A sum of many amounts, rid of the noise that adding binary fractions leaves
+// in its last digits ("14.9760000000004" for 14.976): rounded to 5 decimals,
+// halves to even. Session amounts carry 4 decimals and prices no more, so no
+// real digit is lost; the invoice window rounds its euro total the same way.
+double roundTotal(double sum);
+
 // How amounts are shown: the tariff's currency and the display currency.
 struct AmountStyle {
     bool euroTariff = true;  // a "$" tariff file prices in euro

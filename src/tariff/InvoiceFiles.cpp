@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "common/DataFile.h"
+
 namespace zelvori {
 
 std::filesystem::path invoiceFolder(const std::filesystem::path& installDir) {
@@ -23,11 +25,14 @@ bool fexist(const std::filesystem::path& dir, std::string_view name) {
 }
 
 bool forEachLine(const std::filesystem::path& file,
-                 const std::function<void(std::string_view)>& onLine) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+                 const std::function<void(std::string_view)>& onLine, std::uintmax_t maxBytes) {
+    std::ifstream in;
+    if (openDataFile(file, maxBytes, in) != FileRefusal::None) return false;
     std::string line;
+    std::uintmax_t read = 0;
     while (std::getline(in, line)) {
+        read += line.size() + 1;
+        if (read > maxBytes + 1) return false;
         std::string_view v(line);
         if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
         onLine(v);

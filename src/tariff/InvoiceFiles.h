@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -16,10 +17,18 @@ bool isPlainFileName(std::string_view name);
 // that is not a plain file name is never found.
 bool fexist(const std::filesystem::path& dir, std::string_view name);
 
+// The largest invoice file read. A month of a busy line is a few thousand
+// lines of about 95 bytes; this is some 700,000 of them, room for any real
+// month and for the 100,000-line benchmark, while a runaway file is refused.
+constexpr std::uintmax_t kInvoiceFileMaxBytes = 64ull * 1024 * 1024;
+
 // Calls onLine for every line of the file, without its CR LF or LF. False when
-// the file cannot be opened; a read error ends the reading early.
+// the file cannot be opened, or is no regular file of at most maxBytes (see
+// checkDataFile); a read error, or growth past maxBytes while it is read,
+// ends the reading early and gives false.
 bool forEachLine(const std::filesystem::path& file,
-                 const std::function<void(std::string_view)>& onLine);
+                 const std::function<void(std::string_view)>& onLine,
+                 std::uintmax_t maxBytes = kInvoiceFileMaxBytes);
 
 // The header, separator, summary and blank lines of a month file are not
 // sessions: a session line is not empty and does not begin with " ", "*",

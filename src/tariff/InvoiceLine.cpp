@@ -97,13 +97,13 @@ std::string summaryBlock(std::string_view summaryLine) {
 
 std::string euroSummaryLine(double monthEuroSum, std::string_view monthTime,
                             std::string_view rateText) {
-    return "Suma totala: " + formatGeneral(monthEuroSum) +
+    return "Suma totala: " + formatGeneral(roundTotal(monthEuroSum)) +
            " €....Timp total conectat: " + std::string(monthTime) + " 1€=" +
            std::string(rateText);
 }
 
 std::string leiSummaryLine(double monthLeiSum, std::string_view monthTime) {
-    return "Suma totala: " + formatGeneral(monthLeiSum) +
+    return "Suma totala: " + formatGeneral(roundTotal(monthLeiSum)) +
            " lei....Timp total conectat: " + std::string(monthTime);
 }
 

@@ -1,6 +1,7 @@
 #include "tariff/SessionLog.h"
 
 #include "common/Text.h"
+#include "tariff/AmountText.h"
 #include "tariff/DayTotals.h"
 #include "tariff/Duration.h"
 #include "tariff/InvoiceFiles.h"
@@ -12,7 +13,9 @@ namespace {
 constexpr std::string_view S = SettingsStore::kStartup;
 constexpr std::string_view C = SettingsStore::kCurentConexion;
 
-std::string numberText(double v) { return formatGeneral(v); }
+// Sums kept in the store: the text is what every reader takes back, so it
+// carries no noise of the additions (see roundTotal).
+std::string numberText(double v) { return formatGeneral(roundTotal(v)); }
 
 }  // namespace
 

@@ -137,6 +137,15 @@ ParsedTariff parseTariff(std::string_view text, bool euro, const LocalDateTime& 
     return parseTariff(in, euro, today);
 }
 
+TariffFileRead readTariffFile(const std::filesystem::path& file, bool euro,
+                              const LocalDateTime& today) {
+    TariffFileRead r;
+    std::string text;
+    r.refusal = readDataFile(file, kTariffFileMaxBytes, text);
+    if (r.refusal == FileRefusal::None) r.parsed = parseTariff(text, euro, today);
+    return r;
+}
+
 void applyTariff(const ParsedTariff& parsed, TariffTable& table) {
     table.clearSlots();
     table.setEuroTariff(parsed.euro);

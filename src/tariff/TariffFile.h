@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <string_view>
 
+#include "common/DataFile.h"
 #include "platform/LocalDateTime.h"
 #include "tariff/TariffTable.h"
 
@@ -36,6 +38,21 @@ double euroPriceDivisor(const LocalDateTime& today);
 // long is scanned without being held whole in memory.
 ParsedTariff parseTariff(std::istream& in, bool euro, const LocalDateTime& today);
 ParsedTariff parseTariff(std::string_view text, bool euro, const LocalDateTime& today);
+
+// A tariff file is seven lines of a few records, a few hundred bytes; a file
+// a hundred times larger is something else, and is not read.
+constexpr std::uintmax_t kTariffFileMaxBytes = 64 * 1024;
+
+struct TariffFileRead {
+    FileRefusal refusal = FileRefusal::None;  // None when read
+    ParsedTariff parsed;
+};
+
+// Reads one tariff file for Zelvori and for the terminal alike: only a
+// regular file of at most kTariffFileMaxBytes, so that a device, a FIFO or a
+// huge file never holds the reader.
+TariffFileRead readTariffFile(const std::filesystem::path& file, bool euro,
+                              const LocalDateTime& today);
 
 // Puts a parsed file into the table: all slots cleared first, then each line
 // present sets its row's slots and count. A missing line leaves its row's

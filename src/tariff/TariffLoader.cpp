@@ -1,6 +1,5 @@
 #include "tariff/TariffLoader.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "common/Text.h"
@@ -40,13 +39,26 @@ TariffLoadResult load_tariff(TariffTable& table, const std::filesystem::path& in
     table.clearSlots();
     r.fileName = name.empty() ? std::string(kDefaultTariff) : std::string(name);
     const auto file = findTariffFile(tariffFolder(installDir), r.fileName);
-    std::ifstream in;
-    if (file) in.open(*file, std::ios::binary);
-    if (!file || !in) {
+    if (!file) {
         r.error = missingTariffText(installDir, r.fileName);
         return r;
     }
-    applyTariff(parseTariff(in, isEuroTariffName(r.fileName), today), table);
+    const TariffFileRead read = readTariffFile(*file, isEuroTariffName(r.fileName), today);
+    switch (read.refusal) {
+        case FileRefusal::None:
+            break;
+        case FileRefusal::TooLarge:
+            r.error = "Fisierul " + file->string() + " este prea mare pentru un fisier tarif!!!";
+            return r;
+        case FileRefusal::Unreadable:
+            r.error = "Fisierul " + file->string() + " nu poate fi citit!!!";
+            return r;
+        default:
+            // Replaced by something else since the folder was listed.
+            r.error = missingTariffText(installDir, r.fileName);
+            return r;
+    }
+    applyTariff(read.parsed, table);
     r.loaded = true;
     return r;
 }

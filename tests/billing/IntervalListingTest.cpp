@@ -78,7 +78,7 @@ TEST_F(IntervalListingTest, ListsTheIntervalsSessionsOldestFirstFromEveryFile) {
     EXPECT_EQ(l.rows[0].record.startDate, "01.03.2005");
     EXPECT_EQ(l.rows[3].record.startDate, "15.03.2005");
     // The euro-priced sessions alone make the euro figure ("€" without a
-    // blank, no rounding); the lei-priced one is totalled apart in lei.
+    // blank); the lei-priced one is totalled apart in lei.
     EXPECT_EQ(l.a1, "1.1€");
     EXPECT_EQ(l.label9, "11000+TVA= 13090 lei");
     EXPECT_EQ(l.b1, "2:00:00");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "../billing/InvoiceFixture.h"
@@ -68,6 +69,103 @@ TEST_F(InvoiceCommandTest, TheRateIsTheOptionThenTheInvoicesThenTheSetting) {
     EXPECT_EQ(cli({"show", "Mai 2005", "--rate", "100000"}).code, 2);
     EXPECT_EQ(cli({"show", "Mai 2005", "--rate", "abc"}).code, 2);
     EXPECT_EQ(store.get("Curs Dolar", "Mai 2005"), "30000");  // listing never writes
+}
+
+// price and invoice take a rate by one rule: a number from 0 up to, not
+// including, 100000 lei per euro, the bound of the invoice window's rate box.
+TEST_F(InvoiceCommandTest, PriceAndInvoiceTakeARateByOneRule) {
+    std::filesystem::create_directories(install.path() / "Tarife");
+    std::ofstream(install.path() / "Tarife" / "$Asi.txt", std::ios::binary)
+        << "|00-23-060  139\r\n|00-23-060  139\r\n|00-23-060  139\r\n|00-23-060  139\r\n"
+           "|00-23-060  139\r\n|00-23-060  139\r\n|00-23-060  139\r\n";
+    const auto price = [&](const std::string& rate) {
+        return test::cli({"--home", install.path().string(), "price", "--tariff", "$Asi.txt",
+                          "--from", "02.03.2026 10:00:00", "--to", "02.03.2026 10:09:59",
+                          "--rate", rate});
+    };
+    const struct {
+        const char* rate;
+        const char* lei;  // the lei line of price, empty when refused
+        const char* why;
+    } cases[] = {
+        {"36000", "Lei:    5955 lei", ""},
+        {"99999", "Lei:    16541 lei", ""},
+        {"0", "Lei:    0 lei", ""},
+        {"100000", "", "below 100000"},
+        {"1e308", "", "below 100000"},
+        {"1.7e308", "", "below 100000"},
+        {"-5", "", "negative"},
+        {"nan", "", "not a finite number"},
+        {"inf", "", "not a finite number"},
+        {"abc", "", "not a number"},
+        {"4,9", "", "decimal point"},
+    };
+    for (const auto& c : cases) {
+        const CliRun p = price(c.rate);
+        const CliRun i = cli({"show", "Mai 2005", "--rate", c.rate});
+        if (*c.lei) {
+            EXPECT_EQ(p.code, 0) << c.rate << ": " << p.err;
+            EXPECT_NE(p.out.find(c.lei), std::string::npos) << c.rate << ": " << p.out;
+            EXPECT_EQ(i.code, 0) << c.rate << ": " << i.err;
+        } else {
+            EXPECT_EQ(p.code, 2) << c.rate << ": " << p.out;
+            EXPECT_EQ(i.code, 2) << c.rate << ": " << i.out;
+            EXPECT_NE(p.err.find(c.why), std::string::npos) << c.rate << ": " << p.err;
+            EXPECT_NE(i.err.find(c.why), std::string::npos) << c.rate << ": " << i.err;
+        }
+    }
+    // A kept rate that breaks the rule is not used either.
+    store.set("Curs Dolar", "Mai 2005", "1e308");
+    const CliRun kept = cli({"show", "Mai 2005"});
+    EXPECT_EQ(kept.code, 2);
+    EXPECT_NE(kept.err.find("Curs Dolar"), std::string::npos) << kept.err;
+    EXPECT_EQ(cli({"show", "Mai 2005", "--rate", "30000"}).code, 0);
+}
+
+TEST_F(InvoiceCommandTest, TotalsOfManySessionsShowNoNoiseOfTheAdditions) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 41; ++i) {
+        lines.push_back(sessionLine("02.06.2005 10:00:00", "00:01:00", "0.0139", "eur", "Acasa"));
+        lines.push_back(sessionLine("03.06.2005 10:00:00", "00:01:00", "0.0139", "lei", "Birou"));
+    }
+    test::writeMonthFile(folder, "Iunie 2005", lines);
+    const CliRun json = cli({"show", "Iunie 2005", "--json"});
+    EXPECT_NE(json.out.find("\"euro_total\":0.5699,\"lei_total\":0.5699,"), std::string::npos)
+        << json.out;
+    const CliRun text = cli({"interval", "01.06", "05.06"});
+    EXPECT_NE(text.out.find("Suma totala: 0.5699€"), std::string::npos) << text.out;
+    const CliRun stats = cli({"stats", "--json"});
+    EXPECT_NE(stats.out.find("\"month\":\"Iunie\",\"euro_total\":0.5699,\"lei_total\":0.5699"),
+              std::string::npos)
+        << stats.out;
+    EXPECT_NE(stats.out.find("+ 0.5699 lei"), std::string::npos) << stats.out;
+}
+
+// An account name with ESC, BEL or C1 controls reaches neither the terminal
+// nor the spreadsheet as such; Romanian letters pass, in UTF-8 and in an old
+// single-byte file alike.
+TEST_F(InvoiceCommandTest, ControlCharactersNeverReachTheTableOrTheCsv) {
+    test::writeMonthFile(
+        folder, "Iunie 2005",
+        {sessionLine("02.06.2005 10:00:00", "00:10:00", "0.1", "eur",
+                     "\xc8\x98tef\xc4\x83nescu\x1b]0;x\x07\xc2\x9b" "2J"),
+         sessionLine("03.06.2005 10:00:00", "00:10:00", "0.1", "eur", "Bra\xba" "ov\x9b" "2J")});
+    const CliRun csv = cli({"show", "Iunie 2005", "--csv"});
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    const CliRun text = cli({"show", "Iunie 2005"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    for (const std::string& out : {csv.out, text.out}) {
+        EXPECT_NE(out.find("\xc8\x98tef\xc4\x83nescu?]0;x??2J"), std::string::npos) << out;
+        EXPECT_NE(out.find("Bra\xba" "ov?2J"), std::string::npos) << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(out.find('\x07'), std::string::npos);
+        EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
+        EXPECT_EQ(out.find('\x9b'), std::string::npos);
+    }
+    // JSON keeps the characters, escaped.
+    const CliRun json = cli({"show", "Iunie 2005", "--json"});
+    EXPECT_NE(json.out.find("nescu\\u001b]0;x\\u0007\\u009b2J"), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find("\xc2\x9b"), std::string::npos);
 }
 
 TEST_F(InvoiceCommandTest, CsvAndTextForPeopleAndSpreadsheets) {

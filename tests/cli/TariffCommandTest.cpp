@@ -147,6 +147,10 @@ TEST_F(TariffCliTest, PriceRefusesWhatItCannotPrice) {
          "x"},
         {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to", "03.03.2026", "--what"},
         {"price", "--tariff", "$Asi.txt", "--from", "02.03.2026", "--to"},
+        // Years outside 1970..2099 are no dates of a session.
+        {"price", "--tariff", "$Asi.txt", "--from", "01.01.0000", "--to", "01.01.0000 00:05:00"},
+        {"price", "--tariff", "$Asi.txt", "--from", "01.01.99999", "--to", "01.01.99999 00:05"},
+        {"price", "--tariff", "$Asi.txt", "--from", "31.12.2099 23:59:00", "--to", "01.01.2100"},
     };
     for (const auto& args : bad) {
         const Outcome r = cli(args);

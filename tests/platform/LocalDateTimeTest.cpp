@@ -34,5 +34,14 @@ TEST(LocalDateTime, ParsesTheProgramsDateForms) {
     }
 }
 
+TEST(LocalDateTime, YearsFrom1970To2099Only) {
+    EXPECT_EQ(LocalDateTime::parse("01.01.1970 00:00:00")->dateTimeText(), "01.01.1970 00:00:00");
+    EXPECT_EQ(LocalDateTime::parse("31.12.2099 23:59:59")->dateTimeText(), "31.12.2099 23:59:59");
+    for (const char* bad : {"01.01.0000", "01.01.99999", "31.12.1969 23:59:59", "01.01.2100",
+                            "01.01.05", "01.01.0001"}) {
+        EXPECT_FALSE(LocalDateTime::parse(bad).has_value()) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace zelvori

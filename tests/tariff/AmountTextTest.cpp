@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/Text.h"
 #include "tariff/AmountText.h"
 
 namespace zelvori {
@@ -39,6 +40,18 @@ TEST(MonthlyTotal, EachCurrencyCombination) {
     EXPECT_EQ(monthlyTotalText(1.0, 250, 0.5, true, kEuroInEuro), "1.5 €");
     EXPECT_EQ(monthlyTotalText(1.0, 250, 40, true, kLeiTariff), "290 lei");
     EXPECT_EQ(monthlyTotalText(0, 0, 0, false, kEuroInEuro), "0 €");
+}
+
+TEST(MonthlyTotal, SumsOfManySessionsShowNoNoiseOfTheAdditions) {
+    double month = 0;
+    for (int i = 0; i < 41; ++i) month += 0.0139;
+    ASSERT_EQ(formatGeneral(month), "0.569900000000001");  // what the additions leave
+    EXPECT_EQ(roundTotal(month), 0.5699);
+    EXPECT_EQ(monthlyTotalText(month, 0, 0, false, kEuroInEuro), "0.5699 €");
+    EXPECT_EQ(monthlyTotalText(0, month, 0, false, kLeiTariff), "0.5699 lei");
+    // Real digits stay: amounts carry 4 decimals, totals keep 5.
+    EXPECT_EQ(roundTotal(0.12345), 0.12345);
+    EXPECT_EQ(roundTotal(-2.5), -2.5);
 }
 
 TEST(PulseText, SecondsMinutesAndBoth) {

@@ -85,5 +85,14 @@ TEST(InvoiceLine, HeaderAndSummaryBlockBytes) {
               "Suma totala: 1500 lei....Timp total conectat: 1:00:00");
 }
 
+TEST(InvoiceLine, TheMonthsSummaryCarriesNoNoiseOfTheAdditions) {
+    double month = 0;
+    for (int i = 0; i < 41; ++i) month += 0.0139;  // 0.569900000000001 to 15 digits
+    EXPECT_EQ(euroSummaryLine(month, "3:10:00", "36000"),
+              "Suma totala: 0.5699 €....Timp total conectat: 3:10:00 1€=36000");
+    EXPECT_EQ(leiSummaryLine(month * 1000, "1:00:00"),
+              "Suma totala: 569.9 lei....Timp total conectat: 1:00:00");
+}
+
 }  // namespace
 }  // namespace zelvori

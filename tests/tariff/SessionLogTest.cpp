@@ -129,6 +129,18 @@ TEST_F(SessionLogTest, SessionEndUpdatesTheDayAndTheMonthOfItsCurrency) {
     EXPECT_EQ(get("totaltime"), "1:10:00");
 }
 
+// The day's and the month's sums are kept as text that every reader takes
+// back; after many sessions it reads as the amounts add up, with no noise of
+// the additions.
+TEST_F(SessionLogTest, MonthSumsOfManySessionsAreKeptWithoutNoise) {
+    for (int i = 0; i < 41; ++i) {
+        log->sessionStarted("05.04.2005 19:00:02");
+        log->closeSession(euroSession(0.0139, "00:01:00"));
+    }
+    EXPECT_EQ(get("totalsumdol"), "0.5699");
+    EXPECT_EQ(get("totaltoday"), "0.5699");
+}
+
 TEST_F(SessionLogTest, ASessionIsWrittenOnceAndAnUnknownStartTakesNowAndOnePulse) {
     log->sessionStarted("");
     SessionClose s = euroSession(0.5);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "TempDir.h"
 #include "tariff/TariffBinding.h"
+#include "tariff/TariffFile.h"
 #include "tariff/TariffLoader.h"
 
 namespace zelvori {
@@ -61,6 +64,32 @@ TEST_F(TariffLoaderTest, ANameCannotReachOutsideTheTariffFolder) {
          {"../secret.txt", "./$Romtelecom_ASI.txt", "..", ".", "sub", "/etc/passwd"}) {
         EXPECT_FALSE(load_tariff(table, dir.path(), name, kToday).loaded) << name;
     }
+}
+
+TEST_F(TariffLoaderTest, OnlyARegularFileOfATariffsSizeIsLoaded) {
+    write("$Mare.txt", "|00-23-060   50\r\n" + std::string(kTariffFileMaxBytes, ' '));
+    const auto big = load_tariff(table, dir.path(), "$Mare.txt", kToday);
+    EXPECT_FALSE(big.loaded);
+    EXPECT_EQ(big.error, "Fisierul " + (dir.path() / "Tarife" / "$Mare.txt").string() +
+                             " este prea mare pentru un fisier tarif!!!");
+    EXPECT_EQ(table.slot(1, 1)->price, 0);
+
+    // A device or a FIFO under a tariff's name is no tariff file: it is not
+    // there for the loader, which never waits on it.
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "Tarife" / "$Zero.txt");
+    ::mkfifo((dir.path() / "Tarife" / "$Pipe.txt").c_str(), 0600);
+    for (const char* name : {"$Zero.txt", "$Pipe.txt"}) {
+        const auto r = load_tariff(table, dir.path(), name, kToday);
+        EXPECT_FALSE(r.loaded) << name;
+        EXPECT_NE(r.error.find("nu exista"), std::string::npos) << r.error;
+    }
+
+    const auto zero = readTariffFile("/dev/zero", true, kToday);
+    EXPECT_EQ(zero.refusal, FileRefusal::NotRegular);
+    write("$Bun.txt", "|00-23-060   50\r\n");
+    const auto good = readTariffFile(dir.path() / "Tarife" / "$Bun.txt", true, kToday);
+    ASSERT_EQ(good.refusal, FileRefusal::None);
+    EXPECT_EQ(good.parsed.slots[0][0].pulseSeconds, 60);
 }
 
 class TariffBindingTest : public ::testing::Test {
