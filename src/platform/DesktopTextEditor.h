@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/FileTypeAssociations.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/TextEditor.h"
@@ -7,8 +11,8 @@
 namespace zelvori {
 
 // The desktop's default application for plain text, started with an argument
-// vector built from its desktop file, never through a shell. When there is
-// none, or it wants a terminal, xdg-open is asked instead.
+// vector built from its desktop file, never through a shell. One that wants a
+// terminal is left to xdg-open; with none at all, opening fails and says so.
 class DesktopTextEditor : public TextEditor {
 public:
     DesktopTextEditor(FileTypeAssociations& assoc, ProcessLauncher& launcher)
@@ -19,8 +23,9 @@ public:
 
 private:
     // The default editor's command line, for one file or (null) for none;
-    // empty when there is no usable default editor.
-    std::vector<std::string> editorArguments(const std::string* file) const;
+    // nullopt when there is no default editor, empty when it cannot be
+    // started directly (it wants a terminal, or its command is unusable).
+    std::optional<std::vector<std::string>> editorArguments(const std::string* file) const;
     bool startEditor(const std::vector<std::string>& args, std::string& error);
 
     FileTypeAssociations& assoc_;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "billing/ui/RomanianQtTexts.h"
 #include "monitor/InstallFolder.h"
 #include "monitor/SessionMonitor.h"
 #include "monitor/ModApiTimer.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Zelvori");
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!installRomanianQtTexts(app))
+        std::fprintf(stderr, "Zelvori: the Romanian texts of the dialogs are missing.\n");
 
     const std::filesystem::path folder = installDir();
     if (!isInstallationFolder(folder)) {
