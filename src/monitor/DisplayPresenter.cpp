@@ -46,8 +46,8 @@ LabelLook DisplayPresenter::timeLabel(const DisplayFigures& f,
 }
 
 LabelLook DisplayPresenter::monthLabel(const DisplayFigures& f) const {
-    std::string text = monthlyTotalText(f.monthEuroSum, f.monthLeiSum, f.sessionSum,
-                                        f.lineConnected, style(f));
+    std::string text =
+        monthlyTotalText(f.monthEuroSum, f.monthLeiSum, f.sessionSum, f.lineConnected, style(f));
     // On the strip the currency sign `Label37` stands right after the month
     // total: with the unit in both, it read "5074 lei lei".
     for (const std::string_view unit : {std::string_view(" lei"), std::string_view(" €")}) {

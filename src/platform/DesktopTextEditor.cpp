@@ -5,7 +5,8 @@
 namespace zelvori {
 namespace {
 
-constexpr const char* kNoEditorText = "Nu este ales un editor de text implicit (xdg-mime, text/plain)";
+constexpr const char* kNoEditorText =
+    "Nu este ales un editor de text implicit (xdg-mime, text/plain)";
 
 }  // namespace
 

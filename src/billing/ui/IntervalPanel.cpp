@@ -31,12 +31,12 @@ IntervalPanel::IntervalPanel(QWidget* parent)
     setAutoFillBackground(true);
     // The panel floats over the session list: its title goes inside its own
     // border, on its own background, not on the border line over the rows.
-    setStyleSheet(QStringLiteral(
-        "QGroupBox#intervalul { background-color: palette(window);"
-        " border: 1px solid palette(dark); border-radius: 3px;"
-        " margin-top: 0px; padding-top: 18px; }"
-        "QGroupBox#intervalul::title { subcontrol-origin: padding;"
-        " subcontrol-position: top left; left: 8px; top: 3px; }"));
+    setStyleSheet(
+        QStringLiteral("QGroupBox#intervalul { background-color: palette(window);"
+                       " border: 1px solid palette(dark); border-radius: 3px;"
+                       " margin-top: 0px; padding-top: 18px; }"
+                       "QGroupBox#intervalul::title { subcontrol-origin: padding;"
+                       " subcontrol-position: top left; left: 8px; top: 3px; }"));
     z1_ = box("z1", false);
     l1_ = box("l1", true);
     z2_ = box("z2", false);

@@ -285,8 +285,10 @@ void InvoiceWindow::checkRateText() {
         rateNote_->hide();
         return;
     }
-    rateNote_->setText(q("Cursul euro trebuie sa fie un numar, de exemplu 41000 sau 4.1; "
-                         "ramane " + goodRate_ + " lei."));
+    rateNote_->setText(
+        q("Cursul euro trebuie sa fie un numar, de exemplu 41000 sau 4.1; "
+          "ramane " +
+          goodRate_ + " lei."));
     rateNote_->show();
 }
 
@@ -349,8 +351,10 @@ void InvoiceWindow::onRateChanged() {
 void InvoiceWindow::saveRate() {
     if (!isRateText(text1_->text().toStdString())) {
         // Only a rate is kept; the note beside the box already says why.
-        rateNote_->setText(q("Nu s-a salvat: cursul euro trebuie sa fie un numar, de exemplu "
-                             "41000 sau 4.1; ramane " + goodRate_ + " lei."));
+        rateNote_->setText(
+            q("Nu s-a salvat: cursul euro trebuie sa fie un numar, de exemplu "
+              "41000 sau 4.1; ramane " +
+              goodRate_ + " lei."));
         rateNote_->show();
         return;
     }

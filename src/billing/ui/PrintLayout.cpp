@@ -79,9 +79,8 @@ PrintLayout layoutPrintout(const std::vector<PrintLine>& lines, double pageHeigh
     for (const auto& l : lines) {
         const double x = first ? PrintLayout::kFirstX : PrintLayout::kLeft;
         const double right = pageWidthInches - PrintLayout::kRightMargin;
-        const auto pieces =
-            breakLine(l, right - x, right - PrintLayout::kLeft - PrintLayout::kContinuationIndent,
-                      measure);
+        const auto pieces = breakLine(
+            l, right - x, right - PrintLayout::kLeft - PrintLayout::kContinuationIndent, measure);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             PrintLine piece = l;
             piece.text = pieces[i];

@@ -123,8 +123,8 @@ void StripWindow::build() {
     connect(viewlog, &ImageButton::hovered, this, [this, viewlog] {
         // The month total with its unit, which the currency sign beside it shows.
         if (invoiceTooltip)
-            viewlog->setToolTip(invoiceTooltip(label("totalsumu")->text() + " " +
-                                               label("Label37")->text()));
+            viewlog->setToolTip(
+                invoiceTooltip(label("totalsumu")->text() + " " + label("Label37")->text()));
     });
     options->setToolTip("  Optiuni   ");
     Q_UNUSED(autoBtn);

@@ -62,8 +62,7 @@ TEST_F(IntervalPanelTest, ThePanelKeepsItsSizeWhateverTheAccountNames) {
     EXPECT_EQ(panel()->geometry(), before);
     // The long name is whole in the open list, though not in the closed box.
     QComboBox* box = panel()->accounts();
-    EXPECT_GE(box->view()->minimumWidth(),
-              box->view()->sizeHintForColumn(0))
+    EXPECT_GE(box->view()->minimumWidth(), box->view()->sizeHintForColumn(0))
         << "the list of the box cuts the long name";
 }
 

@@ -99,8 +99,8 @@ TEST_F(InvoiceWindowTest, RateBoxTakesARateAndOtherwiseSaysWhyAndKeepsTheLastGoo
         EXPECT_EQ(note->isHidden(), c.good) << c.typed;
         if (!c.good) {
             EXPECT_TRUE(note->text().contains("trebuie sa fie un numar")) << c.typed;
-            EXPECT_TRUE(note->text().contains(QString::fromStdString(
-                "ramane " + formatGeneral(c.rate) + " lei")))
+            EXPECT_TRUE(note->text().contains(
+                QString::fromStdString("ramane " + formatGeneral(c.rate) + " lei")))
                 << note->text().toStdString();
         }
     }
@@ -219,7 +219,8 @@ TEST_F(InvoiceWindowTest, EditButtonWithNoTextEditorOnTheDesktopSaysSo) {
     EXPECT_TRUE(launcher.asked.empty());  // nothing left to complain on stderr
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(host.messages[0].error);
-    EXPECT_EQ(host.messages[0].text, "Nu este ales un editor de text implicit (xdg-mime, text/plain)");
+    EXPECT_EQ(host.messages[0].text,
+              "Nu este ales un editor de text implicit (xdg-mime, text/plain)");
 }
 
 TEST_F(InvoiceWindowTest, EditButtonOnACaptionThatNamesNoFileSaysSo) {

@@ -126,8 +126,8 @@ TEST_F(PrintingTest, ALongAccountNameGoesOnUnderItsRowWithinThePaper) {
         const auto m = it.next();
         words << m.captured(3);
         EXPECT_LE(m.captured(2).toDouble(), pageWidth - 36 + 0.5)  // half an inch of margin
-            << m.captured(3).toStdString() << " ends at " << m.captured(2).toStdString()
-            << " of " << pageWidth;
+            << m.captured(3).toStdString() << " ends at " << m.captured(2).toStdString() << " of "
+            << pageWidth;
     }
     // The whole name is printed, word by word in its order.
     const QString printed = words.join(' ');

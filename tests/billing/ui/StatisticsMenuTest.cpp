@@ -140,7 +140,8 @@ TEST_F(StatisticsMenuTest, AClickOnASortItemKeepsTheMenuWithItsArrowsBesideIt) {
     QTest::mouseClick(item("ddata"), Qt::LeftButton);
     QPoint background;
     for (int y = menu->height() - 1; y > 0 && background.isNull(); --y) {
-        if (menu->childAt(menu->width() - 2, y) == nullptr) background = QPoint(menu->width() - 2, y);
+        if (menu->childAt(menu->width() - 2, y) == nullptr)
+            background = QPoint(menu->width() - 2, y);
     }
     ASSERT_FALSE(background.isNull());
     QTest::mouseClick(menu, Qt::LeftButton, {}, background);

@@ -52,8 +52,9 @@ struct Options {
     std::string home, show = "month", interval = "01.03-15.04", sort;
     bool makeSample = false, print = false, quiet = false;
     int year = 2005, day = 1, quitAfter = 0;
-    std::string month = "Mai", accounts =
-        "Dialnet,Xnet Prepaid,Rdsnet,Conexiunea de rezerva prin modemul din birou";
+    std::string month = "Mai",
+                accounts =
+                    "Dialnet,Xnet Prepaid,Rdsnet,Conexiunea de rezerva prin modemul din birou";
 };
 
 bool parse(int argc, char** argv, Options& o) {

@@ -44,7 +44,8 @@ void writeSampleInvoices(const std::filesystem::path& installDir, int year,
             const bool known = i % 6 != 5;
             out << composeInvoiceLine(
                        start, stop, clockText(length), sum, !lei,
-                       invoiceTail(ending, known, i == 1 ? longAccount : accounts[i % 3], 28800 + 4000 * (i % 7)))
+                       invoiceTail(ending, known, i == 1 ? longAccount : accounts[i % 3],
+                                   28800 + 4000 * (i % 7)))
                 << kLineEnd;
         }
         if (month < 5) out << summaryBlock(leiSummaryLine(0, "0:00:00"));
