@@ -3,21 +3,14 @@
 #include "extras/DesktopEntry.h"
 
 namespace zelvori {
-namespace {
 
-constexpr const char* kNoEditorText =
-    "Nu este ales un editor de text implicit (xdg-mime, text/plain)";
-
-}  // namespace
-
-std::optional<std::vector<std::string>> DesktopTextEditor::editorArguments(
-    const std::string* file) const {
-    const std::string id = assoc_.defaultApplication("text/plain");
-    if (id.empty()) return std::nullopt;
+std::vector<std::string> DesktopTextEditor::editorArguments(const std::string& id,
+                                                            const std::string* file) const {
+    if (id.empty()) return {};
     const auto path = DesktopEntry::find(id, assoc_.applicationDirs());
-    if (!path) return std::nullopt;
+    if (!path) return {};
     const auto entry = DesktopEntry::load(*path);
-    if (!entry || entry->terminal()) return std::vector<std::string>{};
+    if (!entry || entry->terminal()) return {};
     const auto args = file ? entry->commandFor(*file) : entry->command();
     return args.value_or(std::vector<std::string>{});
 }
@@ -32,27 +25,31 @@ bool DesktopTextEditor::startEditor(const std::vector<std::string>& args, std::s
 }
 
 bool DesktopTextEditor::open(const std::filesystem::path& file, std::string& error) {
-    const std::string name = file.string();
-    const auto args = editorArguments(&name);
-    // xdg-open reads the same records: with no editor in them it would only
-    // complain on its standard error, which the user never sees.
-    if (!args) {
-        error = kNoEditorText;
+    // With no application at all for plain text, xdg-open would find none
+    // either: it would start, fail on its own stderr, and the user would see
+    // nothing happen. An editor that wants a terminal is left to xdg-open,
+    // which knows the desktop's terminal.
+    const std::string id = assoc_.defaultApplication("text/plain");
+    if (id.empty()) {
+        error = std::string(kNoEditorMessage);
         return false;
     }
-    // An editor that runs in a terminal is xdg-open's to start in one.
-    return startEditor(args->empty() ? std::vector<std::string>{"xdg-open", name} : *args, error);
+    const std::string name = file.string();
+    std::vector<std::string> args = editorArguments(id, &name);
+    if (args.empty()) args = {"xdg-open", name};
+    return startEditor(args, error);
 }
 
 bool DesktopTextEditor::openEmpty(std::string& error) {
     // xdg-open needs something to open, so without a default editor there is
     // nothing to start.
-    const auto args = editorArguments(nullptr);
-    if (!args || args->empty()) {
-        error = kNoEditorText;
+    const std::vector<std::string> args =
+        editorArguments(assoc_.defaultApplication("text/plain"), nullptr);
+    if (args.empty()) {
+        error = std::string(kNoEditorMessage);
         return false;
     }
-    return startEditor(*args, error);
+    return startEditor(args, error);
 }
 
 }  // namespace zelvori

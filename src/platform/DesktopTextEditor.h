@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/FileTypeAssociations.h"
 #include "platform/ProcessLauncher.h"
@@ -11,10 +9,13 @@
 namespace zelvori {
 
 // The desktop's default application for plain text, started with an argument
-// vector built from its desktop file, never through a shell. One that wants a
-// terminal is left to xdg-open; with none at all, opening fails and says so.
+// vector built from its desktop file, never through a shell. When there is
+// none, or it wants a terminal, xdg-open is asked instead.
 class DesktopTextEditor : public TextEditor {
 public:
+    static constexpr std::string_view kNoEditorMessage =
+        "Nu este ales un editor de text implicit (xdg-mime, text/plain)";
+
     DesktopTextEditor(FileTypeAssociations& assoc, ProcessLauncher& launcher)
         : assoc_(assoc), launcher_(launcher) {}
 
@@ -22,10 +23,9 @@ public:
     bool openEmpty(std::string& error) override;
 
 private:
-    // The default editor's command line, for one file or (null) for none;
-    // nullopt when there is no default editor, empty when it cannot be
-    // started directly (it wants a terminal, or its command is unusable).
-    std::optional<std::vector<std::string>> editorArguments(const std::string* file) const;
+    // The command line of the editor `id` (a desktop file id), for one file or
+    // (null) for none; empty when it is not a usable editor.
+    std::vector<std::string> editorArguments(const std::string& id, const std::string* file) const;
     bool startEditor(const std::vector<std::string>& args, std::string& error);
 
     FileTypeAssociations& assoc_;

@@ -35,23 +35,21 @@ TEST_F(TextEditorTest, TheDefaultEditorGetsTheFileAsOneArgument) {
     EXPECT_EQ(assoc.askedTypes, (Args{"text/plain"}));
 }
 
-TEST_F(TextEditorTest, AnEditorInATerminalIsLeftToXdgOpen) {
-    editorEntry("Exec=vim %F\nTerminal=true\n");
+TEST_F(TextEditorTest, WithoutAnyEditorTheUserIsToldAndNothingStarts) {
+    // xdg-open would start and fail where only stderr sees it.
     std::string error;
-    EXPECT_TRUE(editor.open(file, error));
-    EXPECT_EQ(launcher.asked, (std::vector<Args>{{"xdg-open", file}}));
-}
-
-TEST_F(TextEditorTest, WithNoEditorOpeningFailsWithAReasonAndStartsNothing) {
-    std::string error;
-    EXPECT_FALSE(editor.open(file, error));  // no default application
-    EXPECT_EQ(error, "Nu este ales un editor de text implicit (xdg-mime, text/plain)");
-    assoc.dirs = {apps.path()};
-    assoc.defaults["text/plain"] = "removed.desktop";  // named, but not installed
-    error.clear();
     EXPECT_FALSE(editor.open(file, error));
     EXPECT_EQ(error, "Nu este ales un editor de text implicit (xdg-mime, text/plain)");
     EXPECT_TRUE(launcher.asked.empty());
+}
+
+TEST_F(TextEditorTest, XdgOpenWhenTheEditorNeedsATerminalOrItsFileIsGone) {
+    std::string error;
+    editorEntry("Exec=vim %F\nTerminal=true\n");
+    EXPECT_TRUE(editor.open(file, error));
+    assoc.defaults["text/plain"] = "removed.desktop";
+    EXPECT_TRUE(editor.open(file, error));
+    EXPECT_EQ(launcher.asked, (std::vector<Args>{{"xdg-open", file}, {"xdg-open", file}}));
 }
 
 TEST_F(TextEditorTest, AFailedStartIsReported) {
