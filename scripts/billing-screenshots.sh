@@ -43,6 +43,15 @@ shot month-listing --show month
 shot interval-listing --show interval --interval 05.03-20.04
 shot menu-arrows --show menu
 shot statistics --show stats
+# The interval panel open over the list, its account box holding a long name.
+shot interval-panel --show panel
+# The per-account list of forty accounts: kept on the screen, with a scroll bar.
+many="$(printf 'Cont %02d,' $(seq 1 40))"
+shot accounts-long --show accounts --accounts "${many%,}"
+# Qt's own dialogs in the program's Romanian: the CSV button's save dialog and
+# a question with its buttons.
+shot csv-dialog --show csv
+shot message --show message
 
 # No printer in Xvfb's world: the page goes to a PDF beside the invoice.
 pdf="$(xvfb-run -a "$demo" "${common[@]}" --show month --print --quit-after 1 | tail -n 1)"

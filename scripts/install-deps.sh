@@ -13,6 +13,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   xvfb xauth x11-utils imagemagick poppler-utils xdotool
   qt6-qpa-plugins
+  qt6-l10n-tools qt6-tools-dev
   xdg-utils shared-mime-info
   dbus-daemon
 )

@@ -41,9 +41,10 @@ std::vector<PrintLine> invoicePrintout(const InvoiceListing& l, std::string_view
     for (const auto& row : l.rows) out.push_back({printedRow(row), 10, false, false});
     out.push_back({"", 10, false, false});
     out.push_back({"", 10, false, false});
-    out.push_back({"TOTAL: " + l.a1 + ">>" + l.label9 + " lei" + "  1€=" + std::string(rateText) +
-                       " lei",
-                   13, true, false});
+    // `Label9` already ends with its unit; a second one would read "lei lei".
+    std::string total = "TOTAL: " + l.a1 + ">>" + l.label9;
+    if (!total.ends_with(" lei")) total += " lei";
+    out.push_back({total + "  1€=" + std::string(rateText) + " lei", 13, true, false});
     blanks(out, 13, true);
     out.push_back({"Quorvane Software Zelvori 2.73", 10, true, false});
     return out;

@@ -46,9 +46,17 @@ LabelLook DisplayPresenter::timeLabel(const DisplayFigures& f,
 }
 
 LabelLook DisplayPresenter::monthLabel(const DisplayFigures& f) const {
-    return {monthlyTotalText(f.monthEuroSum, f.monthLeiSum, f.sessionSum, f.lineConnected,
-                             style(f)),
-            kWhite, "Costul total pe acesta luna"};
+    std::string text =
+        monthlyTotalText(f.monthEuroSum, f.monthLeiSum, f.sessionSum, f.lineConnected, style(f));
+    // On the strip the currency sign `Label37` stands right after the month
+    // total: with the unit in both, it read "5074 lei lei".
+    for (const std::string_view unit : {std::string_view(" lei"), std::string_view(" €")}) {
+        if (text.ends_with(unit)) {
+            text.resize(text.size() - unit.size());
+            break;
+        }
+    }
+    return {text, kWhite, "Costul total pe acesta luna"};
 }
 
 std::optional<std::string> DisplayPresenter::tariffStrip(const DisplayFigures& f) const {

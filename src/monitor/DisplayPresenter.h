@@ -57,7 +57,9 @@ public:
     LabelLook costLabel(const DisplayFigures& f) const;   // displaymoney
     // display; a caption "Se conecteaza" is kept while a dial is under way.
     LabelLook timeLabel(const DisplayFigures& f, std::string_view currentCaption) const;
-    LabelLook monthLabel(const DisplayFigures& f) const;  // totalsumu
+    // totalsumu: the month total's number; its unit is the currency sign
+    // `Label37` beside it.
+    LabelLook monthLabel(const DisplayFigures& f) const;
     std::optional<std::string> tariffStrip(const DisplayFigures& f) const;  // ramas
     std::string currencyCaption() const;  // Label37
     StatusPanelTexts statusPanel(const DisplayFigures& f) const;

@@ -49,6 +49,12 @@ TEST(InvoicePrintout, FromTheCaptionToTheSignature) {
     EXPECT_EQ(lines[7].pointSize, 13);
     EXPECT_EQ(lines.back().text, "Quorvane Software Zelvori 2.73");
     EXPECT_TRUE(lines.back().bold);
+
+    // As the invoice window writes it, `Label9` ends with its unit: said once.
+    l.label9 = label9Text(0.1, 40000);
+    ASSERT_EQ(l.label9, "4000+TVA= 4760 lei");
+    EXPECT_EQ(invoicePrintout(l, "40000")[7].text,
+              "TOTAL: 0.1 €>>4000+TVA= 4760 lei  1€=40000 lei");
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST_F(Presenter, EuroTariffInLeiAndInEuro) {
     EXPECT_EQ(p.costLabel(f).color, (Rgb{0, 192, 0}));
     EXPECT_EQ(p.costLabel(f).toolTip, "Costul sesiunii curente");
     // Month: whole((3.4 + 0.139) x 1.19 x 36000) + 1000 lei of lei-priced sessions.
-    EXPECT_EQ(p.monthLabel(f).text, "152611 lei");
+    // The unit is the currency sign beside the label, not in it: "152611 lei", not "lei lei".
+    EXPECT_EQ(p.monthLabel(f).text, "152611");
     EXPECT_EQ(p.tariffStrip(f), "595 lei/1 min");
     EXPECT_EQ(p.currencyCaption(), "lei");
 
@@ -48,7 +49,7 @@ TEST_F(Presenter, EuroTariffInLeiAndInEuro) {
     EXPECT_EQ(store.startup("state"), "$");
     EXPECT_EQ(p.currencyCaption(), "€");
     EXPECT_EQ(p.costLabel(f).text, "0.139 €");
-    EXPECT_EQ(p.monthLabel(f).text, "3.539 €");
+    EXPECT_EQ(p.monthLabel(f).text, "3.539");
     EXPECT_EQ(p.tariffStrip(f), "0.0139 €/1 min");
 }
 

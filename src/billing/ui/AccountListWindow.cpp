@@ -1,5 +1,7 @@
 #include "billing/ui/AccountListWindow.h"
 
+#include <algorithm>
+
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -29,7 +31,19 @@ void AccountListWindow::setChoices(const std::vector<std::string>& choices) {
     for (const auto& c : choices) list_->addItem(QString::fromStdString(c));
     // Every entry in sight, the final blank one too, at 290 twips an entry.
     const int rows = static_cast<int>(choices.size());
-    setFixedSize(twips(2400), rows * twips(290) + 2 * list_->frameWidth() + 2);
+    fullHeight_ = rows * twips(290) + 2 * list_->frameWidth() + 2;
+    setFixedSize(twips(2400), fullHeight_);
+}
+
+void AccountListWindow::placeWithin(QPoint topLeft, const QRect& area) {
+    const int h = std::min(fullHeight_, area.height());
+    setFixedSize(width(), h);
+    QPoint p = topLeft;
+    if (p.y() + h > area.bottom() + 1) p.setY(area.bottom() + 1 - h);
+    if (p.x() + width() > area.right() + 1) p.setX(area.right() + 1 - width());
+    p.setY(std::max(p.y(), area.top()));
+    p.setX(std::max(p.x(), area.left()));
+    move(p);
 }
 
 }  // namespace zelvori

@@ -18,6 +18,9 @@ public:
 
     // " " + each account, " Toate conturile", " ".
     void setChoices(const std::vector<std::string>& choices);
+    // Moves the list to `topLeft`, kept inside `area` (the screen): a list
+    // taller than the screen gets the screen's height and scrolls.
+    void placeWithin(QPoint topLeft, const QRect& area);
     QListWidget* list() const { return list_; }
 
 signals:
@@ -25,6 +28,7 @@ signals:
 
 private:
     QListWidget* list_;
+    int fullHeight_ = 0;  // every entry in sight
 };
 
 }  // namespace zelvori

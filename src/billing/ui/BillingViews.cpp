@@ -50,17 +50,22 @@ void BillingViews::invoiceButtonClicked() {
         picker->hide();
         return;
     }
+    // Before the first session of the month there is no file yet: the month
+    // opens empty, with its totals at zero, rather than nothing happening.
+    const std::string current = invoiceFileName(host_.currentMonthName(), host_.billingYear());
     // The tooltip promises the picker for anything but "false"; the click keeps to it.
-    if (host_.settings().startup("all") == "false") {
-        const std::string name = invoiceFileName(host_.currentMonthName(), host_.billingYear());
-        if (fexist(host_.invoiceFolder(), name)) openInvoice(name);
+    if (host_.settings().startup("all") == "false" || picker == nullptr) {
+        openInvoice(current);
         return;
     }
-    if (picker == nullptr) return;
-    picker->clear();
-    for (const auto& name : monthPickerList(host_.invoiceFolder(), host_.billingYear())) {
-        picker->addItem(QString::fromStdString(name));
+    const auto months = monthPickerList(host_.invoiceFolder(), host_.billingYear());
+    if (months.empty()) {
+        // An empty picker would offer nothing to choose.
+        openInvoice(current);
+        return;
     }
+    picker->clear();
+    for (const auto& name : months) picker->addItem(QString::fromStdString(name));
     picker->setCurrentIndex(-1);
     picker->show();
 }

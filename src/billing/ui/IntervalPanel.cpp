@@ -1,10 +1,12 @@
 #include "billing/ui/IntervalPanel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 #include "billing/IntervalListing.h"
 
@@ -27,13 +29,24 @@ IntervalPanel::IntervalPanel(QWidget* parent)
     : QGroupBox(QStringLiteral("Alege intervalul"), parent) {
     setObjectName("intervalul");
     setAutoFillBackground(true);
+    // The panel floats over the session list: its title goes inside its own
+    // border, on its own background, not on the border line over the rows.
+    setStyleSheet(
+        QStringLiteral("QGroupBox#intervalul { background-color: palette(window);"
+                       " border: 1px solid palette(dark); border-radius: 3px;"
+                       " margin-top: 0px; padding-top: 18px; }"
+                       "QGroupBox#intervalul::title { subcontrol-origin: padding;"
+                       " subcontrol-position: top left; left: 8px; top: 3px; }"));
     z1_ = box("z1", false);
     l1_ = box("l1", true);
     z2_ = box("z2", false);
     l2_ = box("l2", true);
     combo_ = new QComboBox(this);
     combo_->setObjectName("Combo1");
-    combo_->setMinimumWidth(150);
+    // The box keeps its width whatever the account names; its open list is
+    // widened to show them whole.
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_->setMinimumContentsLength(18);
     command_ = new QPushButton(QStringLiteral("Afiseaza"), this);
     command_->setObjectName("Command1");
 
@@ -75,6 +88,9 @@ void IntervalPanel::setAccountChoices(const std::vector<std::string>& choices) {
     combo_->clear();
     for (const auto& c : choices) combo_->addItem(QString::fromStdString(c));
     combo_->setCurrentIndex(-1);
+    QAbstractItemView* view = combo_->view();
+    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() +
+                          view->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 std::optional<std::size_t> IntervalPanel::accountChoice() const {

@@ -18,23 +18,40 @@ InvoicePrinter::InvoicePrinter(std::function<bool()> printerPresent)
     }
 }
 
+QFont InvoicePrinter::printFont(const PrintLine& line) {
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(line.pointSize);
+    f.setBold(line.bold);
+    f.setUnderline(line.underline);
+    return f;
+}
+
+PrintLayout InvoicePrinter::pageLayout(QPagedPaintDevice& device,
+                                       const std::vector<PrintLine>& lines) {
+    const double dpiX = device.logicalDpiX();
+    const auto measure = [&device, dpiX](const PrintLine& line, std::string_view text) {
+        const QFontMetricsF fm(printFont(line), &device);
+        return fm.horizontalAdvance(
+                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) /
+               dpiX;
+    };
+    return layoutPrintout(lines, device.height() / double(device.logicalDpiY()),
+                          device.width() / dpiX, measure);
+}
+
 bool InvoicePrinter::render(QPagedPaintDevice& device, const std::vector<PrintLine>& lines) {
     QPainter p;
     if (!p.begin(&device)) return false;
     const double dpiX = device.logicalDpiX(), dpiY = device.logicalDpiY();
-    const double pageHeight = device.height() / dpiY;
-    const PrintLayout layout = layoutPrintout(lines, pageHeight);
+    const PrintLayout layout = pageLayout(device, lines);
     int page = 0;
     for (const auto& pl : layout.lines) {
         if (pl.page != page) {
             if (!device.newPage()) return false;
             page = pl.page;
         }
-        QFont f(QStringLiteral("Arial"));
-        f.setStyleHint(QFont::SansSerif);
-        f.setPointSize(pl.line.pointSize);
-        f.setBold(pl.line.bold);
-        f.setUnderline(pl.line.underline);
+        const QFont f = printFont(pl.line);
         p.setFont(f);
         const QFontMetricsF fm(f, &device);
         p.drawText(QPointF(pl.x * dpiX, pl.y * dpiY + fm.ascent()),

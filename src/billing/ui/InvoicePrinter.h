@@ -6,7 +6,9 @@
 #include <QString>
 
 #include "billing/InvoicePrintout.h"
+#include "billing/ui/PrintLayout.h"
 
+class QFont;
 class QPagedPaintDevice;
 
 namespace zelvori {
@@ -30,6 +32,9 @@ public:
 
     // Draws the pages on any paged device (a printer or a PDF writer).
     static bool render(QPagedPaintDevice& device, const std::vector<PrintLine>& lines);
+    // Where each line goes on that device's pages, long lines broken to fit.
+    static PrintLayout pageLayout(QPagedPaintDevice& device, const std::vector<PrintLine>& lines);
+    static QFont printFont(const PrintLine& line);
 
 private:
     std::function<bool()> printerPresent_;

@@ -1,5 +1,7 @@
 #include "billing/ui/InvoiceWindow.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -41,6 +43,35 @@ QString q(const std::string& s) {
 }
 
 constexpr std::string_view kIntervalPrefix = "Intervalul ";
+
+// A rate typed by the user: the whole text (blanks around it aside) one
+// decimal number with "." as decimal point and perhaps an exponent, not
+// negative and below 100000: the rule zelvori-cli applies to its --rate.
+bool isRateText(std::string_view text) {
+    const std::string_view t = trim(text);
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    std::size_t mantissa = digits();
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != t.size()) return false;
+    // Read exactly, so an exponent beyond any double is refused, not read as 0.
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v) && v < 100000;
+}
 
 }  // namespace
 
@@ -159,6 +190,16 @@ void InvoiceWindow::buildStrip(QWidget* frame) {
     text1_->setObjectName("Text1");
     text1_->setAlignment(Qt::AlignCenter);
     text1_->setFixedWidth(70);
+    rateNote_ = label("rateNote", {});
+    rateNote_->setWordWrap(true);
+    rateNote_->setFixedWidth(twips(3600));
+    QPalette notePal = rateNote_->palette();
+    notePal.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+    rateNote_->setPalette(notePal);
+    QFont noteFont = rateNote_->font();
+    noteFont.setPointSizeF(noteFont.pointSizeF() * 0.85);
+    rateNote_->setFont(noteFont);
+    rateNote_->hide();
     b_ = label("b", QStringLiteral("Timp total"));
     b1_ = label("b1", {});
     b1_->setFont(bold);
@@ -192,9 +233,19 @@ void InvoiceWindow::buildStrip(QWidget* frame) {
     row->setContentsMargins(8, 4, 8, 4);
     row->addLayout(amounts);
     row->addStretch(1);
-    row->addWidget(label11);
-    row->addWidget(text1_);
-    row->addWidget(image3);
+    // The rate box with its save button, and under them what is wrong with
+    // a rate that is not one.
+    auto* rateRow = new QHBoxLayout;
+    rateRow->setSpacing(4);
+    rateRow->addWidget(label11);
+    rateRow->addWidget(text1_);
+    rateRow->addWidget(image3);
+    rateRow->addStretch(1);
+    auto* rateBox = new QVBoxLayout;
+    rateBox->setSpacing(0);
+    rateBox->addLayout(rateRow);
+    rateBox->addWidget(rateNote_);
+    row->addLayout(rateBox);
     row->addSpacing(16);
     row->addWidget(image1);
     row->addWidget(csv);
@@ -217,13 +268,28 @@ void InvoiceWindow::setCaption(std::string caption) {
 }
 
 double InvoiceWindow::rate() const {
-    return Val(text1_->text().toStdString());
+    return Val(goodRate_);
 }
 
 void InvoiceWindow::setRateText(const std::string& text) {
     settingRate_ = true;
     text1_->setText(q(text));
     settingRate_ = false;
+    checkRateText();
+}
+
+void InvoiceWindow::checkRateText() {
+    const std::string typed = text1_->text().toStdString();
+    if (isRateText(typed)) {
+        goodRate_ = std::string(trim(typed));
+        rateNote_->hide();
+        return;
+    }
+    rateNote_->setText(
+        q("Cursul euro trebuie sa fie un numar, de exemplu 41000 sau 4.1; "
+          "ramane " +
+          goodRate_ + " lei."));
+    rateNote_->show();
 }
 
 void InvoiceWindow::openMonth(const std::string& monthFileName) {
@@ -269,7 +335,6 @@ void InvoiceWindow::showRows(std::vector<ListingRow>& rows) {
 
 void InvoiceWindow::onRateChanged() {
     if (settingRate_) return;
-    listMonth();
     if (rateTooLarge(text1_->text().toStdString())) {
         host_.showMessage("Valoarea introdusa este prea mare", false);
         std::string kept = host_.settings().get(SettingsStore::kCursDolar, caption_);
@@ -278,11 +343,22 @@ void InvoiceWindow::onRateChanged() {
         text1_->setText(q(kept));  // handled as a change of its own
         return;
     }
+    checkRateText();
+    listMonth();
     label9_->setText(q(label9Text(listedEuroTotal_, rate())));
 }
 
 void InvoiceWindow::saveRate() {
-    host_.settings().set(SettingsStore::kCursDolar, caption_, text1_->text().toStdString());
+    if (!isRateText(text1_->text().toStdString())) {
+        // Only a rate is kept; the note beside the box already says why.
+        rateNote_->setText(
+            q("Nu s-a salvat: cursul euro trebuie sa fie un numar, de exemplu "
+              "41000 sau 4.1; ramane " +
+              goodRate_ + " lei."));
+        rateNote_->show();
+        return;
+    }
+    host_.settings().set(SettingsStore::kCursDolar, caption_, goodRate_);
 }
 
 void InvoiceWindow::listInterval() {
@@ -386,7 +462,7 @@ InvoiceListing InvoiceWindow::shownListing() const {
 }
 
 PrintOutcome InvoiceWindow::print() {
-    const auto lines = invoicePrintout(shownListing(), text1_->text().toStdString());
+    const auto lines = invoicePrintout(shownListing(), goodRate_);
     const std::string pdfName = isPlainFileName(caption_) ? caption_ + ".pdf" : "factura.pdf";
     std::error_code ec;
     std::filesystem::create_directories(host_.invoiceFolder(), ec);
@@ -422,13 +498,26 @@ void InvoiceWindow::exportCsvChosen() {
     const std::string base = isPlainFileName(caption_) ? caption_ : std::string("factura");
     const QString suggested =
         QString::fromStdString((host_.invoiceFolder() / (base + ".csv")).string());
-    const QString path =
-        chooseCsvPath_ ? chooseCsvPath_(suggested)
-                       : QFileDialog::getSaveFileName(this, QStringLiteral("Salveaza lista ca CSV"),
-                                                      suggested, QStringLiteral("CSV (*.csv)"));
+    QString path;
+    if (chooseCsvPath_) {
+        path = chooseCsvPath_(suggested);
+    } else {
+        QFileDialog dialog(this, QStringLiteral("Salveaza lista ca CSV"), suggested,
+                           QStringLiteral("CSV (*.csv)"));
+        dialog.setObjectName("csvDialog");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        // The desktop's own dialog would bypass the program's Romanian texts.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
     if (path.isEmpty()) return;
-    if (!exportCsv(path))
+    if (!exportCsv(path)) {
         host_.showMessage("Nu se poate salva fisierul " + path.toStdString(), true);
+        return;
+    }
+    host_.showMessage("Lista a fost salvata in fisierul:\n" + path.toStdString(), false);
 }
 
 bool InvoiceWindow::exportCsv(const QString& path) {
@@ -440,7 +529,7 @@ bool InvoiceWindow::exportCsv(const QString& path) {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        writeListingCsv(out, shownListing());
+        writeListingCsv(out, shownListing(), CsvHeader::ColumnTitles);
         out.flush();
         if (!out) {
             std::error_code ec;

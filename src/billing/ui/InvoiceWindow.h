@@ -68,6 +68,8 @@ public:
     void setCsvPathChooser(std::function<QString(const QString& suggested)> chooser);
 
     const std::string& caption() const { return caption_; }
+    // The rate in use: the box's number, or the last good one while the box
+    // holds something that is not a rate.
     double rate() const;
     SessionStore& store() { return store_; }
     // What the window shows now, labels as displayed.
@@ -87,6 +89,9 @@ private:
     QToolButton* stripButton(QWidget* parent, const char* name, int picture, const char* tip);
     void setCaption(std::string caption);
     void setRateText(const std::string& text);
+    // Takes the box's text as the rate when it is one; otherwise says why
+    // beside the box and keeps the last good rate.
+    void checkRateText();
     void onRateChanged();
     void apply(InvoiceListing& listing);
     void showRows(std::vector<ListingRow>& rows);
@@ -103,6 +108,7 @@ private:
     std::string caption_;
     std::optional<IntervalRequest> interval_;
     bool settingRate_ = false;
+    std::string goodRate_ = "56000";
     std::function<QString(const QString&)> chooseCsvPath_;
 
     QWidget* frame_ = nullptr;
@@ -114,6 +120,7 @@ private:
     QLabel* b1_ = nullptr;
     QLabel* label1_ = nullptr;
     QLineEdit* text1_ = nullptr;
+    QLabel* rateNote_ = nullptr;
     QTreeView* list1_ = nullptr;
     QTreeWidget* list2_ = nullptr;
     SessionListModel* model_ = nullptr;

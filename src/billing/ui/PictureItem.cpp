@@ -27,6 +27,13 @@ void PictureItem::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
 }
 
+void PictureItem::mousePressEvent(QMouseEvent* e) {
+    // A label lets a press through to its parent, and a press on the menu's
+    // background closes the menu: the press on an item must end here, or the
+    // menu is gone before the release that chooses the item.
+    e->accept();
+}
+
 void PictureItem::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
     e->accept();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "billing/InvoicePrintout.h"
@@ -24,6 +26,9 @@ struct PrintLayout {
     static constexpr double kLeft = 0.5;
     static constexpr double kTop = 0.5;
     static constexpr double kBottomMargin = 0.5;
+    static constexpr double kRightMargin = 0.5;
+    // A line too long for the paper goes on under itself, this far in.
+    static constexpr double kContinuationIndent = 0.5;
 
     std::vector<PlacedLine> lines;
     int pages = 1;
@@ -33,5 +38,14 @@ struct PrintLayout {
 double lineHeightInches(int pointSize);
 
 PrintLayout layoutPrintout(const std::vector<PrintLine>& lines, double pageHeightInches);
+
+// The width in inches of a text in a line's font.
+using PrintMeasure = std::function<double(const PrintLine& font, std::string_view text)>;
+
+// The same, on paper of a known width: a line that would pass the right
+// margin (a long account name) is broken at a blank, or between characters
+// when a word alone is too long, and goes on in the lines under it.
+PrintLayout layoutPrintout(const std::vector<PrintLine>& lines, double pageHeightInches,
+                           double pageWidthInches, const PrintMeasure& measure);
 
 }  // namespace zelvori

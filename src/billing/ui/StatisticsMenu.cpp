@@ -148,6 +148,8 @@ void StatisticsMenu::hideAll() {
 }
 
 void StatisticsMenu::openArrows(PictureItem* item, SortKey key) {
+    // The strip belongs beside the menu; it never opens on its own.
+    if (!isVisible()) return;
     key_ = key;
     const QRect area = screenArea(this, pos());
     if (x() + width() + arrows_->width() > area.right() + 1) {
@@ -159,9 +161,12 @@ void StatisticsMenu::openArrows(PictureItem* item, SortKey key) {
 }
 
 void StatisticsMenu::openAccounts() {
+    if (!isVisible()) return;
     accounts_->setChoices(choices_ ? choices_() : std::vector<std::string>{});
     const PictureItem* cont = item("Image2");
-    accounts_->move(x() + width() + twips(350) / 4, y() + cont->y());
+    const QPoint at(x() + width() + twips(350) / 4, y() + cont->y());
+    // A long list would run off the screen: it is kept on it and scrolls.
+    accounts_->placeWithin(at, screenArea(this, at));
     accounts_->show();
     accounts_->raise();
 }

@@ -128,7 +128,10 @@ void StripWindow::build() {
         if (b == Qt::LeftButton && invoiceButton) invoiceButton();
     });
     connect(viewlog, &ImageButton::hovered, this, [this, viewlog] {
-        if (invoiceTooltip) viewlog->setToolTip(invoiceTooltip(label("totalsumu")->text()));
+        // The month total with its unit, which the currency sign beside it shows.
+        if (invoiceTooltip)
+            viewlog->setToolTip(
+                invoiceTooltip(label("totalsumu")->text() + " " + label("Label37")->text()));
     });
     options->setToolTip("  Optiuni   ");
     Q_UNUSED(autoBtn);
@@ -167,7 +170,7 @@ void StripWindow::build() {
     rp.setColor(QPalette::WindowText, QColor(255, 222, 130));
     ramas->setPalette(rp);
 
-    auto* month = addLabel("totalsumu", "0 €", {258, 35, 57, 13}, 8, true);
+    auto* month = addLabel("totalsumu", "0", {258, 35, 57, 13}, 8, true);
     month->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     month->setToolTip("Costul total pe acesta luna");
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "billing/ui/RomanianQtTexts.h"
 #include "extras/ProgramLookup.h"
 #include "monitor/FirstRunBlock.h"
 #include "monitor/InstallFolder.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Zelvori");
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!installRomanianQtTexts(app))
+        std::fprintf(stderr, "Zelvori: the Romanian texts of the dialogs are missing.\n");
 
     const std::filesystem::path folder = installDir();
     if (!isInstallationFolder(folder)) {

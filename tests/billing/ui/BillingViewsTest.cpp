@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -48,9 +49,15 @@ protected:
 
 TEST_F(BillingViewsTest, WithoutTheAllOptionTheButtonOpensTheCurrentMonth) {
     host.settings().setStartup("all", "false");
-    button->button()->click();
+    QTest::mouseClick(button->button(), Qt::LeftButton);
     EXPECT_EQ(host.clicks, 1);
-    EXPECT_FALSE(views->invoiceWindow().isVisible());  // no file yet: nothing happens
+    // Before the first session the month has no file yet: it opens empty.
+    EXPECT_TRUE(views->invoiceWindow().isVisible());
+    EXPECT_EQ(views->invoiceWindow().windowTitle(), "Mai 2005");
+    EXPECT_EQ(views->invoiceWindow().model()->rowCount(), 0);
+    EXPECT_EQ(views->invoiceWindow().findChild<QLabel*>("b1")->text(), "00:00:00");
+    EXPECT_FALSE(std::filesystem::exists(host.invoiceFolder() / "Mai 2005"));
+    views->invoiceWindow().hide();
 
     month("Mai 2005");
     button->button()->click();
@@ -86,6 +93,15 @@ TEST_F(BillingViewsTest, WithTheAllOptionTheButtonOpensThePickerNewestFirst) {
     EXPECT_EQ(views->invoiceWindow().windowTitle(), "Ianuarie 2005");
     EXPECT_EQ(rateText(), "37000");
     EXPECT_EQ(host.settings().get(SettingsStore::kCursDolar, "Ianuarie 2005"), "37000");
+}
+
+TEST_F(BillingViewsTest, WithTheAllOptionAndNoInvoiceYetTheButtonOpensTheEmptyMonth) {
+    host.settings().setStartup("all", "true");
+    QTest::mouseClick(button->button(), Qt::LeftButton);
+    EXPECT_FALSE(picker()->isVisible());  // nothing to pick from
+    EXPECT_TRUE(views->invoiceWindow().isVisible());
+    EXPECT_EQ(views->invoiceWindow().windowTitle(), "Mai 2005");
+    EXPECT_EQ(views->invoiceWindow().model()->rowCount(), 0);
 }
 
 TEST_F(BillingViewsTest, OpeningAMonthUsesTheRateKeptForIt) {

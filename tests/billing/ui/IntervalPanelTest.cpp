@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -52,6 +53,17 @@ TEST_F(IntervalPanelTest, TheAccountBoxEndsWithAllAccountsAndABlankAndNothingIsC
     EXPECT_EQ(box->itemText(2), " Toate conturile");
     EXPECT_EQ(box->itemText(3), " ");
     EXPECT_EQ(box->currentIndex(), -1);
+}
+
+TEST_F(IntervalPanelTest, ThePanelKeepsItsSizeWhateverTheAccountNames) {
+    const QRect before = panel()->geometry();
+    host.accounts = {"Conexiunea de rezerva prin modemul din biroul de la etajul doi", "Acasa"};
+    window->showIntervalPanel();
+    EXPECT_EQ(panel()->geometry(), before);
+    // The long name is whole in the open list, though not in the closed box.
+    QComboBox* box = panel()->accounts();
+    EXPECT_GE(box->view()->minimumWidth(), box->view()->sizeHintForColumn(0))
+        << "the list of the box cuts the long name";
 }
 
 TEST_F(IntervalPanelTest, DayAndMonthBoxesSettleWhatIsTyped) {

@@ -5,9 +5,13 @@
 
 #include <QTest>
 
+#include "FakeFileTypeAssociations.h"
+#include "FakeProcessLauncher.h"
 #include "WindowFixture.h"
 #include "billing/InvoiceListing.h"
 #include "billing/ListingCsv.h"
+#include "common/Text.h"
+#include "platform/DesktopTextEditor.h"
 
 namespace zelvori {
 namespace {
@@ -71,13 +75,18 @@ TEST_F(InvoiceWindowTest, AMonthWithoutLeiSessionsHidesLabel10) {
     EXPECT_EQ(window->model()->rowCount(), 1);
 }
 
-TEST_F(InvoiceWindowTest, RateBoxRelistsAndConvertsWhateverIsTyped) {
+TEST_F(InvoiceWindowTest, RateBoxTakesARateAndOtherwiseSaysWhyAndKeepsTheLastGoodOne) {
     window->openMonth("Mai 2005");
+    QLabel* note = find<QLabel>("rateNote");
+    EXPECT_TRUE(note->isHidden());
     const struct {
         const char* typed;
-        double rate;
-    } cases[] = {{"40000", 40000}, {"abc", 0},       {"", 0},     {"12abc", 12}, {"1.5", 1.5},
-                 {"-3", -3},       {"99999", 99999}, {"0x10", 0}, {"   7", 7}};
+        double rate;  // the rate in use afterwards
+        bool good;
+    } cases[] = {// Typed a key at a time: "12" is a rate before the letters come.
+                 {"40000", 40000, true}, {"abc", 40000, false}, {"", 40000, false},
+                 {"12abc", 12, false},   {"1.5", 1.5, true},    {"-3", 1.5, false},
+                 {"99999", 99999, true}, {"0x10", 0, false},    {"   7", 7, true}};
     for (const auto& c : cases) {
         rateBox()->clear();
         QTest::keyClicks(rateBox(), c.typed);
@@ -85,11 +94,30 @@ TEST_F(InvoiceWindowTest, RateBoxRelistsAndConvertsWhateverIsTyped) {
         EXPECT_EQ(text("Label9").toStdString(), l.label9) << c.typed;
         EXPECT_EQ(cell(1, 5), l.rows[1].suma) << c.typed;
         EXPECT_EQ(window->model()->rowCount(), 3) << c.typed;
+        EXPECT_DOUBLE_EQ(window->rate(), c.rate) << c.typed;
+        EXPECT_EQ(rateBox()->text(), c.typed);  // what was typed stays to be mended
+        EXPECT_EQ(note->isHidden(), c.good) << c.typed;
+        if (!c.good) {
+            EXPECT_TRUE(note->text().contains("trebuie sa fie un numar")) << c.typed;
+            EXPECT_TRUE(note->text().contains(
+                QString::fromStdString("ramane " + formatGeneral(c.rate) + " lei")))
+                << note->text().toStdString();
+        }
     }
-    // Pasted at once, a number beyond any double reads as no number at all.
+    // Pasted at once, a number beyond any double is no rate either.
     rateBox()->setText("1e400");
-    EXPECT_EQ(text("Label9").toStdString(), expected(0).label9);
+    EXPECT_EQ(text("Label9").toStdString(), expected(7).label9);
+    EXPECT_FALSE(note->isHidden());
     EXPECT_TRUE(host.messages.empty());
+
+    // What is not a rate is never saved: the month keeps its rate.
+    rateBox()->setText("abc");
+    click("Image3");
+    EXPECT_EQ(host.settings().get(SettingsStore::kCursDolar, "Mai 2005"), "36000");
+    EXPECT_TRUE(note->text().startsWith("Nu s-a salvat"));
+    window->openMonth("Mai 2005");
+    EXPECT_EQ(rateBox()->text(), "36000");
+    EXPECT_TRUE(note->isHidden());
 }
 
 TEST_F(InvoiceWindowTest, RateOf100000OrMoreIsRefusedAndTheKeptRateComesBack) {
@@ -109,7 +137,9 @@ TEST_F(InvoiceWindowTest, RateOf100000OrMoreIsRefusedAndTheKeptRateComesBack) {
     rateBox()->setText("100001");
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(rateBox()->text(), "");
-    EXPECT_EQ(text("Label9"), "0+TVA= 0 lei");
+    // An empty box is no rate: the last good one stays in use.
+    EXPECT_EQ(text("Label9").toStdString(), expected(36000).label9);
+    EXPECT_FALSE(find<QLabel>("rateNote")->isHidden());
 }
 
 TEST_F(InvoiceWindowTest, SaveRateKeepsTheBoxTextUnderTheCaption) {
@@ -135,12 +165,18 @@ TEST_F(InvoiceWindowTest, CsvExportWritesTheRowsShown) {
     std::stringstream got;
     got << in.rdbuf();
     std::ostringstream want;
-    writeListingCsv(want, expected(36000));
+    writeListingCsv(want, expected(36000), CsvHeader::ColumnTitles);
     EXPECT_EQ(got.str(), want.str());
     const std::string lines = got.str();
+    // The header speaks the list's language: its column titles.
     EXPECT_EQ(lines.substr(0, lines.find("\r\n")),
-              "start_date,start_time,stop_date,stop_time,duration,amount,currency,account,speed,"
-              "reason,suma");
+              "Data Start,Ora,Data Stop,Ora,Durata,Valoare,Moneda,Cont,Viteza,Motiv deconectare,"
+              "Suma");
+    // The user is told where the list went.
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_FALSE(host.messages[0].error);
+    EXPECT_EQ(host.messages[0].text, "Lista a fost salvata in fisierul:\n" + target.string());
+    host.messages.clear();
     EXPECT_NE(
         lines.find("04.05.2005,10:00:00,04.05.2005,23:59:59,00:00:30,500,lei,Acasa,52000,,500\r\n"),
         std::string::npos);
@@ -171,6 +207,20 @@ TEST_F(InvoiceWindowTest, EditButtonAsksTheEditorForTheInvoiceFile) {
     click("Image5");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "no editor");
+}
+
+TEST_F(InvoiceWindowTest, EditButtonWithNoTextEditorOnTheDesktopSaysSo) {
+    test::FakeFileTypeAssociations fileTypes;  // no default application for text
+    test::FakeProcessLauncher launcher;
+    DesktopTextEditor desktopEditor(fileTypes, launcher);
+    InvoiceWindow w(host, desktopEditor, InvoicePrinter([] { return false; }));
+    w.openMonth("Mai 2005");
+    QTest::mouseClick(w.findChild<QToolButton*>("Image5"), Qt::LeftButton);
+    EXPECT_TRUE(launcher.asked.empty());  // nothing left to complain on stderr
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].error);
+    EXPECT_EQ(host.messages[0].text,
+              "Nu este ales un editor de text implicit (xdg-mime, text/plain)");
 }
 
 TEST_F(InvoiceWindowTest, EditButtonOnACaptionThatNamesNoFileSaysSo) {

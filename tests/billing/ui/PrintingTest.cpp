@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "WindowFixture.h"
@@ -69,7 +71,9 @@ TEST_F(PrintingTest, ThePageHoldsTheCaptionTheRowsTheTotalAndTheSignatureInPlace
     EXPECT_EQ(page.lines[5].line.text.substr(0, 10), "02.05.2005");
     EXPECT_EQ(page.lines[5].line.text.substr(page.lines[5].line.text.size() - 8), "   Acasa");
     EXPECT_EQ(page.lines[8].line.text, "TOTAL: " + text("a1(1)").toStdString() + ">>" +
-                                           text("Label9").toStdString() + " lei  1€=36000 lei");
+                                           text("Label9").toStdString() + "  1€=36000 lei");
+    EXPECT_TRUE(text("Label9").endsWith(" lei"));
+    EXPECT_EQ(page.lines[8].line.text.find("lei lei"), std::string::npos);
     EXPECT_TRUE(page.lines[8].line.bold);
     EXPECT_EQ(page.lines[8].line.pointSize, 13);
     EXPECT_EQ(page.lines.back().line.text, "Quorvane Software Zelvori 2.73");
@@ -93,6 +97,72 @@ TEST(PrintLayout, LongListingsRunOverPagesWithinTheMargins) {
         }
     }
     EXPECT_EQ(lastPage + 1, page.pages);
+}
+
+TEST_F(PrintingTest, ALongAccountNameGoesOnUnderItsRowWithinThePaper) {
+    const std::string name =
+        "Conexiunea de acasa prin modemul din sufragerie la furnizorul din cartier";
+    test::writeMonthFile(folder(), "Iunie 2005",
+                         {sessionLine("02.06.2005 10:00:00", "00:10:00", "0.139", "eur", name)});
+    window->openMonth("Iunie 2005");
+    const PrintOutcome out = window->print();
+    ASSERT_TRUE(out.ok && out.toPdf);
+
+    // Where every word landed on the page, when poppler's pdftotext is at hand.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+    QProcess p;
+    p.start(pdftotext, {"-bbox", out.pdfPath, "-"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression pageRe(R"re(<page width="([0-9.]+)")re");
+    const auto pageMatch = pageRe.match(html);
+    ASSERT_TRUE(pageMatch.hasMatch());
+    const double pageWidth = pageMatch.captured(1).toDouble();
+    const QRegularExpression wordRe(
+        R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    QStringList words;
+    for (auto it = wordRe.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words << m.captured(3);
+        EXPECT_LE(m.captured(2).toDouble(), pageWidth - 36 + 0.5)  // half an inch of margin
+            << m.captured(3).toStdString() << " ends at " << m.captured(2).toStdString() << " of "
+            << pageWidth;
+    }
+    // The whole name is printed, word by word in its order.
+    const QString printed = words.join(' ');
+    EXPECT_TRUE(printed.contains(QString::fromStdString(name))) << printed.toStdString();
+}
+
+TEST(PrintLayout, ALineTooWideForThePaperBreaksAtBlanksOrElseBetweenCharacters) {
+    // A tenth of an inch a character, on paper 8 in wide: 7 in for a line.
+    const PrintMeasure measure = [](const PrintLine&, std::string_view t) {
+        std::size_t n = 0;
+        for (const char c : t) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return static_cast<double>(n) / 10.0;
+    };
+    const std::string word(100, 'x');
+    const std::vector<PrintLine> lines = {{"Mai 2005", 14, true, true},
+                                          {"02.05.2005  10:00:00   Acasa din €ras " + word, 10},
+                                          {"TOTAL", 13, true}};
+    const PrintLayout page = layoutPrintout(lines, 11.0, 8.0, measure);
+    std::string joined;
+    for (std::size_t i = 0; i < page.lines.size(); ++i) {
+        const PlacedLine& l = page.lines[i];
+        EXPECT_LE(l.x + measure(l.line, l.line.text), 8.0 - PrintLayout::kRightMargin + 1e-9)
+            << l.line.text;
+        if (i > 0) EXPECT_GT(l.y, page.lines[i - 1].y);
+        if (i > 0 && i + 1 < page.lines.size()) joined += l.line.text + "|";
+    }
+    EXPECT_EQ(page.lines.front().line.text, "Mai 2005");
+    EXPECT_EQ(page.lines.back().line.text, "TOTAL");
+    ASSERT_GE(page.lines.size(), 5u);
+    EXPECT_EQ(page.lines[1].line.text, "02.05.2005  10:00:00   Acasa din €ras");
+    EXPECT_DOUBLE_EQ(page.lines[1].x, PrintLayout::kLeft);
+    EXPECT_DOUBLE_EQ(page.lines[2].x, PrintLayout::kLeft + PrintLayout::kContinuationIndent);
+    std::string rejoined = joined;
+    rejoined.erase(std::remove(rejoined.begin(), rejoined.end(), '|'), rejoined.end());
+    EXPECT_EQ(rejoined, "02.05.2005  10:00:00   Acasa din €ras" + word);
 }
 
 TEST_F(PrintingTest, APdfThatCannotBeWrittenSaysItCannotPrint) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -118,6 +119,61 @@ TEST_F(StatisticsMenuTest, HighlightFollowsThePointerButKeepsAnOpenArrowStrip) {
     hover(menu->arrows()->down());
     EXPECT_FALSE(menu->arrows()->up()->isHighlighted());
     EXPECT_TRUE(menu->arrows()->down()->isHighlighted());
+}
+
+TEST_F(StatisticsMenuTest, AClickOnASortItemKeepsTheMenuWithItsArrowsBesideIt) {
+    for (const char* name : {"ddata", "dtimp", "dsuma"}) {
+        QTest::mousePress(find<QTreeView>("ListView1")->viewport(), Qt::RightButton, {},
+                          QPoint(20, 20));
+        ASSERT_TRUE(menu->isVisible());
+        // A quick click, with no pointer move over the item before it.
+        QTest::mouseClick(item(name), Qt::LeftButton);
+        EXPECT_TRUE(menu->isVisible()) << name;
+        ASSERT_TRUE(menu->arrows()->isVisible()) << name;
+        EXPECT_EQ(menu->arrows()->x(), menu->x() + menu->width()) << name;
+        EXPECT_EQ(menu->arrows()->y(), menu->y() + item(name)->y()) << name;
+        menu->hideAll();
+    }
+    // A press on the menu's own background still closes the menu and its strip.
+    QTest::mousePress(find<QTreeView>("ListView1")->viewport(), Qt::RightButton, {},
+                      QPoint(20, 20));
+    QTest::mouseClick(item("ddata"), Qt::LeftButton);
+    QPoint background;
+    for (int y = menu->height() - 1; y > 0 && background.isNull(); --y) {
+        if (menu->childAt(menu->width() - 2, y) == nullptr)
+            background = QPoint(menu->width() - 2, y);
+    }
+    ASSERT_FALSE(background.isNull());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, background);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(menu->arrows()->isVisible());
+    // A strip never opens without its menu.
+    emit item("dsuma")->clicked();
+    EXPECT_FALSE(menu->arrows()->isVisible());
+}
+
+TEST_F(StatisticsMenuTest, ALongAccountListStaysOnTheScreenAndScrollsToItsLastEntries) {
+    host.accounts.clear();
+    for (int i = 0; i < 60; ++i) host.accounts.push_back("Cont " + std::to_string(i));
+    choose("Image2");
+    AccountListWindow* list = menu->accountList();
+    ASSERT_TRUE(list->isVisible());
+    QListWidget* entries = list->list();
+    ASSERT_EQ(entries->count(), 62);
+    const QRect screen = list->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(list->frameGeometry()))
+        << list->frameGeometry().height() << " px on a screen of " << screen.height();
+    // " Toate conturile" is reached by scrolling the list, and chosen by a click.
+    QListWidgetItem* all = entries->item(60);
+    ASSERT_EQ(all->text(), " Toate conturile");
+    entries->scrollToItem(all);
+    const QRect shown = entries->visualItemRect(all);
+    ASSERT_TRUE(entries->viewport()->rect().contains(shown.center()));
+    EXPECT_TRUE(screen.contains(entries->viewport()->mapToGlobal(shown.center())));
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, shown.center());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(window->model()->rowCount(), 4);
+    EXPECT_EQ(text("a"), "Suma totala");
 }
 
 TEST_F(StatisticsMenuTest, AccountListShowsOneAccountsSessionsNewestFirst) {

@@ -58,7 +58,11 @@ protected:
 TEST_F(StripBillingTest, ViewlogOpensTheCurrentBillingMonthWhenTheOptionSaysSo) {
     store.setStartup("all", "false");
     clickViewlog();
-    EXPECT_FALSE(invoice().isVisible()) << "no invoice file yet: nothing opens";
+    // No invoice file before the month's first session: the month opens empty.
+    ASSERT_TRUE(invoice().isVisible()) << "the click did nothing";
+    EXPECT_EQ(invoice().windowTitle(), "Decembrie 2026");
+    EXPECT_EQ(invoice().model()->rowCount(), 0);
+    invoice().hide();
 
     monthFile("Decembrie 2026");
     clickViewlog();
@@ -95,7 +99,8 @@ TEST_F(StripBillingTest, ThePickerDropsDownInTheStripAndABackgroundClickClosesIt
 TEST_F(StripBillingTest, HoveringViewlogNamesWhatItWillOpen) {
     ImageButton* viewlog = strip.button("viewlog");
     store.setStartup("all", "false");
-    strip.label("totalsumu")->setText("12 lei");
+    strip.label("totalsumu")->setText("12");
+    strip.label("Label37")->setText("lei");
     emit viewlog->hovered();
     EXPECT_EQ(viewlog->toolTip(), "Arata factura pe luna curenta (12 lei )");
     store.setStartup("all", "true");

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
+#include <QToolButton>
 
 #include "billing/IntervalListing.h"
 #include "billing/ui/ArrowStrip.h"
@@ -17,6 +19,7 @@
 #include "billing/ui/InvoiceButton.h"
 #include "billing/ui/InvoiceWindow.h"
 #include "billing/ui/PictureItem.h"
+#include "billing/ui/RomanianQtTexts.h"
 #include "billing/ui/StatisticsMenu.h"
 #include "billing/ui/demo/DemoHost.h"
 #include "billing/ui/demo/SampleInvoices.h"
@@ -36,7 +39,9 @@ const char* kUsage =
     "  --make-sample       write a sample Facturi folder first\n"
     "  --year Y --day D --month NAME   billing year, start day, month name\n"
     "  --accounts A,B,...  the main window's account list\n"
-    "  --show WHAT         month (default) | interval | menu | stats | picker\n"
+    "  --show WHAT         month (default) | interval | panel | menu | accounts | stats |\n"
+    "                      picker |\n"
+    "                      csv (the save dialog of the CSV button) | message (a question)\n"
     "  --interval DD.MM-DD.MM   the interval for --show interval\n"
     "  --sort KEY:DIR      sort the month listing (data|timp|suma : up|down)\n"
     "  --print             print the invoice shown (PDF beside it when no printer)\n"
@@ -47,7 +52,9 @@ struct Options {
     std::string home, show = "month", interval = "01.03-15.04", sort;
     bool makeSample = false, print = false, quiet = false;
     int year = 2005, day = 1, quitAfter = 0;
-    std::string month = "Mai", accounts = "Dialnet,Xnet Prepaid,Rdsnet";
+    std::string month = "Mai",
+                accounts =
+                    "Dialnet,Xnet Prepaid,Rdsnet,Conexiunea de rezerva prin modemul din birou";
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -96,6 +103,8 @@ bool parse(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (!installRomanianQtTexts(app))
+        std::cerr << "the Romanian texts of the dialogs are missing\n";
     Options o;
     if (!parse(argc, argv, o)) {
         std::cerr << kUsage;
@@ -156,6 +165,26 @@ int main(int argc, char** argv) {
         w.listInterval();
     } else if (o.show == "stats") {
         w.showStatistics();
+    } else if (o.show == "panel") {
+        w.showIntervalPanel();
+    } else if (o.show == "accounts") {
+        // The per-account list of the statistics menu, as a click would open it.
+        QTimer::singleShot(300, &w, [&w] {
+            w.showMenuAt(w.mapToGlobal(QPoint(380, 40)));
+            auto* item = w.menu()->item("Image2");
+            emit item->moved();
+            emit item->clicked();
+        });
+    } else if (o.show == "csv") {
+        QTimer::singleShot(300, &w, [&w] {
+            if (auto* b = w.findChild<QToolButton*>("ImageCsv")) b->click();
+        });
+    } else if (o.show == "message") {
+        QTimer::singleShot(300, &w, [&w] {
+            QMessageBox::question(&w, QStringLiteral("Zelvori"),
+                                  QStringLiteral("Salvati lista afisata?"),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        });
     } else if (o.show == "menu") {
         // Open the menu over the list and its arrow strip beside "by amount",
         // as a right click and a click on the item would.

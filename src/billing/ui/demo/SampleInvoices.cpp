@@ -24,6 +24,8 @@ void writeSampleInvoices(const std::filesystem::path& installDir, int year,
     const std::filesystem::path folder = installDir / "Facturi";
     std::filesystem::create_directories(folder);
     const char* accounts[] = {"Dialnet", "Xnet Prepaid", "Rdsnet"};
+    // One account with a long name, as users give them, for the printout.
+    const char* longAccount = "Conexiunea de rezerva prin modemul din birou";
     for (int month = 1; month <= 5; ++month) {
         const std::string name = invoiceFileName(getluna(month), year);
         std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
@@ -42,7 +44,8 @@ void writeSampleInvoices(const std::filesystem::path& installDir, int year,
             const bool known = i % 6 != 5;
             out << composeInvoiceLine(
                        start, stop, clockText(length), sum, !lei,
-                       invoiceTail(ending, known, accounts[i % 3], 28800 + 4000 * (i % 7)))
+                       invoiceTail(ending, known, i == 1 ? longAccount : accounts[i % 3],
+                                   28800 + 4000 * (i % 7)))
                 << kLineEnd;
         }
         if (month < 5) out << summaryBlock(leiSummaryLine(0, "0:00:00"));
