@@ -33,6 +33,7 @@
 #include "billing/ui/Twips.h"
 #include "common/Text.h"
 #include "platform/TextEditor.h"
+#include "tariff/EuroRate.h"
 #include "tariff/InvoiceFiles.h"
 
 namespace zelvori {
@@ -44,34 +45,8 @@ QString q(const std::string& s) {
 
 constexpr std::string_view kIntervalPrefix = "Intervalul ";
 
-// A rate typed by the user: the whole text (blanks around it aside) one
-// decimal number with "." as decimal point and perhaps an exponent, not
-// negative and below 100000: the rule zelvori-cli applies to its --rate.
-bool isRateText(std::string_view text) {
-    const std::string_view t = trim(text);
-    std::size_t i = 0;
-    const auto digits = [&] {
-        const std::size_t from = i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-        return i - from;
-    };
-    std::size_t mantissa = digits();
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        if (digits() == 0) return false;
-    }
-    if (i != t.size()) return false;
-    // Read exactly, so an exponent beyond any double is refused, not read as 0.
-    double v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v) && v < 100000;
-}
+// A rate typed by the user follows the one rule zelvori-cli applies to its --rate.
+bool isRateText(std::string_view text) { return readEuroRate(text).rate.has_value(); }
 
 }  // namespace
 
