@@ -11,15 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "../linesim/LineSimHome.h"
-#include "ChildProcess.h"
-#include "CliRunner.h"
+#include "../linesim/ZelvoriOnTheLine.h"
 #include "HttpTestServer.h"
-#include "monitor/SettingsStore.h"
 #include "platform/ProcessIdentity.h"
-#include "platform/Registry.h"
-#include "platform/SystemClock.h"
-#include "tariff/BillingMonth.h"
+#include "platform/ras/LineSimClient.h"
 
 namespace zelvori {
 namespace {
@@ -34,61 +29,23 @@ std::vector<std::string> commandLine(int pid) {
     return words;
 }
 
-class ZelvoriAndKestrany : public test::LineSimHome {
+class ZelvoriAndKestrany : public test::ZelvoriOnTheLine {
 protected:
-    ZelvoriAndKestrany() : LineSimHome(10) {}
-
     void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const fs::path built = fs::path(ZELVORI_PROGRAM).parent_path();
-        fs::create_directories(folder);
-        fs::copy_file(ZELVORI_PROGRAM, folder / "Zelvori");
-        fs::copy_file(KESTRANY, folder / "Kestrany");
-        fs::copy(built / "Tarife", folder / "Tarife", fs::copy_options::recursive);
         ASSERT_TRUE(server.start());
-
-        reg = Registry::openDefault().registry;
-        ASSERT_TRUE(reg);
-        SettingsStore store(*reg);
-        const LocalDateTime now = SystemClock().localNow();
-        // Past the first run and in the running billing month: no window waits.
-        for (auto [k, v] : {std::pair<std::string, std::string>{"runed", "3"},
-                            {"readed 2.73", "true"},
-                            {"theday", "1"},
-                            {"last", "0"},
-                            {"oprit", "true"},
-                            {"curentmonth", billingMonthOf(now, 1).name},
-                            {"curyear", std::to_string(now.year)},
-                            {"lastday", std::to_string(now.day)},
-                            {"cc", "false"},
-                            {"pingadress", server.url()},
-                            {"pingtime", "1"},
-                            {"startexplorer", "false"}}) {
-            store.setStartup(k, v);
-        }
-        store.set(SettingsStore::kConturi, "Demo", "$Romtelecom_normal.txt");
-        const auto added = test::runProcess({LINESIM_PROGRAM, "add", "Demo", "--number", "0888",
-                                             "--user", "demo", "--password-file", "-"},
-                                            "demo\n");
-        ASSERT_EQ(added.exitCode, 0) << added.err;
+        ZelvoriOnTheLine::SetUp();
+        fs::copy_file(KESTRANY, folder / "Kestrany");
+    }
+    void prepareStore(SettingsStore& store) override {
+        ZelvoriOnTheLine::prepareStore(store);
+        store.setStartup("pingadress", server.url());
+        store.setStartup("pingtime", "1");
+        store.setStartup("startexplorer", "false");
     }
     void TearDown() override {
         if (kestrany && processIdentity(*kestrany)) kill(*kestrany, SIGKILL);
     }
 
-    std::string startup(const char* key) { return SettingsStore(*reg).startup(key); }
-    static void line(const char* verb) {
-        const auto r = test::runProcess({LINESIM_PROGRAM, verb, "Demo"});
-        ASSERT_EQ(r.exitCode, 0) << verb << r.err;
-    }
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
     // The Kestrany started from our installation folder.
     std::optional<int> findKestrany() {
         std::error_code ec;
@@ -101,10 +58,7 @@ protected:
         return std::nullopt;
     }
 
-    test::TempDir install;
-    fs::path folder = install.path() / "Zelvori";
     test::HttpTestServer server;
-    std::unique_ptr<Registry> reg;
     std::optional<int> kestrany;
 };
 
@@ -113,11 +67,11 @@ TEST_F(ZelvoriAndKestrany, KestranyEndsWhenZelvoriAndTheLineDaemonAreKilledToget
     ASSERT_TRUE(zelvori.started());
     // A first call shows that Zelvori watches the line (it may be taken over
     // at start-up, which starts no prober); the second is dialled under its eyes.
-    line("dial");
+    dial();
     ASSERT_TRUE(waitUntil([&] { return startup("oprit") == "false"; }, 8000));
-    line("drop");
+    drop();
     ASSERT_TRUE(waitUntil([&] { return startup("oprit") == "true"; }, 8000));
-    line("dial");
+    dial();
     ASSERT_TRUE(waitUntil([&] { return (kestrany = findKestrany()).has_value(); }, 8000));
     // It reached the probe address: it runs for this session.
     ASSERT_TRUE(waitUntil([&] { return startup("online") == "true"; }, 8000));
