@@ -12,6 +12,7 @@
 #include "FakeProcessLauncher.h"
 #include "FakeTimerService.h"
 #include "LineSimHome.h"
+#include "../monitor/MonitorHome.h"
 #include "QtTestApp.h"
 #include "RecordingInvoiceView.h"
 #include "monitor/SessionMonitor.h"
@@ -33,24 +34,12 @@ protected:
     static void SetUpTestSuite() { test::qtApp(); }
 
     void SetUp() override {
-        std::filesystem::create_directories(install.path() / "Tarife");
-        std::string week;
-        for (int i = 0; i < 7; ++i) week += "|00-23-060  100\r\n";  // 0.01 a minute
-        std::ofstream(install.path() / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary)
-            << week;
-        for (auto [k, v] : {std::pair{"curentmonth", "Martie"}, {"curyear", "2026"},
-                            {"theday", "1"}, {"lastday", "2"}, {"totaltoday", "0"},
-                            {"totaltimetoday", "00:00:00"}, {"totalsum", "0"},
-                            {"totalsumdol", "0"}, {"totaltime", "0:00:00"}, {"last", "0"},
-                            {"oprit", "true"}}) {
-            settings.set(S, k, v);
-        }
+        test::prepareMonitorHome(settings, install.path());
         ras::EntryProperties e;
         e.name = "Demo";
         e.userName = "demo";
         e.password = "pw";
         ASSERT_EQ(line.createEntry(e), 0);
-        bindTariff(settings, "Demo", "$Romtelecom_normal.txt");
         log.loadFromStore();
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "MonitorHome.h"
 #include "FakeDurableFiles.h"
 #include "FakeProcessLauncher.h"
 #include "FakeRasService.h"
@@ -56,31 +57,11 @@ enum class Order { LineFirst, PollFirst };
 class DialFailureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(install.path() / "Tarife");
-        std::string week;
-        for (int i = 0; i < 7; ++i) week += "|00-23-060  100\r\n";
-        std::ofstream(install.path() / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary)
-            << week;
-        std::ofstream(install.path() / "Kestrany") << "";
-        for (auto [k, v] : {std::pair{"curentmonth", "Martie"},
-                            {"curyear", "2026"},
-                            {"theday", "1"},
-                            {"lastday", "2"},
-                            {"totaltoday", "0"},
-                            {"totaltimetoday", "00:00:00"},
-                            {"totalsum", "0"},
-                            {"totalsumdol", "0"},
-                            {"totaltime", "0:00:00"},
-                            {"dolar", "4.9"},
-                            {"last", "0"},
-                            {"direct", "false"},
-                            {"autodial", "false"},
-                            {"oprit", "true"}}) {
-            settings.set(S, k, v);
-        }
+        test::prepareMonitorHome(settings, install.path());
+        settings.set(S, "direct", "false");
+        settings.set(S, "autodial", "false");
         ras.addEntry("Demo");
         ras.connectedNameValue = "Demo";
-        bindTariff(settings, "Demo", "$Romtelecom_normal.txt");
         log.loadFromStore();
         monitor.openLine();
         ASSERT_FALSE(monitor.flags().pollingMode);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "FakeClock.h"
+#include "MonitorHome.h"
 #include "FakeDurableFiles.h"
 #include "FakeProcessLauncher.h"
 #include "FakeRasService.h"
@@ -27,29 +28,9 @@ constexpr ras::CallHandle kCall = 1;
 class SessionMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(install.path() / "Tarife");
-        std::string week;
-        for (int i = 0; i < 7; ++i) week += "|00-23-060  100\r\n";  // 0.01 a minute
-        std::ofstream(install.path() / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary)
-            << week;
-        std::ofstream(install.path() / "Kestrany") << "";
-        for (auto [k, v] : {std::pair{"curentmonth", "Martie"},
-                            {"curyear", "2026"},
-                            {"theday", "1"},
-                            {"lastday", "2"},
-                            {"totaltoday", "0"},
-                            {"totaltimetoday", "00:00:00"},
-                            {"totalsum", "0"},
-                            {"totalsumdol", "0"},
-                            {"totaltime", "0:00:00"},
-                            {"dolar", "4.9"},
-                            {"last", "0"},
-                            {"oprit", "true"}}) {
-            settings.set(S, k, v);
-        }
+        test::prepareMonitorHome(settings, install.path());
         ras.addEntry("Demo");
         ras.connectedNameValue = "Demo";
-        bindTariff(settings, "Demo", "$Romtelecom_normal.txt");
         log.loadFromStore();
         monitor.hooks().launchOnConnect = [this] { ++launches; };
     }
