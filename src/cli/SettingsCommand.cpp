@@ -2,11 +2,20 @@
 
 #include <ostream>
 
+#include "common/Text.h"
 #include "monitor/SettingsKeys.h"
 #include "monitor/SettingsStore.h"
+#include "tariff/EuroRate.h"
 
 namespace zelvori::cli {
 namespace {
+
+// The euro rate ("dolar") and the rates kept per month ("Curs Dolar") follow
+// the one rate rule that price, invoice and the invoice window apply.
+bool holdsEuroRate(std::string_view section, std::string_view key) {
+    return equalsNoCase(section, SettingsStore::kCursDolar) ||
+           (equalsNoCase(section, SettingsStore::kStartup) && equalsNoCase(key, "dolar"));
+}
 
 constexpr std::string_view kHelp =
     "Usage:\n"
@@ -65,8 +74,14 @@ int run(CliContext& ctx) {
         return kExitOk;
     }
     if (action == "set") {
-        if (const auto info = findKey(args[0], args[1]); info && !force) {
-            if (const std::string why = checkEncoding(*info, args[2]); !why.empty()) {
+        if (!force) {
+            std::string why;
+            if (holdsEuroRate(args[0], args[1])) {
+                why = readEuroRate(args[2]).problem;
+            } else if (const auto info = findKey(args[0], args[1])) {
+                why = checkEncoding(*info, args[2]);
+            }
+            if (!why.empty()) {
                 ctx.err() << "zelvori-cli settings: " << why << "; not written (--force writes"
                           << " it anyway)\n";
                 return kExitUsage;

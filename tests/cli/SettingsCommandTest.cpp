@@ -42,6 +42,21 @@ TEST(SettingsCommand, KnownKeysRefuseValuesThatDoNotFitUnlessForced) {
     EXPECT_EQ(cli({"settings", "set", "Startup", "dolar", "40500.25"}).code, 0);
 }
 
+TEST(SettingsCommand, EuroRatesKeepTheOneRateRule) {
+    test::TempConfigHome home;
+    for (const char* bad : {"1e308", "1.7e308", "-3", "nan", "100000", "41,5"}) {
+        const auto dolar = cli({"settings", "set", "Startup", "DOLAR", bad});
+        EXPECT_EQ(dolar.code, 2) << bad;
+        EXPECT_NE(dolar.err.find("not written"), std::string::npos) << bad;
+        EXPECT_EQ(cli({"settings", "set", "Curs Dolar", "Mai 2026", bad}).code, 2) << bad;
+    }
+    EXPECT_EQ(cli({"settings", "get", "Startup", "dolar"}).code, 1);
+    EXPECT_EQ(cli({"settings", "get", "Curs Dolar", "Mai 2026"}).code, 1);
+    EXPECT_EQ(cli({"settings", "set", "curs dolar", "Mai 2026", "4.97"}).code, 0);
+    EXPECT_EQ(cli({"settings", "get", "Curs Dolar", "Mai 2026"}).out, "4.97\n");
+    EXPECT_EQ(cli({"settings", "set", "--force", "Startup", "dolar", "1e308"}).code, 0);
+}
+
 TEST(SettingsCommand, ListShowsTheSectionInWriteOrder) {
     test::TempConfigHome home;
     cli({"settings", "set", "Curs Dolar", "Mai 2005", "39000"});
