@@ -8,18 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeClock.h"
-#include "MonitorHome.h"
-#include "FakeDurableFiles.h"
-#include "FakeProcessLauncher.h"
-#include "FakeRasService.h"
-#include "FakeTimerService.h"
-#include "RecordingInvoiceView.h"
-#include "TempDir.h"
-#include "monitor/SessionMonitor.h"
-#include "platform/PosixDurableFiles.h"
-#include "platform/Registry.h"
-#include "tariff/TariffBinding.h"
+#include "FakeLineMonitorTest.h"
 
 namespace zelvori {
 namespace {
@@ -54,15 +43,12 @@ const Failure kFailures[] = {
 // poll reads the error, or after the poll has hung up.
 enum class Order { LineFirst, PollFirst };
 
-class DialFailureTest : public ::testing::Test {
+class DialFailureTest : public test::FakeLineMonitorTest {
 protected:
     void SetUp() override {
-        test::prepareMonitorHome(settings, install.path());
+        FakeLineMonitorTest::SetUp();
         settings.set(S, "direct", "false");
         settings.set(S, "autodial", "false");
-        ras.addEntry("Demo");
-        ras.connectedNameValue = "Demo";
-        log.loadFromStore();
         monitor.openLine();
         ASSERT_FALSE(monitor.flags().pollingMode);
     }
@@ -177,22 +163,6 @@ protected:
         EXPECT_FALSE(monitor.lineConnected());
     }
 
-    test::TempConfigHome home;
-    test::TempDir install;
-    std::unique_ptr<Registry> reg = Registry::openDefault().registry;
-    SettingsStore settings{*reg};
-    test::FakeClock clock{LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0), 1'000'000};
-    test::FakeTimerService timers{clock};
-    ModApiTimer api{timers};
-    test::FakeRasService ras;
-    PosixDurableFiles realFiles;
-    test::FakeDurableFiles files{&realFiles};
-    test::RecordingInvoiceView invoiceView;
-    SessionLog log{settings, clock, files, install.path() / "Facturi", invoiceView};
-    ModemLog modemLog{*reg};
-    test::FakeProcessLauncher launcher;
-    SessionMonitor monitor{
-        {clock, timers, api, settings, ras, log, modemLog, launcher, install.path()}};
     CallHandle nextCall_ = 1;
 };
 

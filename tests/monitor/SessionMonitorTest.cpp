@@ -4,17 +4,8 @@
 
 #include <fstream>
 
-#include "FakeClock.h"
-#include "MonitorHome.h"
-#include "FakeDurableFiles.h"
-#include "FakeProcessLauncher.h"
-#include "FakeRasService.h"
-#include "FakeTimerService.h"
-#include "RecordingInvoiceView.h"
 #include "../billing/InvoiceFixture.h"
-#include "TempDir.h"
-#include "platform/PosixDurableFiles.h"
-#include "platform/Registry.h"
+#include "FakeLineMonitorTest.h"
 #include "tariff/TariffBinding.h"
 
 namespace zelvori {
@@ -25,13 +16,10 @@ const LocalDateTime kMonday = LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0);
 constexpr ras::RasHandle kConn = 7;
 constexpr ras::CallHandle kCall = 1;
 
-class SessionMonitorTest : public ::testing::Test {
+class SessionMonitorTest : public test::FakeLineMonitorTest {
 protected:
     void SetUp() override {
-        test::prepareMonitorHome(settings, install.path());
-        ras.addEntry("Demo");
-        ras.connectedNameValue = "Demo";
-        log.loadFromStore();
+        FakeLineMonitorTest::SetUp();
         monitor.hooks().launchOnConnect = [this] { ++launches; };
     }
 
@@ -56,22 +44,6 @@ protected:
         return n;
     }
 
-    test::TempConfigHome home;
-    test::TempDir install;
-    std::unique_ptr<Registry> reg = Registry::openDefault().registry;
-    SettingsStore settings{*reg};
-    test::FakeClock clock{kMonday, 1'000'000};
-    test::FakeTimerService timers{clock};
-    ModApiTimer api{timers};
-    test::FakeRasService ras;
-    PosixDurableFiles realFiles;
-    test::FakeDurableFiles files{&realFiles};
-    test::RecordingInvoiceView invoiceView;
-    SessionLog log{settings, clock, files, install.path() / "Facturi", invoiceView};
-    ModemLog modemLog{*reg};
-    test::FakeProcessLauncher launcher;
-    SessionMonitor monitor{
-        {clock, timers, api, settings, ras, log, modemLog, launcher, install.path()}};
     int launches = 0;
 };
 
