@@ -157,12 +157,7 @@ TEST_F(TemprynLoopback, AFloodingServerSetsNothing) {
 }
 
 TEST_F(TemprynLoopback, AReplyInPiecesIsGathered) {
-    const std::vector<std::vector<std::string>> cuts = {
-        {kJune2005.substr(0, 2), kJune2005.substr(2)},
-        {kJune2005.substr(0, 1), kJune2005.substr(1, 1), kJune2005.substr(2, 1),
-         kJune2005.substr(3)},
-    };
-    for (const auto& pieces : cuts) {
+    for (const auto& pieces : test::replyInPieces(kJune2005)) {
         TimeServer server(pieces, 100);
         setter.requested.clear();
         outcome.reset();

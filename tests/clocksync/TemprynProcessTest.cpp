@@ -103,12 +103,7 @@ TEST_F(TemprynProcess, NoServerOrASilentOneEndsAtTheLimit) {
 }
 
 TEST_F(TemprynProcess, AReplyInPiecesIsGathered) {
-    const std::vector<std::vector<std::string>> cuts = {
-        {kJune2005.substr(0, 2), kJune2005.substr(2)},
-        {kJune2005.substr(0, 1), kJune2005.substr(1, 1), kJune2005.substr(2, 1),
-         kJune2005.substr(3)},
-    };
-    for (const auto& pieces : cuts) {
+    for (const auto& pieces : test::replyInPieces(kJune2005)) {
         TimeServer server(pieces, 100);
         const auto r = dryRun(server.port());
         EXPECT_EQ(r.exitCode, 0) << pieces.size() << r.err;

@@ -50,4 +50,10 @@ private:
 // A port on 127.0.0.1 where nothing listens (bound once, then released).
 std::uint16_t unusedLocalPort();
 
+// A good four-byte reply cut as TCP may deliver it: 2 + 2 and 1 + 1 + 1 + 1.
+inline std::vector<std::vector<std::string>> replyInPieces(const std::string& reply) {
+    return {{reply.substr(0, 2), reply.substr(2)},
+            {reply.substr(0, 1), reply.substr(1, 1), reply.substr(2, 1), reply.substr(3)}};
+}
+
 }  // namespace zelvori::test
