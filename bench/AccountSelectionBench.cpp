@@ -10,7 +10,7 @@
 
 #include "billing/InvoiceOpening.h"
 #include "dialup/AccountCaptions.h"
-#include "tariff/InvoiceLine.h"
+#include "invoice/InvoiceLine.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "billing/InvoiceListing.h"
 #include "billing/SessionSort.h"
-#include "tariff/InvoiceFiles.h"
-#include "tariff/InvoiceLine.h"
+#include "invoice/InvoiceFiles.h"
+#include "invoice/InvoiceLine.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/Registry.h"
 #include "platform/TextEditor.h"
 #include "tariff/Duration.h"
-#include "tariff/InvoiceLine.h"
+#include "invoice/InvoiceLine.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "HttpTestServer.h"
 #include "TempDir.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 extern char** environ;
 namespace fs = std::filesystem;

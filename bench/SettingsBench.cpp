@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TempDir.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

@@ -16,6 +16,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   xdg-utils shared-mime-info
   dbus-daemon
+  python3 clang-format
 )
 
 missing=()

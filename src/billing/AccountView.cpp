@@ -4,7 +4,7 @@
 #include "common/Text.h"
 #include "tariff/AmountText.h"
 #include "tariff/Duration.h"
-#include "tariff/InvoiceLine.h"
+#include "invoice/InvoiceLine.h"
 
 namespace zelvori {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "billing/InvoiceListing.h"
-#include "tariff/SessionStore.h"
+#include "invoice/SessionStore.h"
 
 namespace zelvori {
 

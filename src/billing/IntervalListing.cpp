@@ -5,9 +5,9 @@
 #include "common/Text.h"
 #include "tariff/AmountText.h"
 #include "tariff/Duration.h"
-#include "tariff/InvoiceFiles.h"
-#include "tariff/InvoiceLine.h"
-#include "tariff/MonthNames.h"
+#include "invoice/InvoiceFiles.h"
+#include "invoice/InvoiceLine.h"
+#include "common/MonthNames.h"
 
 namespace zelvori {
 namespace {

@@ -3,8 +3,8 @@
 #include "common/Text.h"
 #include "tariff/AmountText.h"
 #include "tariff/Duration.h"
-#include "tariff/InvoiceFiles.h"
-#include "tariff/InvoiceLine.h"
+#include "invoice/InvoiceFiles.h"
+#include "invoice/InvoiceLine.h"
 
 namespace zelvori {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tariff/SessionStore.h"
+#include "invoice/SessionStore.h"
 
 namespace zelvori {
 

@@ -8,8 +8,8 @@
 #include "common/Text.h"
 #include "tariff/EuroRate.h"
 #include "tariff/Duration.h"
-#include "tariff/InvoiceLine.h"
-#include "tariff/MonthNames.h"
+#include "invoice/InvoiceLine.h"
+#include "common/MonthNames.h"
 
 namespace zelvori {
 

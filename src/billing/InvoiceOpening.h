@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "billing/InvoiceListing.h"
-#include "monitor/SettingsStore.h"
-#include "tariff/SessionStore.h"
+#include "settings/SettingsStore.h"
+#include "invoice/SessionStore.h"
 
 namespace zelvori {
 

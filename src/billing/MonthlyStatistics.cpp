@@ -3,10 +3,10 @@
 #include "common/Text.h"
 #include "tariff/AmountText.h"
 #include "tariff/Duration.h"
-#include "tariff/InvoiceFiles.h"
-#include "tariff/InvoiceLine.h"
-#include "tariff/MonthNames.h"
-#include "tariff/SessionRecord.h"
+#include "invoice/InvoiceFiles.h"
+#include "invoice/InvoiceLine.h"
+#include "common/MonthNames.h"
+#include "invoice/SessionRecord.h"
 
 namespace zelvori {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

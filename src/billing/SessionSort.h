@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tariff/SessionStore.h"
+#include "invoice/SessionStore.h"
 
 namespace zelvori {
 

@@ -13,11 +13,11 @@
 #include "common/DataFile.h"
 #include "common/PrintableText.h"
 #include "common/Text.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/SystemClock.h"
 #include "tariff/AmountText.h"
 #include "tariff/EuroRate.h"
-#include "tariff/InvoiceFiles.h"
+#include "invoice/InvoiceFiles.h"
 
 namespace zelvori::cli {
 namespace {

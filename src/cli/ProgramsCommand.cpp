@@ -6,7 +6,7 @@
 
 #include "extras/ProgramLaunch.h"
 #include "extras/ProgramList.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/PosixProcessLauncher.h"
 
 namespace zelvori::cli {

@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "common/Text.h"
-#include "monitor/SettingsKeys.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
 #include "tariff/EuroRate.h"
 
 namespace zelvori::cli {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "clocksync/TTOSock.h"
+#include "legacy/socket/TTOSock.h"
 #include "clocksync/TemprynSettings.h"
 #include "clocksync/UserMessages.h"
 #include "platform/Clock.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "billing/InvoiceOpening.h"
-#include "monitor/DisplayFigures.h"
+#include "values/DisplayFigures.h"
 #include "tariff/AmountText.h"
 
 namespace zelvori {

@@ -6,7 +6,7 @@
 
 #include "dialup/DialUpView.h"
 #include "dialup/EntryForm.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/ras/RasService.h"
 
 namespace zelvori {

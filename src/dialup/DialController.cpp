@@ -1,7 +1,7 @@
 #include "dialup/DialController.h"
 
 #include "common/Text.h"
-#include "dialup/RasRaisedError.h"
+#include "legacy/ras/RasRaisedError.h"
 
 namespace zelvori {
 using namespace ras;

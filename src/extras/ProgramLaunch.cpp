@@ -1,6 +1,6 @@
 #include "extras/ProgramLaunch.h"
 
-#include "extras/CommandLine.h"
+#include "common/CommandLine.h"
 
 namespace zelvori {
 

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "extras/ProgramEntry.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/ProcessLauncher.h"
 
 namespace zelvori {

@@ -1,6 +1,6 @@
 #include "extras/ProgramLookup.h"
 
-#include "extras/CommandLine.h"
+#include "common/CommandLine.h"
 
 namespace zelvori {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "extras/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 #include "platform/FileTypeAssociations.h"
 
 namespace zelvori {

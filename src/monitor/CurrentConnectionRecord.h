@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/LocalDateTime.h"
 
 namespace zelvori {

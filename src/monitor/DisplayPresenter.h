@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "monitor/DisplayFigures.h"
-#include "monitor/SettingsStore.h"
+#include "values/DisplayFigures.h"
+#include "settings/SettingsStore.h"
 #include "tariff/AmountText.h"
 
 namespace zelvori {

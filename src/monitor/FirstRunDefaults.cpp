@@ -2,7 +2,7 @@
 
 #include "common/Text.h"
 #include "platform/RegistryAccess.h"
-#include "tariff/MonthNames.h"
+#include "common/MonthNames.h"
 
 namespace zelvori {
 

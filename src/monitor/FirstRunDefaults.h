@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/LocalDateTime.h"
 
 namespace zelvori {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "monitor/DisplayPresenter.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "monitor/WindowGeometry.h"
 
 namespace zelvori {

@@ -5,7 +5,7 @@
 #include "monitor/FormatBytes.h"
 #include "tariff/AmountText.h"
 #include "tariff/Duration.h"
-#include "tariff/MonthNames.h"
+#include "common/MonthNames.h"
 
 namespace zelvori {
 

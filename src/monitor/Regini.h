@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/FileTypeAssociations.h"
 #include "platform/LocalDateTime.h"
-#include "tariff/BillingMonth.h"
-#include "tariff/DayTotals.h"
+#include "invoice/BillingMonth.h"
+#include "invoice/DayTotals.h"
 
 namespace zelvori {
 

@@ -5,7 +5,7 @@
 
 #include "billing/InvoiceOpening.h"
 #include "dialup/DialUpView.h"
-#include "monitor/DisplayFigures.h"
+#include "values/DisplayFigures.h"
 
 namespace zelvori {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

@@ -1,6 +1,6 @@
 #include "platform/DesktopTextEditor.h"
 
-#include "extras/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 
 namespace zelvori {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "common/Text.h"
-#include "extras/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 #include "platform/XdgDirs.h"
 
 namespace zelvori {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/HttpProber.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/TimerService.h"

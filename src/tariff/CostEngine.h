@@ -11,7 +11,7 @@
 #include "tariff/DialHangUp.h"
 #include "tariff/Intervals.h"
 #include "tariff/PulseWalk.h"
-#include "tariff/SessionFlags.h"
+#include "values/SessionFlags.h"
 #include "tariff/TariffTable.h"
 
 namespace zelvori {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tariff/InvoiceLine.h"
+#include "invoice/InvoiceLine.h"
 
 namespace zelvori::test {
 

@@ -3,7 +3,7 @@
 #include "InvoiceFixture.h"
 #include "TempDir.h"
 #include "billing/InvoiceOpening.h"
-#include "tariff/MonthNames.h"
+#include "common/MonthNames.h"
 
 namespace zelvori {
 namespace {

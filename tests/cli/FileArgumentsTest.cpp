@@ -8,7 +8,7 @@
 #include "CliInProcess.h"
 #include "CliRunner.h"
 #include "TempDir.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 namespace {

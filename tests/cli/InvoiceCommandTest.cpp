@@ -7,7 +7,7 @@
 #include "CliRunner.h"
 #include "TempDir.h"
 #include "CliInProcess.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 namespace {

@@ -13,7 +13,7 @@
 #include "PollFdWatcher.h"
 #include "TimeServer.h"
 #include "clocksync/Form1.h"
-#include "clocksync/PosixSocketApi.h"
+#include "platform/PosixSocketApi.h"
 #include "platform/LocalDateTime.h"
 
 namespace zelvori {

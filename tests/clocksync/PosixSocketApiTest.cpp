@@ -6,7 +6,7 @@
 
 #include "PollFdWatcher.h"
 #include "TimeServer.h"
-#include "clocksync/PosixSocketApi.h"
+#include "platform/PosixSocketApi.h"
 
 namespace zelvori {
 namespace {

@@ -10,7 +10,7 @@
 #include "TempDir.h"
 #include "dialup/AccountManager.h"
 #include "dialup/DialController.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/Registry.h"
 
 namespace zelvori::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "extras/CommandLine.h"
+#include "common/CommandLine.h"
 
 namespace zelvori {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "TempDir.h"
-#include "extras/DesktopEntry.h"
+#include "platform/DesktopEntry.h"
 
 namespace zelvori {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "FakeFileTypeAssociations.h"
 #include "TempDir.h"
-#include "extras/CommandLine.h"
+#include "common/CommandLine.h"
 #include "extras/ProgramLookup.h"
 
 namespace zelvori {

@@ -3,7 +3,7 @@
 #include "LineSimHome.h"
 #include "dialup/AccountManager.h"
 #include "dialup/DialController.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/PollTimerService.h"
 #include "platform/Registry.h"
 #include "platform/SystemClock.h"

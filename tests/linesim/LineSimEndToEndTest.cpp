@@ -11,7 +11,7 @@
 #include "ChildProcess.h"
 #include "CliRunner.h"
 #include "LineSimHome.h"
-#include "dialup/RASError.h"
+#include "legacy/ras/RASError.h"
 #include "platform/ras/LineSimSocket.h"
 
 namespace zelvori {

@@ -16,10 +16,10 @@
 #include "ChildProcess.h"
 #include "CliRunner.h"
 #include "LineSimHome.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/Registry.h"
 #include "platform/SystemClock.h"
-#include "tariff/BillingMonth.h"
+#include "invoice/BillingMonth.h"
 
 namespace zelvori::test {
 

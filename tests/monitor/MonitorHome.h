@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "tariff/TariffBinding.h"
 
 namespace zelvori::test {

@@ -8,8 +8,8 @@
 
 #include "ChildProcess.h"
 #include "TempDir.h"
-#include "tariff/BillingMonth.h"
-#include "monitor/SettingsStore.h"
+#include "invoice/BillingMonth.h"
+#include "settings/SettingsStore.h"
 #include "platform/SystemClock.h"
 #include "platform/SingleInstanceLock.h"
 

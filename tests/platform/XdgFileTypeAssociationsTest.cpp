@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "TempDir.h"
-#include "extras/CommandLine.h"
+#include "common/CommandLine.h"
 #include "extras/ProgramLookup.h"
 #include "platform/XdgDirs.h"
 #include "platform/XdgFileTypeAssociations.h"

@@ -16,8 +16,8 @@
 #include "CliRunner.h"
 #include "HttpTestServer.h"
 #include "TempDir.h"
-#include "extras/CommandLine.h"
-#include "monitor/SettingsStore.h"
+#include "common/CommandLine.h"
+#include "settings/SettingsStore.h"
 #include "platform/ProcessIdentity.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "clocksync/SocketApi.h"
+#include "platform/SocketApi.h"
 
 namespace zelvori::test {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "clocksync/FdWatcher.h"
+#include "platform/FdWatcher.h"
 
 namespace zelvori::test {
 

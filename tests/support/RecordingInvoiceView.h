@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tariff/InvoiceViewRequests.h"
+#include "invoice/InvoiceViewRequests.h"
 
 namespace zelvori::test {
 

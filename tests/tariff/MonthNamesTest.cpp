@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tariff/MonthNames.h"
+#include "common/MonthNames.h"
 
 namespace zelvori {
 namespace {

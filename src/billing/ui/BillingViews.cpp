@@ -8,8 +8,8 @@
 #include "billing/ui/BillingHost.h"
 #include "billing/ui/InvoiceButton.h"
 #include "billing/ui/InvoiceWindow.h"
-#include "tariff/InvoiceFiles.h"
-#include "tariff/InvoiceLine.h"
+#include "invoice/InvoiceFiles.h"
+#include "invoice/InvoiceLine.h"
 
 namespace zelvori {
 

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "billing/ui/InvoicePrinter.h"
-#include "tariff/InvoiceViewRequests.h"
+#include "invoice/InvoiceViewRequests.h"
 
 class QComboBox;
 

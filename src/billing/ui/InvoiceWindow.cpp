@@ -34,7 +34,7 @@
 #include "common/Text.h"
 #include "platform/TextEditor.h"
 #include "tariff/EuroRate.h"
-#include "tariff/InvoiceFiles.h"
+#include "invoice/InvoiceFiles.h"
 
 namespace zelvori {
 namespace {

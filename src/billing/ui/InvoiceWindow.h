@@ -11,7 +11,7 @@
 #include "billing/InvoiceListing.h"
 #include "billing/SessionSort.h"
 #include "billing/ui/InvoicePrinter.h"
-#include "tariff/SessionStore.h"
+#include "invoice/SessionStore.h"
 
 class QLabel;
 class QLineEdit;

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "clocksync/Form1.h"
-#include "clocksync/PosixSocketApi.h"
+#include "platform/PosixSocketApi.h"
 #include "clocksync/StreamMessages.h"
-#include "clocksync/TTOSock.h"
+#include "legacy/socket/TTOSock.h"
 #include "clocksync/TemprynSettings.h"
-#include "clocksync/qt/QtFdWatcher.h"
+#include "platform/qt/QtFdWatcher.h"
 #include "clocksync/ui/MessageBoxMessages.h"
 #include "platform/ClockSettimeSetter.h"
 #include "platform/FallbackTimeSetter.h"

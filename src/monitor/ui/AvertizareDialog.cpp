@@ -12,7 +12,7 @@
 #include <QScreen>
 
 #include "common/Text.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "monitor/WindowGeometry.h"
 
 namespace zelvori {

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <array>
 
-#include "monitor/DisplayFigures.h"
+#include "values/DisplayFigures.h"
 #include "monitor/MiniWindowModel.h"
 
 class QLabel;

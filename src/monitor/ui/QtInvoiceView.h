@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "tariff/InvoiceViewRequests.h"
+#include "invoice/InvoiceViewRequests.h"
 
 namespace zelvori {
 

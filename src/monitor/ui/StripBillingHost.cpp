@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "tariff/BillingMonth.h"
+#include "invoice/BillingMonth.h"
 
 namespace zelvori {
 

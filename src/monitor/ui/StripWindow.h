@@ -12,7 +12,7 @@
 #include "monitor/ManualOpener.h"
 #include "monitor/Regini.h"
 #include "monitor/SessionHost.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "monitor/WindowForm.h"
 #include "platform/Clock.h"
 

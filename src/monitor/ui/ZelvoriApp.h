@@ -7,7 +7,7 @@
 
 #include "monitor/ManualOpener.h"
 #include "monitor/SessionHost.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "monitor/StartupDialogs.h"
 #include "monitor/StartupSeams.h"
 #include "platform/Clock.h"

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "extras/ProgramList.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/PosixProcessLauncher.h"
 #include "platform/ProcessExitWatch.h"
 #include "platform/ProcessIdentity.h"

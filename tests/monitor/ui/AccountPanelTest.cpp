@@ -12,7 +12,7 @@
 #include "FakeTextEditor.h"
 #include "TempDir.h"
 #include "monitor/DisplayPresenter.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "monitor/ui/AccountDialogs.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/EntryDialog.h"

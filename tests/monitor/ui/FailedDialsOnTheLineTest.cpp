@@ -13,7 +13,7 @@
 #include "FakeProcessLauncher.h"
 #include "LineSimHome.h"
 #include "RecordingInvoiceView.h"
-#include "monitor/ModApiTimer.h"
+#include "legacy/apitimer/ModApiTimer.h"
 #include "monitor/SessionMonitor.h"
 #include "monitor/ui/RasEventPump.h"
 #include "platform/PosixDurableFiles.h"

@@ -11,7 +11,7 @@
 #include "FakeFileTypeAssociations.h"
 #include "FakeProcessLauncher.h"
 #include "TempDir.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/StripWindow.h"
 #include "platform/Registry.h"

@@ -16,7 +16,7 @@
 #include "billing/ui/InvoiceWindow.h"
 #include "billing/ui/SessionListModel.h"
 #include "billing/ui/StatisticsMenu.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/QtInvoiceView.h"
 #include "monitor/ui/StripBilling.h"

@@ -8,7 +8,7 @@
 #include "FakeSessionHost.h"
 #include "TempDir.h"
 #include "monitor/ManualOpener.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "monitor/ui/StripWindow.h"
 #include "platform/Registry.h"
 

@@ -17,7 +17,7 @@
 #include "FakeStartupDialogs.h"
 #include "FakeTimerService.h"
 #include "TempDir.h"
-#include "monitor/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/AvertizareDialog.h"
 #include "monitor/ui/ImageButton.h"

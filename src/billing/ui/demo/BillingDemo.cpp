@@ -27,7 +27,7 @@
 #include "platform/DesktopTextEditor.h"
 #include "platform/PosixProcessLauncher.h"
 #include "platform/XdgFileTypeAssociations.h"
-#include "tariff/InvoiceLine.h"
+#include "invoice/InvoiceLine.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "tariff/Duration.h"
-#include "tariff/InvoiceLine.h"
-#include "tariff/MonthNames.h"
+#include "invoice/InvoiceLine.h"
+#include "common/MonthNames.h"
 
 namespace zelvori {
 namespace {
