@@ -31,8 +31,7 @@ struct MonthFile {
             std::snprintf(start, sizeof start, "%02d.05.2005 %02d:%02d:%02d", 1 + i % 28, i % 24,
                           i % 60, i % 60);
             const bool lei = i % 7 == 0;
-            out << composeInvoiceLine(start, start, "00:09:29", lei ? 500 : 0.0139 * (i % 50),
-                                      !lei,
+            out << composeInvoiceLine(start, start, "00:09:29", lei ? 500 : 0.0139 * (i % 50), !lei,
                                       invoiceTail(SessionEnding::UserOrLine, true,
                                                   i % 3 == 0 ? "Acasa" : "Birou", 52000))
                 << kLineEnd;

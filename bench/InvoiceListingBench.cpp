@@ -34,11 +34,10 @@ struct MonthFile {
             std::snprintf(start, sizeof start, "%02d.05.2005 %02d:%02d:%02d", day, hour, minute,
                           i % 60);
             const bool lei = i % 7 == 0;
-            out << composeInvoiceLine(start, start, "00:09:29", lei ? 500 : 0.0139 * (i % 50),
-                                      !lei,
-                                      invoiceTail(i % 5 == 0 ? SessionEnding::Program
-                                                             : SessionEnding::UserOrLine,
-                                                  true, "Dialnet", 52000))
+            out << composeInvoiceLine(
+                       start, start, "00:09:29", lei ? 500 : 0.0139 * (i % 50), !lei,
+                       invoiceTail(i % 5 == 0 ? SessionEnding::Program : SessionEnding::UserOrLine,
+                                   true, "Dialnet", 52000))
                 << kLineEnd;
         }
     }

@@ -15,10 +15,10 @@
 #include "billing/ui/BillingHost.h"
 #include "billing/ui/InvoiceWindow.h"
 #include "billing/ui/SessionListModel.h"
+#include "invoice/InvoiceLine.h"
 #include "platform/Registry.h"
 #include "platform/TextEditor.h"
 #include "tariff/Duration.h"
-#include "invoice/InvoiceLine.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "billing/IntervalListing.h"
 #include "common/Text.h"
+#include "invoice/InvoiceLine.h"
 #include "tariff/AmountText.h"
 #include "tariff/Duration.h"
-#include "invoice/InvoiceLine.h"
 
 namespace zelvori {
 
@@ -32,8 +32,9 @@ InvoiceListing accountView(const SessionStore& store, const std::vector<std::str
     l.b = all ? "Timp total" : "Timp " + entry;
     l.a1 = formatGeneral(roundEven(l.euroTotal, 5)) + "€";
     l.listedEuroTotal = l.euroTotal;
-    l.label9 = formatGeneral(whole(rate * l.euroTotal)) + "+TVA= " +
-               formatGeneral(whole(rate * l.euroTotal + rate * l.euroTotal * 0.19)) + " lei";
+    l.label9 = formatGeneral(whole(rate * l.euroTotal)) +
+               "+TVA= " + formatGeneral(whole(rate * l.euroTotal + rate * l.euroTotal * 0.19)) +
+               " lei";
     l.b1 = l.totalTime;
     if (l.leiTotal != 0.0) {
         l.label10 = formatGeneral(roundTotal(l.leiTotal));

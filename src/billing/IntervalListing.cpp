@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "common/MonthNames.h"
 #include "common/Text.h"
-#include "tariff/AmountText.h"
-#include "tariff/Duration.h"
 #include "invoice/InvoiceFiles.h"
 #include "invoice/InvoiceLine.h"
-#include "common/MonthNames.h"
+#include "tariff/AmountText.h"
+#include "tariff/Duration.h"
 
 namespace zelvori {
 namespace {
@@ -25,7 +25,9 @@ int compareDayMonth(std::string_view x, std::string_view y) {
     return 0;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // One change event of a box; returns the text the box holds afterwards.
 std::string applyBoxRules(std::string t, bool month) {
@@ -55,8 +57,12 @@ std::string normalizeBox(std::string text, bool month) {
 
 }  // namespace
 
-bool maimare(std::string_view x, std::string_view y) { return compareDayMonth(x, y) >= 0; }
-bool maimic(std::string_view x, std::string_view y) { return compareDayMonth(x, y) <= 0; }
+bool maimare(std::string_view x, std::string_view y) {
+    return compareDayMonth(x, y) >= 0;
+}
+bool maimic(std::string_view x, std::string_view y) {
+    return compareDayMonth(x, y) <= 0;
+}
 
 std::vector<std::string> accountChoices(const std::vector<std::string>& accounts) {
     std::vector<std::string> out;
@@ -67,8 +73,12 @@ std::vector<std::string> accountChoices(const std::vector<std::string>& accounts
     return out;
 }
 
-std::string normalizeDayBox(std::string text) { return normalizeBox(std::move(text), false); }
-std::string normalizeMonthBox(std::string text) { return normalizeBox(std::move(text), true); }
+std::string normalizeDayBox(std::string text) {
+    return normalizeBox(std::move(text), false);
+}
+std::string normalizeMonthBox(std::string text) {
+    return normalizeBox(std::move(text), true);
+}
 
 std::pair<int, int> intervalMonthIndexes(const IntervalRequest& req) {
     // Sessions move to the next month's file from the billing start day only
@@ -128,7 +138,8 @@ InvoiceListing intervalListing(SessionStore& store, const std::filesystem::path&
     for (const auto& r : store.records()) {
         seconds += durationSeconds(r.duration);
         (r.euro() ? l.euroTotal : l.leiTotal) += r.amount;
-        if (passesAccountChoice(r, req.accounts, req.choice)) l.rows.push_back(listingRow(r, req.rate));
+        if (passesAccountChoice(r, req.accounts, req.choice))
+            l.rows.push_back(listingRow(r, req.rate));
     }
     if (!store.empty()) l.totalTime = durationText(seconds);
     // Lei-priced sessions are never added into the euro figure: they get

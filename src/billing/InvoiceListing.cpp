@@ -1,10 +1,10 @@
 #include "billing/InvoiceListing.h"
 
 #include "common/Text.h"
-#include "tariff/AmountText.h"
-#include "tariff/Duration.h"
 #include "invoice/InvoiceFiles.h"
 #include "invoice/InvoiceLine.h"
+#include "tariff/AmountText.h"
+#include "tariff/Duration.h"
 
 namespace zelvori {
 

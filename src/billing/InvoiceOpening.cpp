@@ -5,11 +5,11 @@
 #include <system_error>
 
 #include "billing/InvoiceListing.h"
-#include "common/Text.h"
-#include "tariff/EuroRate.h"
-#include "tariff/Duration.h"
-#include "invoice/InvoiceLine.h"
 #include "common/MonthNames.h"
+#include "common/Text.h"
+#include "invoice/InvoiceLine.h"
+#include "tariff/Duration.h"
+#include "tariff/EuroRate.h"
 
 namespace zelvori {
 
@@ -31,7 +31,9 @@ OpenedInvoice afis_factura(SettingsStore& store, SessionStore& sessions,
     return o;
 }
 
-bool rateTooLarge(std::string_view rateText) { return Val(rateText) >= kRateLimit; }
+bool rateTooLarge(std::string_view rateText) {
+    return Val(rateText) >= kRateLimit;
+}
 
 std::vector<std::string> monthPickerList(const std::filesystem::path& folder,
                                          int currentBillingYear) {

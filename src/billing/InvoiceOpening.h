@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "billing/InvoiceListing.h"
-#include "settings/SettingsStore.h"
 #include "invoice/SessionStore.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

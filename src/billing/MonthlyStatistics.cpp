@@ -1,26 +1,28 @@
 #include "billing/MonthlyStatistics.h"
 
+#include "common/MonthNames.h"
 #include "common/Text.h"
-#include "tariff/AmountText.h"
-#include "tariff/Duration.h"
 #include "invoice/InvoiceFiles.h"
 #include "invoice/InvoiceLine.h"
-#include "common/MonthNames.h"
 #include "invoice/SessionRecord.h"
+#include "tariff/AmountText.h"
+#include "tariff/Duration.h"
 
 namespace zelvori {
 
 std::string MonthStatistics::suma() const {
-    std::string s = formatGeneral(euroTotal) + "€ > " + formatGeneral(whole(euroTotal * rate)) +
-                    " lei";
+    std::string s =
+        formatGeneral(euroTotal) + "€ > " + formatGeneral(whole(euroTotal * rate)) + " lei";
     if (leiTotal != 0.0) s += "+ " + formatGeneral(leiTotal) + " lei";
     return s;
 }
 
-std::string MonthStatistics::rateText() const { return formatGeneral(rate); }
+std::string MonthStatistics::rateText() const {
+    return formatGeneral(rate);
+}
 
-std::vector<MonthStatistics> monthlyStatistics(const std::filesystem::path& folder,
-                                               int billingYear, const SettingsStore& store) {
+std::vector<MonthStatistics> monthlyStatistics(const std::filesystem::path& folder, int billingYear,
+                                               const SettingsStore& store) {
     std::vector<MonthStatistics> rows;
     for (int m = 1; m <= 12; ++m) {
         const std::string name = invoiceFileName(getluna(m), billingYear);

@@ -1,6 +1,6 @@
 #include "cli/CliContext.h"
-#include "cli/PriceCommand.h"
 #include "cli/InvoiceCommand.h"
+#include "cli/PriceCommand.h"
 #include "cli/ProgramsCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/TariffCommand.h"
@@ -9,11 +9,7 @@ namespace zelvori::cli {
 
 const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> all = {
-        kSettingsCommand,
-        kTariffCommand,
-        kPriceCommand,
-        kInvoiceCommand,
-        kProgramsCommand,
+        kSettingsCommand, kTariffCommand, kPriceCommand, kInvoiceCommand, kProgramsCommand,
     };
     return all;
 }

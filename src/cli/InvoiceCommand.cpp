@@ -6,18 +6,18 @@
 
 #include "billing/IntervalListing.h"
 #include "billing/InvoiceListing.h"
-#include "billing/ListingCsv.h"
 #include "billing/InvoiceOpening.h"
+#include "billing/ListingCsv.h"
 #include "billing/MonthlyStatistics.h"
 #include "cli/OutputText.h"
 #include "common/DataFile.h"
 #include "common/PrintableText.h"
 #include "common/Text.h"
-#include "settings/SettingsStore.h"
+#include "invoice/InvoiceFiles.h"
 #include "platform/SystemClock.h"
+#include "settings/SettingsStore.h"
 #include "tariff/AmountText.h"
 #include "tariff/EuroRate.h"
-#include "invoice/InvoiceFiles.h"
 
 namespace zelvori::cli {
 namespace {
@@ -97,11 +97,9 @@ void printJson(std::ostream& out, const InvoiceListing& l) {
             << ",\"start_time\":" << jsonString(r.startTime)
             << ",\"stop_date\":" << jsonString(r.stopDate)
             << ",\"stop_time\":" << jsonString(r.stopTime)
-            << ",\"duration\":" << jsonString(r.duration)
-            << ",\"amount\":" << jsonNumber(r.amount)
+            << ",\"duration\":" << jsonString(r.duration) << ",\"amount\":" << jsonNumber(r.amount)
             << ",\"currency\":" << jsonString(r.currency)
-            << ",\"account\":" << jsonString(r.account)
-            << ",\"speed\":" << jsonNumber(r.speed)
+            << ",\"account\":" << jsonString(r.account) << ",\"speed\":" << jsonNumber(r.speed)
             << ",\"reason\":" << jsonString(r.reason) << ",\"suma\":" << jsonString(row.suma)
             << "}";
     }
@@ -113,10 +111,14 @@ void printJson(std::ostream& out, const InvoiceListing& l) {
         << ",\"b1\":" << jsonString(l.b1) << "}\n";
 }
 
-void printCsv(std::ostream& out, const InvoiceListing& l) { writeListingCsv(out, l); }
+void printCsv(std::ostream& out, const InvoiceListing& l) {
+    writeListingCsv(out, l);
+}
 
 // Control characters of a damaged file would drive the terminal.
-std::string printable(std::string_view s) { return withoutControls(s); }
+std::string printable(std::string_view s) {
+    return withoutControls(s);
+}
 
 void printTable(std::ostream& out, const InvoiceListing& l) {
     out << printable(l.caption) << "\n\n";
@@ -132,7 +134,8 @@ void printTable(std::ostream& out, const InvoiceListing& l) {
     }
     std::array<std::size_t, 9> width{};
     for (const auto& r : cells) {
-        for (std::size_t c = 0; c < r.size(); ++c) width[c] = std::max(width[c], displayWidth(r[c]));
+        for (std::size_t c = 0; c < r.size(); ++c)
+            width[c] = std::max(width[c], displayWidth(r[c]));
     }
     for (const auto& r : cells) {
         std::string line;

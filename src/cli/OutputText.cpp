@@ -8,7 +8,9 @@
 namespace zelvori::cli {
 namespace {
 
-std::size_t utf8Length(std::string_view s, std::size_t i) { return utf8SequenceLength(s, i); }
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+    return utf8SequenceLength(s, i);
+}
 
 void appendEscape(std::string& out, unsigned code) {
     char buf[8];
@@ -61,7 +63,9 @@ std::string jsonString(std::string_view text) {
     return out;
 }
 
-std::string jsonNumber(double v) { return formatGeneral(v); }
+std::string jsonNumber(double v) {
+    return formatGeneral(v);
+}
 
 std::size_t displayWidth(std::string_view text) {
     std::size_t w = 0;

@@ -6,8 +6,8 @@
 
 #include "extras/ProgramLaunch.h"
 #include "extras/ProgramList.h"
-#include "settings/SettingsStore.h"
 #include "platform/PosixProcessLauncher.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori::cli {
 namespace {

@@ -66,8 +66,8 @@ int run(CliContext& ctx) {
 
     if (action == "get") {
         if (!store.has(args[0], args[1])) {
-            ctx.err() << "zelvori-cli settings: no value " << args[1] << " in section "
-                      << args[0] << "\n";
+            ctx.err() << "zelvori-cli settings: no value " << args[1] << " in section " << args[0]
+                      << "\n";
             return kExitFound;
         }
         ctx.out() << store.get(args[0], args[1]) << "\n";

@@ -17,9 +17,9 @@ std::optional<TariffArgument> openTariffArgument(CliContext& ctx, std::string_vi
         if (auto found = findTariffFile(tariffFolder(ctx.home()), file)) path = *found;
     }
     const std::string name = path.filename().string();
-    const TariffFileRead read =
-        file.empty() ? TariffFileRead{FileRefusal::Missing, {}}
-                     : readTariffFile(path, isEuroTariffName(name), readDate);
+    const TariffFileRead read = file.empty()
+                                    ? TariffFileRead{FileRefusal::Missing, {}}
+                                    : readTariffFile(path, isEuroTariffName(name), readDate);
     if (read.refusal == FileRefusal::Missing) {
         ctx.err() << "zelvori-cli " << command << ": cannot read tariff file \"" << file
                   << "\" (looked for a path and in " << tariffFolder(ctx.home()).string() << ")\n";

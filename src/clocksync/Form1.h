@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "legacy/socket/TTOSock.h"
 #include "clocksync/TemprynSettings.h"
 #include "clocksync/UserMessages.h"
+#include "legacy/socket/TTOSock.h"
 #include "platform/Clock.h"
 #include "platform/SystemTimeSetter.h"
 #include "platform/TimerService.h"

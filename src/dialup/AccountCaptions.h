@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "billing/InvoiceOpening.h"
-#include "values/DisplayFigures.h"
 #include "tariff/AmountText.h"
+#include "values/DisplayFigures.h"
 
 namespace zelvori {
 

@@ -13,13 +13,16 @@ void AccountManager::fillList() {
     view_.combo = std::move(names);
 }
 
-void AccountManager::refill() { fillList(); }
+void AccountManager::refill() {
+    fillList();
+}
 
 void AccountManager::dunshow() {
     fillList();
     for (const auto& name : view_.combo) {
         const std::string b = settings_.get(SettingsStore::kConturi, name);
-        if (b.empty() || b == kObsoleteTariff) settings_.set(SettingsStore::kConturi, name, kDefaultTariff);
+        if (b.empty() || b == kObsoleteTariff)
+            settings_.set(SettingsStore::kConturi, name, kDefaultTariff);
     }
     view_.panelVisible = true;
     view_.tariffOptionsEnabled = false;
@@ -28,10 +31,13 @@ void AccountManager::dunshow() {
 
 void AccountManager::firstdunshow() {
     fillList();
-    for (const auto& name : view_.combo) settings_.set(SettingsStore::kConturi, name, kDefaultTariff);
+    for (const auto& name : view_.combo)
+        settings_.set(SettingsStore::kConturi, name, kDefaultTariff);
 }
 
-void AccountManager::hidePanel() { view_.panelVisible = false; }
+void AccountManager::hidePanel() {
+    view_.panelVisible = false;
+}
 
 void AccountManager::select(int index) {
     view_.selected = (index >= 0 && index < static_cast<int>(view_.combo.size())) ? index : -1;

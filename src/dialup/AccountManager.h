@@ -6,8 +6,8 @@
 
 #include "dialup/DialUpView.h"
 #include "dialup/EntryForm.h"
-#include "settings/SettingsStore.h"
 #include "platform/ras/RasService.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 
@@ -23,8 +23,8 @@ public:
     static constexpr std::size_t kMaxAccounts = 256;
 
     // Answers the rename prompt; empty (or nothing) when the user cancels.
-    using InputBox =
-        std::function<std::optional<std::string>(const std::string& title, const std::string& prompt)>;
+    using InputBox = std::function<std::optional<std::string>(const std::string& title,
+                                                              const std::string& prompt)>;
 
     AccountManager(ras::RasService& ras, SettingsStore& settings, DialUpView& view)
         : ras_(ras), settings_(settings), view_(view) {}

@@ -138,7 +138,9 @@ void DialController::ShowIdle() {
     }
 }
 
-std::string DialController::GetConnectedName() { return ras_.connectedName(); }
+std::string DialController::GetConnectedName() {
+    return ras_.connectedName();
+}
 
 void DialController::statusPollTick() {
     const ViewChangeNotice notice(view_, host_);
@@ -153,25 +155,54 @@ void DialController::statusPollTick() {
     }
     if (st.error == 0 || st.error == err::kPending) {
         switch (st.state) {
-            case ConnState::OpenPort: view_.label26 = "Portul de comunicare se deschide..."; break;
-            case ConnState::PortOpened: view_.label26 = "Portul a fost deschis"; break;
+            case ConnState::OpenPort:
+                view_.label26 = "Portul de comunicare se deschide...";
+                break;
+            case ConnState::PortOpened:
+                view_.label26 = "Portul a fost deschis";
+                break;
             case ConnState::ConnectDevice:
                 view_.label26.clear();
                 if (view_.display != kSeConecteaza) ShowConnecting();
                 break;
-            case ConnState::DeviceConnected: view_.label26 = "Dispozitiv Deschis"; break;
-            case ConnState::AllDevicesConnected: break;
-            case ConnState::Authenticate: view_.label26 = "Validare user / parola..."; break;
-            case ConnState::AuthNotify: view_.label26 = "Autentificare..."; break;
-            case ConnState::AuthRetry: view_.label26 = "ReAutentificare..."; break;
-            case ConnState::AuthCallback: view_.label26 = "Authentificare Callback"; break;
-            case ConnState::AuthChangePassword: view_.label26 = "Change Password"; break;
-            case ConnState::Authenticated: view_.label26 = "Autentificat!"; break;
-            case ConnState::StartAuthentication: view_.label26 = "Autentificare"; break;
-            case ConnState::LogonNetwork: view_.label26 = "Conectare la Retea "; break;
-            case ConnState::Interactive: view_.label26 = "Interactive"; break;
-            case ConnState::RetryAuthentication: view_.label26 = "Reincearca Autentificare"; break;
-            case ConnState::PasswordExpired: view_.label26 = "Parola expirata"; break;
+            case ConnState::DeviceConnected:
+                view_.label26 = "Dispozitiv Deschis";
+                break;
+            case ConnState::AllDevicesConnected:
+                break;
+            case ConnState::Authenticate:
+                view_.label26 = "Validare user / parola...";
+                break;
+            case ConnState::AuthNotify:
+                view_.label26 = "Autentificare...";
+                break;
+            case ConnState::AuthRetry:
+                view_.label26 = "ReAutentificare...";
+                break;
+            case ConnState::AuthCallback:
+                view_.label26 = "Authentificare Callback";
+                break;
+            case ConnState::AuthChangePassword:
+                view_.label26 = "Change Password";
+                break;
+            case ConnState::Authenticated:
+                view_.label26 = "Autentificat!";
+                break;
+            case ConnState::StartAuthentication:
+                view_.label26 = "Autentificare";
+                break;
+            case ConnState::LogonNetwork:
+                view_.label26 = "Conectare la Retea ";
+                break;
+            case ConnState::Interactive:
+                view_.label26 = "Interactive";
+                break;
+            case ConnState::RetryAuthentication:
+                view_.label26 = "Reincearca Autentificare";
+                break;
+            case ConnState::PasswordExpired:
+                view_.label26 = "Parola expirata";
+                break;
             case ConnState::Connected:
                 view_.label26 = "Conectat !";
                 flags_.currentConnectionName = GetConnectedName();
@@ -180,7 +211,9 @@ void DialController::statusPollTick() {
                 view_.label26 = "Conectare anulata!";
                 if (view_.display == kSeConecteaza) ShowIdle();
                 break;
-            default: view_.label26.clear(); break;
+            default:
+                view_.label26.clear();
+                break;
         }
         return;
     }
@@ -192,11 +225,20 @@ void DialController::statusPollTick() {
     if (flags_.lineConnected) host_.endSession();
     const char* text = nullptr;
     switch (st.error) {
-        case err::kPortAlreadyOpen: text = "Portul este deja deschis!"; break;
-        case err::kLineBusy: text = "Linia telefonica este ocupata!"; break;
-        case err::kAuthenticationFailure: text = "User sau parola incorecta!"; break;
-        case err::kPppTimeout: text = "Timeout !"; break;
-        default: break;
+        case err::kPortAlreadyOpen:
+            text = "Portul este deja deschis!";
+            break;
+        case err::kLineBusy:
+            text = "Linia telefonica este ocupata!";
+            break;
+        case err::kAuthenticationFailure:
+            text = "User sau parola incorecta!";
+            break;
+        case err::kPppTimeout:
+            text = "Timeout !";
+            break;
+        default:
+            break;
     }
     if (text != nullptr) showFailure(text);
     hangUp();
@@ -219,8 +261,12 @@ void DialController::stopStatusPoll() {
     statusPoll_ = 0;
 }
 
-bool DialController::statusPollActive() const { return timers_.isActive(statusPoll_); }
-bool DialController::redialArmed() const { return timers_.isActive(redial_); }
+bool DialController::statusPollActive() const {
+    return timers_.isActive(statusPoll_);
+}
+bool DialController::redialArmed() const {
+    return timers_.isActive(redial_);
+}
 
 void DialController::LineCallback(std::uint32_t device, std::uint32_t message, std::uintptr_t,
                                   std::uint32_t param1, std::uint32_t, std::uint32_t) {
@@ -237,7 +283,9 @@ void DialController::LineCallback(std::uint32_t device, std::uint32_t message, s
             break;
         case callstate::kDialing:
         case callstate::kProceeding:
-        case callstate::kBusy: ShowConnecting(); break;
+        case callstate::kBusy:
+            ShowConnecting();
+            break;
         case callstate::kConnected:
             if (device == 0) return;
             flags_.lineConnected = true;
@@ -251,7 +299,8 @@ void DialController::LineCallback(std::uint32_t device, std::uint32_t message, s
                 ShowIdle();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

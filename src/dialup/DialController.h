@@ -8,11 +8,11 @@
 #include "dialup/DialHost.h"
 #include "dialup/DialUpView.h"
 #include "legacy/ras/RASEngine.h"
-#include "values/SessionFlags.h"
-#include "settings/SettingsStore.h"
 #include "platform/Clock.h"
 #include "platform/TimerService.h"
 #include "platform/ras/RasService.h"
+#include "settings/SettingsStore.h"
+#include "values/SessionFlags.h"
 
 namespace zelvori {
 
@@ -54,9 +54,9 @@ public:
     // The result of the hot-key poll: "F11" dials, "F12" hangs up.
     void hotKeys(const std::string& pressed);
     void dialAtStart();
-    void setDirect(bool on);           // `Check4`
-    void setAutodial(bool on);         // `Check8`
-    void setConnectAtStart(bool on);   // `Check13`
+    void setDirect(bool on);          // `Check4`
+    void setAutodial(bool on);        // `Check8`
+    void setConnectAtStart(bool on);  // `Check13`
 
     // The session start stops the poll and clears the status line.
     void stopStatusPoll();

@@ -47,7 +47,9 @@ void TariffChoice::confirm(std::string_view account, bool fileChosen) {
     bind(account, state_.filename);
 }
 
-void TariffChoice::clear() { state_ = State{}; }
+void TariffChoice::clear() {
+    state_ = State{};
+}
 
 void TariffChoice::showBinding(std::string_view account) {
     state_.filenameVisible = false;

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "extras/ProgramEntry.h"
-#include "settings/SettingsStore.h"
 #include "platform/ProcessLauncher.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

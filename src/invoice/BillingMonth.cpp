@@ -1,11 +1,13 @@
 #include "invoice/BillingMonth.h"
 
-#include "invoice/InvoiceLine.h"
 #include "common/MonthNames.h"
+#include "invoice/InvoiceLine.h"
 
 namespace zelvori {
 
-std::string BillingMonth::fileName() const { return invoiceFileName(name, year); }
+std::string BillingMonth::fileName() const {
+    return invoiceFileName(name, year);
+}
 
 BillingMonth billingMonthOf(const LocalDateTime& today, int theday) {
     if (theday > 21 && today.day >= theday) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "settings/SettingsStore.h"
 #include "platform/LocalDateTime.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

@@ -14,8 +14,7 @@ std::filesystem::path invoiceFolder(const std::filesystem::path& installDir) {
 
 bool isPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 bool fexist(const std::filesystem::path& dir, std::string_view name) {

@@ -13,7 +13,9 @@ double roundEven(double x, int decimals) {
     return whole(x * scale) / scale;
 }
 
-double roundSessionSum(double x) { return roundEven(x, 4); }
+double roundSessionSum(double x) {
+    return roundEven(x, 4);
+}
 
 std::string good(std::string s) {
     // Character positions are 1-based; "before character k" is index k - 1.
@@ -98,8 +100,7 @@ std::string summaryBlock(std::string_view summaryLine) {
 std::string euroSummaryLine(double monthEuroSum, std::string_view monthTime,
                             std::string_view rateText) {
     return "Suma totala: " + formatGeneral(roundTotal(monthEuroSum)) +
-           " €....Timp total conectat: " + std::string(monthTime) + " 1€=" +
-           std::string(rateText);
+           " €....Timp total conectat: " + std::string(monthTime) + " 1€=" + std::string(rateText);
 }
 
 std::string leiSummaryLine(double monthLeiSum, std::string_view monthTime) {

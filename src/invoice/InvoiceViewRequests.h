@@ -23,7 +23,8 @@ public:
     // when the user has closed it.
     virtual void showSeeInvoiceWarning() = 0;
     // Open the invoice window on a month file (afis_factura).
-    virtual void openInvoice(const std::filesystem::path& file, const std::string& monthFileName) = 0;
+    virtual void openInvoice(const std::filesystem::path& file,
+                             const std::string& monthFileName) = 0;
 };
 
 }  // namespace zelvori

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "common/Text.h"
-#include "platform/RegistryAccess.h"
 #include "invoice/InvoiceFiles.h"
+#include "platform/RegistryAccess.h"
 
 namespace zelvori {
 namespace {
@@ -20,7 +20,8 @@ std::string controlSetKey(std::string_view set) {
 // rearrangement; empty when it is not a real moment.
 std::optional<LocalDateTime> parseDialMoment(const std::string& t, bool dayFirst) {
     std::string text = t;
-    if (!dayFirst && text.size() >= 5) text = text.substr(3, 2) + "-" + text.substr(0, 2) + text.substr(5);
+    if (!dayFirst && text.size() >= 5)
+        text = text.substr(3, 2) + "-" + text.substr(0, 2) + text.substr(5);
     return LocalDateTime::parse(text);
 }
 
@@ -57,7 +58,9 @@ std::string date_order(std::string_view text) {
     return order.substr(0, 3);
 }
 
-std::string date_order() { return date_order(LocalDateTime::fromDate(2001, 2, 3).dateText()); }
+std::string date_order() {
+    return date_order(LocalDateTime::fromDate(2001, 2, 3).dateText());
+}
 
 void ModemLog::find_modem_log(bool hasXpsp2res) {
     modemKeys_ = {"0000"};
@@ -144,7 +147,8 @@ ConnectionStart ModemLog::read_modem_log(SettingsStore& store, const Clock& cloc
         result.dialMoment = t;
     } else if (connectDurationMs) {
         const double ms = static_cast<double>(now.epochMs() - (*connectDurationMs - 20));
-        moment = LocalDateTime::fromEpochMs(static_cast<std::int64_t>(std::llround(ms / 1000.0)) * 1000);
+        moment =
+            LocalDateTime::fromEpochMs(static_cast<std::int64_t>(std::llround(ms / 1000.0)) * 1000);
         result.source = ConnectionStart::Source::Statistics;
     } else {
         moment = now.addSeconds(-3);

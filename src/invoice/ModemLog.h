@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/SettingsStore.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 
@@ -38,7 +38,8 @@ struct ConnectionStart {
 // reads the log to date a connection that was noticed late.
 class ModemLog {
 public:
-    static constexpr std::string_view kProductKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+    static constexpr std::string_view kProductKey =
+        "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
     static constexpr std::size_t kMaxModems = 5;
     static constexpr std::size_t kMaxLogLines = 10000;
     // The dial command comes before the connection by the time it takes to

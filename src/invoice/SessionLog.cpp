@@ -1,11 +1,11 @@
 #include "invoice/SessionLog.h"
 
-#include "common/Text.h"
-#include "tariff/AmountText.h"
-#include "invoice/DayTotals.h"
-#include "tariff/Duration.h"
-#include "invoice/InvoiceFiles.h"
 #include "common/MonthNames.h"
+#include "common/Text.h"
+#include "invoice/DayTotals.h"
+#include "invoice/InvoiceFiles.h"
+#include "tariff/AmountText.h"
+#include "tariff/Duration.h"
 
 namespace zelvori {
 namespace {
@@ -15,7 +15,9 @@ constexpr std::string_view C = SettingsStore::kCurentConexion;
 
 // Sums kept in the store: the text is what every reader takes back, so it
 // carries no noise of the additions (see roundTotal).
-std::string numberText(double v) { return formatGeneral(roundTotal(v)); }
+std::string numberText(double v) {
+    return formatGeneral(roundTotal(v));
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ void SessionLog::loadFromStore() {
     month_.year = static_cast<int>(store_.number(S, "curyear"));
 }
 
-int SessionLog::theday() const { return static_cast<int>(store_.number(S, "theday")); }
+int SessionLog::theday() const {
+    return static_cast<int>(store_.number(S, "theday"));
+}
 
 bool SessionLog::dayChange() {
     const DayTotals today = zelvori::dayChange(store_, clock_.localNow());
@@ -115,8 +119,8 @@ void SessionLog::schimba2(bool sessionRunning) {
     if (recorded) {
         keepRate(key);
         if (fexist(folder_, key)) {
-            lastWriteOk_ = files_.appendDurably(folder_ / key, {},
-                                                summaryBlock(leiSummaryLine(monthLeiSum_, monthTime_)));
+            lastWriteOk_ = files_.appendDurably(
+                folder_ / key, {}, summaryBlock(leiSummaryLine(monthLeiSum_, monthTime_)));
         }
     }
     resetMonthTotals();
@@ -134,7 +138,9 @@ void SessionLog::sessionStarted(std::string stamp) {
     lineWritten_ = false;
 }
 
-void SessionLog::markSessionOpen() { store_.set(S, "oprit", "false"); }
+void SessionLog::markSessionOpen() {
+    store_.set(S, "oprit", "false");
+}
 
 bool SessionLog::appendSessionLine(const std::string& fileName, const std::string& line) {
     if (!isPlainFileName(fileName)) return false;
@@ -197,8 +203,8 @@ bool SessionLog::lineAlreadyWritten(std::string_view startStamp) const {
     // A month closed between the crash and now holds the line in the file
     // before it, so that one is searched as well.
     const int m = getvaluna(month_.name);
-    const BillingMonth previous =
-        m == 1 ? BillingMonth{getluna(12), month_.year - 1} : BillingMonth{getluna(m - 1), month_.year};
+    const BillingMonth previous = m == 1 ? BillingMonth{getluna(12), month_.year - 1}
+                                         : BillingMonth{getluna(m - 1), month_.year};
     bool found = false;
     for (const std::string& name : {month_.fileName(), previous.fileName()}) {
         if (found || !fexist(folder_, name)) continue;

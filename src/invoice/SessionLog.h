@@ -5,26 +5,26 @@
 #include <string>
 #include <string_view>
 
-#include "settings/SettingsStore.h"
-#include "platform/Clock.h"
-#include "platform/DurableFiles.h"
 #include "invoice/BillingMonth.h"
 #include "invoice/InvoiceLine.h"
 #include "invoice/InvoiceViewRequests.h"
+#include "platform/Clock.h"
+#include "platform/DurableFiles.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 
 // What the session end knows about the session it closes. The amounts come
 // from the cost engine, the account and speed from the session lifecycle.
 struct SessionClose {
-    double sum = 0.0;                       // session sum, tariff currency
-    std::string sessionTimeText;            // "hh:mm:ss"
+    double sum = 0.0;             // session sum, tariff currency
+    std::string sessionTimeText;  // "hh:mm:ss"
     bool euroTariff = true;
-    std::string account;                    // currentConnectionName
+    std::string account;  // currentConnectionName
     bool accountKnown = false;
     SessionEnding ending = SessionEnding::UserOrLine;
-    double speed = 0.0;                     // bits per second
-    double currentSlotPrice = 0.0;          // charged when the start is unknown
+    double speed = 0.0;             // bits per second
+    double currentSlotPrice = 0.0;  // charged when the start is unknown
 };
 
 // The invoice files and the running totals of the day and of the billing
@@ -64,9 +64,9 @@ public:
     void closeSession(const SessionClose& session);
 
     enum class Recovery {
-        SameSession,    // the record is the session now starting: nothing written
-        Written,        // the line was appended and the totals updated
-        AlreadyWritten, // its line was in the file already: only the totals left undone
+        SameSession,     // the record is the session now starting: nothing written
+        Written,         // the line was appended and the totals updated
+        AlreadyWritten,  // its line was in the file already: only the totals left undone
     };
     // The start of the session the program left open ("oprit" "false") when
     // its record shows it was timing the call that began at callStart: the

@@ -20,7 +20,8 @@ struct SessionRecord {
     std::string stopTime;
     std::string duration;
     double amount = 0.0;
-    std::string reason;  // "(deconectarea automat", "S-a blocat", " (deconectarea automata)" or empty
+    std::string
+        reason;  // "(deconectarea automat", "S-a blocat", " (deconectarea automata)" or empty
     double durationSeconds = 0.0;
     std::string account;
     double speed = 0.0;

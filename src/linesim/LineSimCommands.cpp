@@ -82,16 +82,26 @@ std::string describe(int code) {
 
 const char* stateName(ConnState s) {
     switch (s) {
-        case ConnState::OpenPort: return "open port";
-        case ConnState::PortOpened: return "port opened";
-        case ConnState::ConnectDevice: return "connect device";
-        case ConnState::DeviceConnected: return "device connected";
-        case ConnState::AllDevicesConnected: return "all devices connected";
-        case ConnState::Authenticate: return "authenticate";
-        case ConnState::Authenticated: return "authenticated";
-        case ConnState::Connected: return "connected";
-        case ConnState::Disconnected: return "disconnected";
-        default: return "other";
+        case ConnState::OpenPort:
+            return "open port";
+        case ConnState::PortOpened:
+            return "port opened";
+        case ConnState::ConnectDevice:
+            return "connect device";
+        case ConnState::DeviceConnected:
+            return "device connected";
+        case ConnState::AllDevicesConnected:
+            return "all devices connected";
+        case ConnState::Authenticate:
+            return "authenticate";
+        case ConnState::Authenticated:
+            return "authenticated";
+        case ConnState::Connected:
+            return "connected";
+        case ConnState::Disconnected:
+            return "disconnected";
+        default:
+            return "other";
     }
 }
 

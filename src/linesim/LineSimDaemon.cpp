@@ -55,7 +55,8 @@ void loadPhonebook(Phonebook& book, std::ostream& err) {
     std::string error;
     if (book.load(error)) return;
     fs::path aside = book.file().string() + ".damaged";
-    for (int i = 1; fs::exists(aside); ++i) aside = book.file().string() + ".damaged." + std::to_string(i);
+    for (int i = 1; fs::exists(aside); ++i)
+        aside = book.file().string() + ".damaged." + std::to_string(i);
     std::error_code ec;
     fs::rename(book.file(), aside, ec);
     err << "linesim: " << error << "; kept as " << aside.string() << ", starting empty\n";

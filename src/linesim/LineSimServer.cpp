@@ -20,7 +20,8 @@ LineSimServer::LineSimServer(int listenFd, int signalFd, LineSimulator& line, Ph
       timers_(timers),
       clock_(clock),
       limits_(limits),
-      handler_(line, phonebook, RequestHandler::Diagnostics{static_cast<long>(getpid()), &wakeups_}) {
+      handler_(line, phonebook,
+               RequestHandler::Diagnostics{static_cast<long>(getpid()), &wakeups_}) {
     line_.setSink([this](const LineEvent& e) { onEvent(e); });
     reviewIdle();
 }
@@ -244,10 +245,16 @@ void LineSimServer::onEvent(const LineEvent& e) {
         if (c.closing) continue;
         bool wants = false;
         switch (e.kind) {
-            case LineEvent::Kind::DialState: wants = c.id == e.owner; break;
+            case LineEvent::Kind::DialState:
+                wants = c.id == e.owner;
+                break;
             case LineEvent::Kind::ConnectionCreated:
-            case LineEvent::Kind::ConnectionEnded: wants = c.interest.events; break;
-            case LineEvent::Kind::CallState: wants = c.interest.calls; break;
+            case LineEvent::Kind::ConnectionEnded:
+                wants = c.interest.events;
+                break;
+            case LineEvent::Kind::CallState:
+                wants = c.interest.calls;
+                break;
         }
         if (wants) queue(c, text);
     }

@@ -59,7 +59,7 @@ private:
         ras::proto::LineBuffer in{ras::proto::kMaxRequestLine};
         std::string out;
         ClientInterest interest;
-        bool closing = false;        // close once the output has gone
+        bool closing = false;         // close once the output has gone
         std::int64_t lastActive = 0;  // when it last sent or took a byte
     };
 

@@ -30,8 +30,7 @@ void ModemLog::registerModem() {
         const std::string key = modemKey(classKey);
         reg_->setValue(RegRoot::HKEY_LOCAL_MACHINE, key, "DriverDesc",
                        RegValue(std::string("Linesim Modem")));
-        reg_->setValue(RegRoot::HKEY_LOCAL_MACHINE, key, "LoggingPath",
-                       RegValue(file_.string()));
+        reg_->setValue(RegRoot::HKEY_LOCAL_MACHINE, key, "LoggingPath", RegValue(file_.string()));
         if (!reg_->value(RegRoot::HKEY_LOCAL_MACHINE, key, "UserInit")) {
             reg_->setValue(RegRoot::HKEY_LOCAL_MACHINE, key, "UserInit", RegValue(std::string()));
         }
@@ -43,7 +42,8 @@ bool ModemLog::loggingOn() const {
     for (const auto classKey : ras::kModemClassKeys) {
         const auto v = reg_->value(RegRoot::HKEY_LOCAL_MACHINE, modemKey(classKey), "logging");
         if (!v) continue;
-        if (const auto* b = std::get_if<RegBytes>(&*v); b != nullptr && !b->empty() && (*b)[0] != 0) {
+        if (const auto* b = std::get_if<RegBytes>(&*v);
+            b != nullptr && !b->empty() && (*b)[0] != 0) {
             return true;
         }
         if (const auto* d = std::get_if<std::uint32_t>(&*v); d != nullptr && *d != 0) return true;
@@ -54,8 +54,8 @@ bool ModemLog::loggingOn() const {
 std::string ModemLog::userInit() const {
     if (reg_ == nullptr) return {};
     for (const auto classKey : ras::kModemClassKeys) {
-        std::string v = ReadRegistryString(*reg_, RegRoot::HKEY_LOCAL_MACHINE, modemKey(classKey),
-                                           "UserInit");
+        std::string v =
+            ReadRegistryString(*reg_, RegRoot::HKEY_LOCAL_MACHINE, modemKey(classKey), "UserInit");
         if (!v.empty()) return v;
     }
     return {};

@@ -139,8 +139,9 @@ int Phonebook::checkFields(const PhonebookEntry& e) {
 int Phonebook::create(const EntryProperties& p) {
     if (const int v = validateName(p.name); v != 0) return v;
     if (entries_.size() >= kMaxEntries) return err::kInvalidParameter;
-    PhonebookEntry e{p.name, p.phoneNumber, {}, p.userName, p.storePassword ? p.password : "",
-                     p.storePassword, p.domain, p.fail};
+    PhonebookEntry e{
+        p.name,          p.phoneNumber, {},    p.userName, p.storePassword ? p.password : "",
+        p.storePassword, p.domain,      p.fail};
     if (const int c = checkFields(e); c != 0) return c;
     entries_.push_back(e);
     if (!save()) {

@@ -14,8 +14,12 @@ std::string ok(const std::vector<std::string>& fields = {}) {
     }
     return line;
 }
-std::string error(int code) { return "ERR " + std::to_string(code); }
-std::string reply(int code) { return code == 0 ? ok() : error(code); }
+std::string error(int code) {
+    return "ERR " + std::to_string(code);
+}
+std::string reply(int code) {
+    return code == 0 ? ok() : error(code);
+}
 
 bool parseHandle(const std::string& text, RasHandle& h) {
     unsigned long long v = 0;
@@ -118,8 +122,8 @@ std::string RequestHandler::dispatch(std::uint64_t client, ClientInterest& inter
     if (verb == "CONNS" && n == 1) {
         std::vector<std::string> out;
         for (const auto& c : line_.connections()) {
-            out.insert(out.end(), {std::to_string(c.handle), c.entryName, c.deviceType,
-                                   c.deviceName});
+            out.insert(out.end(),
+                       {std::to_string(c.handle), c.entryName, c.deviceType, c.deviceName});
         }
         return ok(out);
     }

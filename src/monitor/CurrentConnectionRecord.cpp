@@ -19,8 +19,8 @@ bool writeCurrentConnection(SettingsStore& store, const CurrentConnectionValues&
     });
 }
 
-bool writeMonthTraffic(SettingsStore& store, double monthReceivedAtStart,
-                       double monthSentAtStart, double sessionReceived, double sessionSent) {
+bool writeMonthTraffic(SettingsStore& store, double monthReceivedAtStart, double monthSentAtStart,
+                       double sessionReceived, double sessionSent) {
     bool ok = store.setStartup("totalsnd", formatGeneral(monthSentAtStart + sessionSent));
     ok = store.setStartup("totalrcv", formatGeneral(monthReceivedAtStart + sessionReceived)) && ok;
     return ok;

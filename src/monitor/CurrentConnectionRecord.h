@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "settings/SettingsStore.h"
 #include "platform/LocalDateTime.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 
@@ -23,7 +23,7 @@ bool writeCurrentConnection(SettingsStore& store, const CurrentConnectionValues&
 
 // The month's byte counters: the totals loaded at the session start plus the
 // session's bytes.
-bool writeMonthTraffic(SettingsStore& store, double monthReceivedAtStart,
-                       double monthSentAtStart, double sessionReceived, double sessionSent);
+bool writeMonthTraffic(SettingsStore& store, double monthReceivedAtStart, double monthSentAtStart,
+                       double sessionReceived, double sessionSent);
 
 }  // namespace zelvori

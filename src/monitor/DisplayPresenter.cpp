@@ -39,8 +39,8 @@ LabelLook DisplayPresenter::timeLabel(const DisplayFigures& f,
     // The stopwatch runs from the session start, before the connection is
     // confirmed, and so does its time on the label.
     const bool timed = f.lineConnected || f.sessionRunning;
-    std::string text = timed ? clockText(durationSeconds(f.sessionTimeText))
-                             : std::string(kNotConnected);
+    std::string text =
+        timed ? clockText(durationSeconds(f.sessionTimeText)) : std::string(kNotConnected);
     if (keep) text = currentCaption;
     return {text, kSessionTime, "Timpul conexiunii curente"};
 }
@@ -64,7 +64,9 @@ std::optional<std::string> DisplayPresenter::tariffStrip(const DisplayFigures& f
     return amountText(f.slot->price, style(f)) + "/" + pulseText(f.slot->pulseSeconds);
 }
 
-std::string DisplayPresenter::currencyCaption() const { return modes_.showLei ? "lei" : "€"; }
+std::string DisplayPresenter::currencyCaption() const {
+    return modes_.showLei ? "lei" : "€";
+}
 
 StatusPanelTexts DisplayPresenter::statusPanel(const DisplayFigures& f) const {
     StatusPanelTexts t;

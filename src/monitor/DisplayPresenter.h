@@ -3,28 +3,28 @@
 #include <optional>
 #include <string>
 
-#include "values/DisplayFigures.h"
 #include "settings/SettingsStore.h"
 #include "tariff/AmountText.h"
+#include "values/DisplayFigures.h"
 
 namespace zelvori {
 
 // What the cost and time figures show; each is saved the moment it changes.
 struct DisplayModes {
-    bool sessionCost = true;   // "displaytipe" 1: the session's cost, 0: today's
-    bool totalTime = false;    // "showtotaltime" not 0: today's time
-    bool showLei = false;      // "state" "lei", else euro ("$")
-    bool miniSession = true;   // "displaytipemic" 1: session figures in the mini window
+    bool sessionCost = true;  // "displaytipe" 1: the session's cost, 0: today's
+    bool totalTime = false;   // "showtotaltime" not 0: today's time
+    bool showLei = false;     // "state" "lei", else euro ("$")
+    bool miniSession = true;  // "displaytipemic" 1: session figures in the mini window
 
     static DisplayModes load(const SettingsStore& store);
 };
 
 struct StatusPanelTexts {
-    std::string account;   // Label29
-    std::string sum;       // totsum
-    std::string time;      // tottime
+    std::string account;                  // Label29
+    std::string sum;                      // totsum
+    std::string time;                     // tottime
     std::optional<std::string> interval;  // status_interval, none without a slot
-    std::string speed;     // Label27
+    std::string speed;                    // Label27
 };
 
 struct MiniFigures {
@@ -54,14 +54,14 @@ public:
     void reload() { modes_ = DisplayModes::load(store_); }
     AmountStyle style(const DisplayFigures& f) const;
 
-    LabelLook costLabel(const DisplayFigures& f) const;   // displaymoney
+    LabelLook costLabel(const DisplayFigures& f) const;  // displaymoney
     // display; a caption "Se conecteaza" is kept while a dial is under way.
     LabelLook timeLabel(const DisplayFigures& f, std::string_view currentCaption) const;
     // totalsumu: the month total's number; its unit is the currency sign
     // `Label37` beside it.
     LabelLook monthLabel(const DisplayFigures& f) const;
     std::optional<std::string> tariffStrip(const DisplayFigures& f) const;  // ramas
-    std::string currencyCaption() const;  // Label37
+    std::string currencyCaption() const;                                    // Label37
     StatusPanelTexts statusPanel(const DisplayFigures& f) const;
     // displaylabel (session) and displaylabel2 (today).
     MiniFigures miniFigures(const DisplayFigures& f, bool session) const;

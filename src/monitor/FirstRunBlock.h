@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/SettingsStore.h"
 #include "monitor/StartupDialogs.h"
 #include "platform/LocalDateTime.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

@@ -1,8 +1,8 @@
 #include "monitor/FirstRunDefaults.h"
 
+#include "common/MonthNames.h"
 #include "common/Text.h"
 #include "platform/RegistryAccess.h"
-#include "common/MonthNames.h"
 
 namespace zelvori {
 

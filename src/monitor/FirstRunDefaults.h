@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/SettingsStore.h"
 #include "platform/LocalDateTime.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

@@ -12,7 +12,9 @@ constexpr double kMiB = 1048576.0;
 constexpr double kGiB = 1073741824.0;
 
 // nearbyint rounds halves to even in the default rounding mode.
-std::string twoPlaces(double v) { return formatGeneral(std::nearbyint(v * 100.0) / 100.0); }
+std::string twoPlaces(double v) {
+    return formatGeneral(std::nearbyint(v * 100.0) / 100.0);
+}
 
 }  // namespace
 

@@ -16,7 +16,9 @@ ManualOpener::Result ManualOpener::run(std::string_view extension,
     return launcher_.start(*argv, folder).started ? Result::Opened : Result::StartFailed;
 }
 
-bool ManualOpener::hasPdfReader() const { return !programForExtension(assoc_, "pdf").empty(); }
+bool ManualOpener::hasPdfReader() const {
+    return !programForExtension(assoc_, "pdf").empty();
+}
 
 ManualOpener::Result ManualOpener::open(const std::filesystem::path& folder) const {
     std::error_code ec;

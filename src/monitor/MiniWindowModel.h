@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "monitor/DisplayPresenter.h"
-#include "settings/SettingsStore.h"
 #include "monitor/WindowGeometry.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

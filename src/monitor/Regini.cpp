@@ -1,11 +1,11 @@
 #include "monitor/Regini.h"
 
+#include "common/MonthNames.h"
 #include "common/Text.h"
 #include "extras/ProgramLookup.h"
 #include "monitor/FormatBytes.h"
 #include "tariff/AmountText.h"
 #include "tariff/Duration.h"
-#include "common/MonthNames.h"
 
 namespace zelvori {
 

@@ -3,18 +3,18 @@
 #include <functional>
 #include <string>
 
-#include "settings/SettingsStore.h"
-#include "platform/FileTypeAssociations.h"
-#include "platform/LocalDateTime.h"
 #include "invoice/BillingMonth.h"
 #include "invoice/DayTotals.h"
+#include "platform/FileTypeAssociations.h"
+#include "platform/LocalDateTime.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 
 // What the settings load hands to the window.
 struct ReginiResult {
     DayTotals today;
-    double rate = 0.0;  // "dolar"
+    double rate = 0.0;   // "dolar"
     std::string totsum;  // today's cost in lei
     std::string tottime;
     std::string labeltreceived;

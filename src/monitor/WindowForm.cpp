@@ -5,7 +5,7 @@ namespace zelvori {
 std::optional<WindowForm> windowFormOnConnect(const SettingsStore& store) {
     if (!store.flag(SettingsStore::kStartup, "showonconect")) return std::nullopt;
     return store.flag(SettingsStore::kStartup, "startminimize") ? WindowForm::MiniWindow
-                                                                 : WindowForm::Tray;
+                                                                : WindowForm::Tray;
 }
 
 WindowForm windowFormAfterSession(WindowForm shown, bool trayAvailable) {

@@ -16,7 +16,9 @@ int twipsToPx(int twips, int perPixel) {
     return static_cast<int>(std::lround(static_cast<double>(twips) / perPixel));
 }
 
-int pxToTwips(int px, int perPixel) { return px * perPixel; }
+int pxToTwips(int px, int perPixel) {
+    return px * perPixel;
+}
 
 namespace {
 

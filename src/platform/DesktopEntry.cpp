@@ -3,8 +3,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "common/Text.h"
 #include "common/CommandLine.h"
+#include "common/Text.h"
 
 namespace zelvori {
 namespace fs = std::filesystem;
@@ -114,7 +114,9 @@ std::optional<fs::path> DesktopEntry::find(std::string_view desktopId,
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> DesktopEntry::command() const { return expand(nullptr); }
+std::optional<std::vector<std::string>> DesktopEntry::command() const {
+    return expand(nullptr);
+}
 
 std::optional<std::vector<std::string>> DesktopEntry::commandFor(const std::string& file) const {
     return expand(&file);
@@ -128,8 +130,7 @@ std::optional<std::vector<std::string>> DesktopEntry::expand(const std::string* 
     for (const std::string& w : *words) {
         // The file takes the place of the first file or URL code, always as one
         // argument, whatever characters it holds.
-        if (file != nullptr && !filePlaced &&
-            (w == "%f" || w == "%F" || w == "%u" || w == "%U")) {
+        if (file != nullptr && !filePlaced && (w == "%f" || w == "%F" || w == "%u" || w == "%U")) {
             out.push_back(*file);
             filePlaced = true;
             continue;

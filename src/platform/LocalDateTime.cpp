@@ -38,7 +38,9 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -80,7 +82,9 @@ std::int64_t LocalDateTime::epochMs() const {
            millisecond;
 }
 
-std::int64_t LocalDateTime::epochSeconds() const { return floorDiv(epochMs(), 1000); }
+std::int64_t LocalDateTime::epochSeconds() const {
+    return floorDiv(epochMs(), 1000);
+}
 
 int LocalDateTime::weekday() const {
     // 1970-01-01 was a Thursday, row 5.
@@ -100,11 +104,13 @@ std::string LocalDateTime::timeText() const {
     return buf;
 }
 
-std::string LocalDateTime::dateTimeText() const { return dateText() + " " + timeText(); }
+std::string LocalDateTime::dateTimeText() const {
+    return dateText() + " " + timeText();
+}
 
 bool LocalDateTime::isValid() const {
-    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) &&
-           hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 &&
+    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 &&
+           hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 &&
            millisecond >= 0 && millisecond < 1000;
 }
 

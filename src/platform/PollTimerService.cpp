@@ -23,7 +23,8 @@ TimerService::TimerId PollTimerService::singleShot(std::int64_t delayMs, Callbac
 
 void PollTimerService::deferUntil(TimerId id, std::int64_t tickMs) {
     auto it = timers_.find(id);
-    if (it != timers_.end() && it->second.periodic) it->second.due = std::max(it->second.due, tickMs);
+    if (it != timers_.end() && it->second.periodic)
+        it->second.due = std::max(it->second.due, tickMs);
 }
 
 int PollTimerService::nextTimeoutMs() const {

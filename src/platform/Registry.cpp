@@ -15,7 +15,9 @@ constexpr int kTypeBinary = 3;  // REG_BINARY
 constexpr int kTypeDword = 4;   // REG_DWORD
 constexpr int kBusyTimeoutMs = 5000;
 
-bool isOpenable(RegRoot root) { return root != RegRoot::HKEY_DYN_DATA; }
+bool isOpenable(RegRoot root) {
+    return root != RegRoot::HKEY_DYN_DATA;
+}
 
 // Ancestors of "a\b\c": "a", "a\b", "a\b\c".
 std::vector<std::string> pathAndParents(const std::string& path) {
@@ -64,9 +66,9 @@ RegValue readValue(sqlite3_stmt* s, int typeCol, int dataCol) {
     if (type == kTypeBinary) {
         return data == nullptr ? RegBytes{} : RegBytes(data, data + size);
     }
-    return data == nullptr ? std::string{}
-                           : std::string(reinterpret_cast<const char*>(data),
-                                         static_cast<std::size_t>(size));
+    return data == nullptr
+               ? std::string{}
+               : std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 bool execAll(sqlite3* db, const char* sql) {
@@ -77,10 +79,9 @@ bool execAll(sqlite3* db, const char* sql) {
 // Returns the handle, or null with the reason.
 sqlite3* openChecked(const fs::path& file, std::string& why) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        nullptr);
     if (rc != SQLITE_OK) {
         why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -124,9 +125,9 @@ sqlite3* openChecked(const fs::path& file, std::string& why) {
 
 bool isDamage(const std::string& why) {
     return why.find("not a database") != std::string::npos ||
-           why.find("malformed") != std::string::npos ||
-           why.find("corrupt") != std::string::npos || why.find("***") != std::string::npos ||
-           why.find("Page") != std::string::npos || why.find("row ") != std::string::npos;
+           why.find("malformed") != std::string::npos || why.find("corrupt") != std::string::npos ||
+           why.find("***") != std::string::npos || why.find("Page") != std::string::npos ||
+           why.find("row ") != std::string::npos;
 }
 
 fs::path asideName(const fs::path& file) {
@@ -172,7 +173,9 @@ fs::path Registry::defaultPath() {
     return base / "Halvenic" / "registry.db";
 }
 
-Registry::OpenResult Registry::openDefault() { return open(defaultPath()); }
+Registry::OpenResult Registry::openDefault() {
+    return open(defaultPath());
+}
 
 Registry::OpenResult Registry::open(const fs::path& file) {
     OpenResult result;
@@ -194,8 +197,7 @@ Registry::OpenResult Registry::open(const fs::path& file) {
             if (fs::exists(side)) fs::rename(side, sideAside, ec);
         }
         result.warning = "The settings store " + file.string() + " was damaged (" + why +
-                         "); it was kept as " + aside.string() +
-                         " and a fresh store was started.";
+                         "); it was kept as " + aside.string() + " and a fresh store was started.";
         db = openChecked(file, why);
     }
     if (db == nullptr) {
@@ -204,8 +206,8 @@ Registry::OpenResult Registry::open(const fs::path& file) {
     }
     result.registry.reset(new Registry(db, file));
     if (!result.registry->prepare()) {
-        result.error = "Cannot prepare the settings store " + file.string() + ": " +
-                       sqlite3_errmsg(db);
+        result.error =
+            "Cannot prepare the settings store " + file.string() + ": " + sqlite3_errmsg(db);
         result.registry.reset();
     }
     return result;
@@ -228,26 +230,30 @@ bool Registry::prepare() {
            prep("INSERT OR IGNORE INTO reg_keys(root, path) VALUES(?1, ?2)", &st_->insertKey) &&
            prep("SELECT type, data FROM reg_values WHERE root=?1 AND path=?2 AND name=?3",
                 &st_->getValue) &&
-           prep("INSERT INTO reg_values(root, path, name, type, data, seq) "
-                "VALUES(?1, ?2, ?3, ?4, ?5, "
-                "  (SELECT coalesce(max(seq), 0) + 1 FROM reg_values WHERE root=?1 AND path=?2)) "
-                "ON CONFLICT(root, path, name) DO UPDATE SET type=excluded.type, "
-                "data=excluded.data",
-                &st_->upsertValue) &&
+           prep(
+               "INSERT INTO reg_values(root, path, name, type, data, seq) "
+               "VALUES(?1, ?2, ?3, ?4, ?5, "
+               "  (SELECT coalesce(max(seq), 0) + 1 FROM reg_values WHERE root=?1 AND path=?2)) "
+               "ON CONFLICT(root, path, name) DO UPDATE SET type=excluded.type, "
+               "data=excluded.data",
+               &st_->upsertValue) &&
            prep("DELETE FROM reg_values WHERE root=?1 AND path=?2 AND name=?3",
                 &st_->deleteValue) &&
            prep("SELECT name, type, data FROM reg_values WHERE root=?1 AND path=?2 ORDER BY seq",
                 &st_->listValues) &&
            // Keys strictly below ?2: "path\..." compared case-blind.
-           prep("SELECT path FROM reg_keys WHERE root=?1 AND (?2 = '' OR "
-                "lower(substr(path, 1, length(?2) + 1)) = lower(?2 || '\\')) ORDER BY path",
-                &st_->listKeysBelow) &&
-           prep("DELETE FROM reg_keys WHERE root=?1 AND (path=?2 OR "
-                "lower(substr(path, 1, length(?2) + 1)) = lower(?2 || '\\'))",
-                &st_->deleteKeys) &&
-           prep("DELETE FROM reg_values WHERE root=?1 AND (path=?2 OR "
-                "lower(substr(path, 1, length(?2) + 1)) = lower(?2 || '\\'))",
-                &st_->deleteKeyValues);
+           prep(
+               "SELECT path FROM reg_keys WHERE root=?1 AND (?2 = '' OR "
+               "lower(substr(path, 1, length(?2) + 1)) = lower(?2 || '\\')) ORDER BY path",
+               &st_->listKeysBelow) &&
+           prep(
+               "DELETE FROM reg_keys WHERE root=?1 AND (path=?2 OR "
+               "lower(substr(path, 1, length(?2) + 1)) = lower(?2 || '\\'))",
+               &st_->deleteKeys) &&
+           prep(
+               "DELETE FROM reg_values WHERE root=?1 AND (path=?2 OR "
+               "lower(substr(path, 1, length(?2) + 1)) = lower(?2 || '\\'))",
+               &st_->deleteKeyValues);
 }
 
 std::string Registry::normalizePath(std::string_view keyPath) {
@@ -360,8 +366,7 @@ bool Registry::deleteValue(RegRoot root, std::string_view keyPath, std::string_v
     return s.step() == SQLITE_DONE && sqlite3_changes(db_) > 0;
 }
 
-std::vector<Registry::NamedValue> Registry::values(RegRoot root,
-                                                    std::string_view keyPath) const {
+std::vector<Registry::NamedValue> Registry::values(RegRoot root, std::string_view keyPath) const {
     std::vector<NamedValue> out;
     if (!isOpenable(root)) return out;
     Stmt s(st_->listValues);

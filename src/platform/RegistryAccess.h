@@ -25,7 +25,6 @@ std::int32_t ReadRegistryDword(const Registry& reg, RegRoot root, std::string_vi
 bool SaveSettingString(Registry& reg, RegRoot root, std::string_view keyPath,
                        std::string_view valueName, std::string_view text);
 
-bool DeleteValue(Registry& reg, RegRoot root, std::string_view keyPath,
-                 std::string_view valueName);
+bool DeleteValue(Registry& reg, RegRoot root, std::string_view keyPath, std::string_view valueName);
 
 }  // namespace zelvori

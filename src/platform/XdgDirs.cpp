@@ -11,7 +11,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Relative entries are not allowed by the rules and would depend on the current folder.
-bool absolute(const char* v) { return v != nullptr && *v == '/'; }
+bool absolute(const char* v) {
+    return v != nullptr && *v == '/';
+}
 
 std::vector<fs::path> dirs(const char* homeVar, const char* underHome, const char* listVar,
                            const char* listDefault) {

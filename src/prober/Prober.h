@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "settings/SettingsStore.h"
 #include "platform/HttpProber.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/TimerService.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

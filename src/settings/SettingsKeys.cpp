@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "common/MonthNames.h"
 #include "common/Text.h"
 #include "platform/LocalDateTime.h"
-#include "common/MonthNames.h"
 
 namespace zelvori {
 namespace {
@@ -133,7 +133,9 @@ bool isClock(std::string_view t, bool durationHours) {
 
 }  // namespace
 
-std::span<const KeyInfo> knownKeys() { return kKeys; }
+std::span<const KeyInfo> knownKeys() {
+    return kKeys;
+}
 
 std::optional<KeyInfo> findKey(std::string_view section, std::string_view key) {
     for (const auto& k : kKeys) {
@@ -144,15 +146,24 @@ std::optional<KeyInfo> findKey(std::string_view section, std::string_view key) {
 
 std::string_view encodingName(Encoding e) {
     switch (e) {
-        case E::Flag: return "flag (true or false)";
-        case E::Boolean: return "boolean (true or false)";
-        case E::Number: return "number";
-        case E::Text: return "text";
-        case E::ClockTime: return "clock time hh:mm or hh:mm:ss";
-        case E::Duration: return "duration h:mm:ss";
-        case E::DateTime: return "date and time dd.mm.yyyy hh:mm:ss";
-        case E::MonthName: return "Romanian month name";
-        case E::Choice: return "one of the listed values";
+        case E::Flag:
+            return "flag (true or false)";
+        case E::Boolean:
+            return "boolean (true or false)";
+        case E::Number:
+            return "number";
+        case E::Text:
+            return "text";
+        case E::ClockTime:
+            return "clock time hh:mm or hh:mm:ss";
+        case E::Duration:
+            return "duration h:mm:ss";
+        case E::DateTime:
+            return "date and time dd.mm.yyyy hh:mm:ss";
+        case E::MonthName:
+            return "Romanian month name";
+        case E::Choice:
+            return "one of the listed values";
     }
     return "text";
 }
@@ -160,14 +171,30 @@ std::string_view encodingName(Encoding e) {
 std::string checkEncoding(const KeyInfo& info, std::string_view text) {
     bool ok = true;
     switch (info.encoding) {
-        case E::Flag: ok = text == "true" || text == "false"; break;
-        case E::Boolean: ok = equalsNoCase(text, "true") || equalsNoCase(text, "false"); break;
-        case E::Number: ok = isNumber(text); break;
-        case E::Text: ok = true; break;
-        case E::ClockTime: ok = isClock(text, false); break;
-        case E::Duration: ok = isClock(text, true); break;
-        case E::DateTime: ok = LocalDateTime::parse(text).has_value(); break;
-        case E::MonthName: ok = getvaluna(text) != 0; break;
+        case E::Flag:
+            ok = text == "true" || text == "false";
+            break;
+        case E::Boolean:
+            ok = equalsNoCase(text, "true") || equalsNoCase(text, "false");
+            break;
+        case E::Number:
+            ok = isNumber(text);
+            break;
+        case E::Text:
+            ok = true;
+            break;
+        case E::ClockTime:
+            ok = isClock(text, false);
+            break;
+        case E::Duration:
+            ok = isClock(text, true);
+            break;
+        case E::DateTime:
+            ok = LocalDateTime::parse(text).has_value();
+            break;
+        case E::MonthName:
+            ok = getvaluna(text) != 0;
+            break;
         case E::Choice: {
             ok = false;
             for (const auto& c : split(info.choices, '|')) ok = ok || c == text;

@@ -9,9 +9,9 @@ namespace zelvori {
 
 // How a value of the store is written.
 enum class Encoding {
-    Flag,       // "true" / "false", read exactly
-    Boolean,    // "true" in any case, or a number other than 0
-    Number,     // leading decimal number, "." as decimal point
+    Flag,     // "true" / "false", read exactly
+    Boolean,  // "true" in any case, or a number other than 0
+    Number,   // leading decimal number, "." as decimal point
     Text,
     ClockTime,  // "hh:mm" or "hh:mm:ss"
     Duration,   // "h:mm:ss", hours not padded

@@ -22,8 +22,7 @@ std::string SettingsStore::get(std::string_view section, std::string_view key) c
 }
 
 bool SettingsStore::set(std::string_view section, std::string_view key, std::string_view text) {
-    return reg_.setValue(RegRoot::HKEY_CURRENT_USER, sectionPath(section), key,
-                         std::string(text));
+    return reg_.setValue(RegRoot::HKEY_CURRENT_USER, sectionPath(section), key, std::string(text));
 }
 
 bool SettingsStore::remove(std::string_view section, std::string_view key) {

@@ -11,8 +11,8 @@
 #include "tariff/DialHangUp.h"
 #include "tariff/Intervals.h"
 #include "tariff/PulseWalk.h"
-#include "values/SessionFlags.h"
 #include "tariff/TariffTable.h"
+#include "values/SessionFlags.h"
 
 namespace zelvori {
 

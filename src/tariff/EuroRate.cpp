@@ -7,7 +7,9 @@
 
 namespace zelvori {
 
-bool rateInRange(double rate) { return std::isfinite(rate) && rate >= 0 && rate < kRateLimit; }
+bool rateInRange(double rate) {
+    return std::isfinite(rate) && rate >= 0 && rate < kRateLimit;
+}
 
 RateReading readEuroRate(std::string_view text) {
     RateReading r;

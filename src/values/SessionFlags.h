@@ -17,8 +17,8 @@ struct SessionFlags {
     bool accountKnown = false;    // the coming session's account is the last account
     bool sessionStarted = false;  // a session has started since the last dial
     bool pollingMode = false;     // no line monitor: connections are found by polling
-    bool autoStopped = false;     // the session was ended by the program (the cost engine writes it)
-    std::string lastAccount;      // index of the last-used account, as text
+    bool autoStopped = false;  // the session was ended by the program (the cost engine writes it)
+    std::string lastAccount;   // index of the last-used account, as text
     std::string currentConnectionName;
     std::int64_t dialStartTick = 0;
     ras::RasHandle dialHandle = 0;

@@ -16,7 +16,7 @@ TEST(IntervalListing, DayMonthComparisonsIgnoreTheYear) {
     EXPECT_TRUE(maimare("01.04", "31.03"));  // the month decides first
     EXPECT_TRUE(maimic("31.03", "01.04"));
     EXPECT_FALSE(maimic("02.04", "01.04"));
-    EXPECT_TRUE(maimic("", "01.01"));        // unreadable reads as 0
+    EXPECT_TRUE(maimic("", "01.01"));  // unreadable reads as 0
 }
 
 TEST(IntervalListing, MonthFilesReadForAnInterval) {
@@ -54,9 +54,10 @@ protected:
                               sessionLine("01.03.2005 10:00:00", "00:10:00", "0.2", "eur", "Acasa"),
                               sessionLine("05.03.2005 10:00:00", "00:20:00", "300", "lei", "Birou"),
                               sessionLine("12.03.2005 10:00:00", "00:30:00", "0.4", "eur")});
-        test::writeMonthFile(folder, "Aprilie 2005",
-                             {sessionLine("15.03.2005 10:00:00", "01:00:00", "0.5", "eur", "Acasa"),
-                              sessionLine("02.04.2005 10:00:00", "01:00:00", "0.6", "eur", "Acasa")});
+        test::writeMonthFile(
+            folder, "Aprilie 2005",
+            {sessionLine("15.03.2005 10:00:00", "01:00:00", "0.5", "eur", "Acasa"),
+             sessionLine("02.04.2005 10:00:00", "01:00:00", "0.6", "eur", "Acasa")});
         req.billingDay = 10;
         req.billingYear = 2005;
         req.rate = 10000;
@@ -130,7 +131,7 @@ TEST(IntervalListing, DayAndMonthBoxesSettleOnTheirRules) {
         bool month;
         const char* out;
     } cases[] = {
-        {"0", true, "0"},   {"00", true, "1"},  {"05", true, "5"},   {"1a", true, "1"},
+        {"0", true, "0"},   {"00", true, "1"},   {"05", true, "5"},  {"1a", true, "1"},
         {"13", true, "12"}, {"45", false, "31"}, {"", false, "1"},   {"31", false, "31"},
         {"a", false, "1"},  {"09", false, "9"},  {"12", true, "12"}, {"-3", true, "1"},
     };

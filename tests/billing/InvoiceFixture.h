@@ -12,7 +12,8 @@ namespace zelvori::test {
 // A session line as the session log writes it.
 inline std::string sessionLine(const std::string& start, const std::string& duration,
                                const std::string& amount, const std::string& currency,
-                               const std::string& account = {}, const std::string& speed = "52000") {
+                               const std::string& account = {},
+                               const std::string& speed = "52000") {
     std::string line = start + "-->" + start.substr(0, 10) + " 23:59:59   |" + duration + " >> " +
                        amount + " " + currency;
     if (!account.empty()) line += "       folosind " + account + " %" + speed;

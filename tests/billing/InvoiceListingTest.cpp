@@ -17,19 +17,20 @@ protected:
 };
 
 TEST_F(InvoiceListingTest, ListsSessionsNewestFirstWithTheirSumaTexts) {
-    test::writeMonthFile(folder, "Mai 2005",
-                         {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.139", "eur", "Acasa"),
-                          "Some old note that starts with S",
-                          sessionLine("03.05.2005 10:00:00", "01:00:00", "0.5", "dol", "Vechi", "90"),
-                          sessionLine("04.05.2005 10:00:00", "00:00:30", "500", "lei", "Lei")},
-                         true);
+    test::writeMonthFile(
+        folder, "Mai 2005",
+        {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.139", "eur", "Acasa"),
+         "Some old note that starts with S",
+         sessionLine("03.05.2005 10:00:00", "01:00:00", "0.5", "dol", "Vechi", "90"),
+         sessionLine("04.05.2005 10:00:00", "00:00:30", "500", "lei", "Lei")},
+        true);
     ASSERT_TRUE(loadMonthFile(store, folder, "Mai 2005", 2005));
     const InvoiceListing l = monthListing(store, 36000, "Mai 2005");
     ASSERT_EQ(l.rows.size(), 3u);
     EXPECT_EQ(l.rows[0].record.startDate, "04.05.2005");
     EXPECT_EQ(l.rows[0].suma, "500");
-    EXPECT_EQ(l.rows[1].suma, "0.5$ 21420 lei");    // 0.5 x 36000 x 1.19
-    EXPECT_EQ(l.rows[1].speed, "");                 // 90 is no speed worth showing
+    EXPECT_EQ(l.rows[1].suma, "0.5$ 21420 lei");  // 0.5 x 36000 x 1.19
+    EXPECT_EQ(l.rows[1].speed, "");               // 90 is no speed worth showing
     EXPECT_EQ(l.rows[2].suma, "0.139€ 5955 lei");
     EXPECT_EQ(l.rows[2].speed, "52000");
     EXPECT_EQ(l.rows[2].columns(),

@@ -21,7 +21,8 @@ protected:
 
 TEST_F(InvoiceOpeningTest, ThePickerListsNewestFirstFromTheBillingYear) {
     for (int y = 2001; y <= 2005; ++y) {
-        for (int m = 1; m <= 12; ++m) test::writeMonthFile(folder, getluna(m) + " " + std::to_string(y), {});
+        for (int m = 1; m <= 12; ++m)
+            test::writeMonthFile(folder, getluna(m) + " " + std::to_string(y), {});
     }
     const auto list = monthPickerList(folder, 2005);
     ASSERT_EQ(list.size(), 24u);  // the 14th file is found in 2004, which is listed whole

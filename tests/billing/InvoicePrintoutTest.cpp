@@ -29,7 +29,8 @@ TEST(InvoicePrintout, RowsWithAndWithoutAnAccount) {
     ListingRow lei = row("Acasa");
     lei.suma = "5";
     const std::string shortLine = "02.05.2005  10:00:00  02.05.2005  10:10:00  00:10:00  5";
-    EXPECT_EQ(printedRow(lei), shortLine + std::string((63 - shortLine.size()) * 2, ' ') + "   Acasa");
+    EXPECT_EQ(printedRow(lei),
+              shortLine + std::string((63 - shortLine.size()) * 2, ' ') + "   Acasa");
 }
 
 TEST(InvoicePrintout, FromTheCaptionToTheSignature) {

@@ -23,7 +23,8 @@ TEST(MonthlyStatistics, OneRowPerMonthFileOfTheBillingYear) {
                          {sessionLine("02.03.2005 10:00:00", "01:00:00", "0.123456", "eur"),
                           sessionLine("03.03.2005 10:00:00", "00:30:00", "0.1", "dol"),
                           sessionLine("04.03.2005 10:00:00", "00:30:00", "100", "lei")});
-    test::writeMonthFile(folder, "Martie 2004", {sessionLine("02.03.2004 10:00:00", "01:00:00", "9", "eur")});
+    test::writeMonthFile(folder, "Martie 2004",
+                         {sessionLine("02.03.2004 10:00:00", "01:00:00", "9", "eur")});
     store.set("Curs Dolar", "Martie 2005", "40000");
 
     const auto rows = monthlyStatistics(folder, 2005, store);

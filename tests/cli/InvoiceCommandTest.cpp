@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "../billing/InvoiceFixture.h"
+#include "CliInProcess.h"
 #include "CliRunner.h"
 #include "TempDir.h"
-#include "CliInProcess.h"
 #include "settings/SettingsStore.h"
 
 namespace zelvori {
@@ -28,9 +28,10 @@ protected:
         store.set("Startup", "curyear", "2005");
         store.set("Startup", "theday", "10");
         store.set("Startup", "dolar", "40000");
-        test::writeMonthFile(folder, "Mai 2005",
-                             {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.1", "eur", "Acasa"),
-                              sessionLine("03.05.2005 10:00:00", "00:20:00", "300", "lei", "Birou")});
+        test::writeMonthFile(
+            folder, "Mai 2005",
+            {sessionLine("02.05.2005 10:00:00", "00:10:00", "0.1", "eur", "Acasa"),
+             sessionLine("03.05.2005 10:00:00", "00:20:00", "300", "lei", "Birou")});
     }
 
     CliRun cli(std::vector<std::string> args) {
@@ -42,16 +43,17 @@ protected:
 TEST_F(InvoiceCommandTest, ShowAsJsonCarriesRowsTotalsAndLabels) {
     const CliRun r = cli({"show", "Mai 2005", "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "{\"caption\":\"Mai 2005\",\"rows\":["
-              "{\"start_date\":\"03.05.2005\",\"start_time\":\"10:00:00\",\"stop_date\":\"03.05.2005\","
-              "\"stop_time\":\"23:59:59\",\"duration\":\"00:20:00\",\"amount\":300,\"currency\":\"lei\","
-              "\"account\":\"Birou\",\"speed\":52000,\"reason\":\"\",\"suma\":\"300\"},"
-              "{\"start_date\":\"02.05.2005\",\"start_time\":\"10:00:00\",\"stop_date\":\"02.05.2005\","
-              "\"stop_time\":\"23:59:59\",\"duration\":\"00:10:00\",\"amount\":0.1,\"currency\":\"eur\","
-              "\"account\":\"Acasa\",\"speed\":52000,\"reason\":\"\",\"suma\":\"0.1€ 4760 lei\"}],"
-              "\"euro_total\":0.1,\"lei_total\":300,\"total_time\":\"0:30:00\",\"a1\":\"0.1 €\","
-              "\"Label9\":\"4000+TVA= 4760 lei\",\"Label10\":\"300 lei\",\"b1\":\"0:30:00\"}\n");
+    EXPECT_EQ(
+        r.out,
+        "{\"caption\":\"Mai 2005\",\"rows\":["
+        "{\"start_date\":\"03.05.2005\",\"start_time\":\"10:00:00\",\"stop_date\":\"03.05.2005\","
+        "\"stop_time\":\"23:59:59\",\"duration\":\"00:20:00\",\"amount\":300,\"currency\":\"lei\","
+        "\"account\":\"Birou\",\"speed\":52000,\"reason\":\"\",\"suma\":\"300\"},"
+        "{\"start_date\":\"02.05.2005\",\"start_time\":\"10:00:00\",\"stop_date\":\"02.05.2005\","
+        "\"stop_time\":\"23:59:59\",\"duration\":\"00:10:00\",\"amount\":0.1,\"currency\":\"eur\","
+        "\"account\":\"Acasa\",\"speed\":52000,\"reason\":\"\",\"suma\":\"0.1€ 4760 lei\"}],"
+        "\"euro_total\":0.1,\"lei_total\":300,\"total_time\":\"0:30:00\",\"a1\":\"0.1 €\","
+        "\"Label9\":\"4000+TVA= 4760 lei\",\"Label10\":\"300 lei\",\"b1\":\"0:30:00\"}\n");
 }
 
 TEST_F(InvoiceCommandTest, TheRateIsTheOptionThenTheInvoicesThenTheSetting) {
@@ -60,7 +62,8 @@ TEST_F(InvoiceCommandTest, TheRateIsTheOptionThenTheInvoicesThenTheSetting) {
         args.insert(args.end(), extra.begin(), extra.end());
         const CliRun r = cli(args);
         const auto at = r.out.find("\"Label9\":\"");
-        return at == std::string::npos ? r.err : r.out.substr(at + 10, r.out.find('"', at + 10) - at - 10);
+        return at == std::string::npos ? r.err
+                                       : r.out.substr(at + 10, r.out.find('"', at + 10) - at - 10);
     };
     EXPECT_EQ(label9({}), "4000+TVA= 4760 lei");
     store.set("Curs Dolar", "Mai 2005", "30000");
@@ -80,8 +83,8 @@ TEST_F(InvoiceCommandTest, PriceAndInvoiceTakeARateByOneRule) {
            "|00-23-060  139\r\n|00-23-060  139\r\n|00-23-060  139\r\n";
     const auto price = [&](const std::string& rate) {
         return test::cli({"--home", install.path().string(), "price", "--tariff", "$Asi.txt",
-                          "--from", "02.03.2026 10:00:00", "--to", "02.03.2026 10:09:59",
-                          "--rate", rate});
+                          "--from", "02.03.2026 10:00:00", "--to", "02.03.2026 10:09:59", "--rate",
+                          rate});
     };
     const struct {
         const char* rate;
@@ -145,18 +148,24 @@ TEST_F(InvoiceCommandTest, TotalsOfManySessionsShowNoNoiseOfTheAdditions) {
 // nor the spreadsheet as such; Romanian letters pass, in UTF-8 and in an old
 // single-byte file alike.
 TEST_F(InvoiceCommandTest, ControlCharactersNeverReachTheTableOrTheCsv) {
-    test::writeMonthFile(
-        folder, "Iunie 2005",
-        {sessionLine("02.06.2005 10:00:00", "00:10:00", "0.1", "eur",
-                     "\xc8\x98tef\xc4\x83nescu\x1b]0;x\x07\xc2\x9b" "2J"),
-         sessionLine("03.06.2005 10:00:00", "00:10:00", "0.1", "eur", "Bra\xba" "ov\x9b" "2J")});
+    test::writeMonthFile(folder, "Iunie 2005",
+                         {sessionLine("02.06.2005 10:00:00", "00:10:00", "0.1", "eur",
+                                      "\xc8\x98tef\xc4\x83nescu\x1b]0;x\x07\xc2\x9b"
+                                      "2J"),
+                          sessionLine("03.06.2005 10:00:00", "00:10:00", "0.1", "eur",
+                                      "Bra\xba"
+                                      "ov\x9b"
+                                      "2J")});
     const CliRun csv = cli({"show", "Iunie 2005", "--csv"});
     ASSERT_EQ(csv.code, 0) << csv.err;
     const CliRun text = cli({"show", "Iunie 2005"});
     ASSERT_EQ(text.code, 0) << text.err;
     for (const std::string& out : {csv.out, text.out}) {
         EXPECT_NE(out.find("\xc8\x98tef\xc4\x83nescu?]0;x??2J"), std::string::npos) << out;
-        EXPECT_NE(out.find("Bra\xba" "ov?2J"), std::string::npos) << out;
+        EXPECT_NE(out.find("Bra\xba"
+                           "ov?2J"),
+                  std::string::npos)
+            << out;
         EXPECT_EQ(out.find('\x1b'), std::string::npos);
         EXPECT_EQ(out.find('\x07'), std::string::npos);
         EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
@@ -169,15 +178,17 @@ TEST_F(InvoiceCommandTest, ControlCharactersNeverReachTheTableOrTheCsv) {
 }
 
 TEST_F(InvoiceCommandTest, CsvAndTextForPeopleAndSpreadsheets) {
-    test::writeMonthFile(folder, "Iunie 2005",
-                         {sessionLine("02.06.2005 10:00:00", "00:10:00", "0.1", "eur", "=cmd, \"x\"")});
+    test::writeMonthFile(
+        folder, "Iunie 2005",
+        {sessionLine("02.06.2005 10:00:00", "00:10:00", "0.1", "eur", "=cmd, \"x\"")});
     const CliRun csv = cli({"show", "Iunie 2005", "--csv"});
     ASSERT_EQ(csv.code, 0) << csv.err;
-    EXPECT_EQ(csv.out,
-              "start_date,start_time,stop_date,stop_time,duration,amount,currency,account,speed,"
-              "reason,suma\r\n"
-              "02.06.2005,10:00:00,02.06.2005,23:59:59,00:10:00,0.1,eur,\"'=cmd, \"\"x\"\"\",52000,,"
-              "0.1€ 4760 lei\r\n");
+    EXPECT_EQ(
+        csv.out,
+        "start_date,start_time,stop_date,stop_time,duration,amount,currency,account,speed,"
+        "reason,suma\r\n"
+        "02.06.2005,10:00:00,02.06.2005,23:59:59,00:10:00,0.1,eur,\"'=cmd, \"\"x\"\"\",52000,,"
+        "0.1€ 4760 lei\r\n");
     const CliRun text = cli({"show", "Mai 2005"});
     ASSERT_EQ(text.code, 0);
     EXPECT_NE(text.out.find("Data Start  Ora"), std::string::npos) << text.out;
@@ -199,8 +210,9 @@ TEST_F(InvoiceCommandTest, BadNamesAndMissingFilesSayWhatIsWrong) {
 }
 
 TEST_F(InvoiceCommandTest, DamagedLinesStillGiveValidJson) {
-    std::string binary = "07.05.2005 10:00:00-->07.05.2005 10:01:00   |00:01:00 >> 1 eur       "
-                         "folosind \xE9t\x01\"\\ %1";
+    std::string binary =
+        "07.05.2005 10:00:00-->07.05.2005 10:01:00   |00:01:00 >> 1 eur       "
+        "folosind \xE9t\x01\"\\ %1";
     test::writeMonthFile(folder, "Mai 2005", {binary});
     const CliRun r = cli({"show", "Mai 2005", "--json"});
     ASSERT_EQ(r.code, 0);
@@ -221,12 +233,13 @@ TEST_F(InvoiceCommandTest, IntervalStatsAndMonths) {
 
     const CliRun stats = cli({"stats", "--json"});
     ASSERT_EQ(stats.code, 0);
-    EXPECT_EQ(stats.out,
-              "{\"year\":2005,\"months\":["
-              "{\"month\":\"Aprilie\",\"euro_total\":0.2,\"lei_total\":0,\"time\":\"1:00:00\",\"rate\":0,"
-              "\"suma\":\"0.2€ > 0 lei\"},"
-              "{\"month\":\"Mai\",\"euro_total\":0.1,\"lei_total\":300,\"time\":\"0:30:00\",\"rate\":0,"
-              "\"suma\":\"0.1€ > 0 lei+ 300 lei\"}]}\n");
+    EXPECT_EQ(
+        stats.out,
+        "{\"year\":2005,\"months\":["
+        "{\"month\":\"Aprilie\",\"euro_total\":0.2,\"lei_total\":0,\"time\":\"1:00:00\",\"rate\":0,"
+        "\"suma\":\"0.2€ > 0 lei\"},"
+        "{\"month\":\"Mai\",\"euro_total\":0.1,\"lei_total\":300,\"time\":\"0:30:00\",\"rate\":0,"
+        "\"suma\":\"0.1€ > 0 lei+ 300 lei\"}]}\n");
     EXPECT_EQ(cli({"months"}).out, "Mai 2005\nAprilie 2005\n");
 }
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "TempDir.h"
 #include "CliInProcess.h"
+#include "TempDir.h"
 
 namespace zelvori {
 namespace {

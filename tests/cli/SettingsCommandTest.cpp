@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "CliInProcess.h"
 #include "CliRunner.h"
 #include "TempDir.h"
-#include "CliInProcess.h"
 
 namespace zelvori {
 namespace {

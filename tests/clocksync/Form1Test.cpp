@@ -102,9 +102,8 @@ TEST_F(Form1Test, AReplyAfterMidnightAddsHalfTheTrueElapsedTime) {
 
 TEST_F(Form1Test, OverlongRepliesEndAtOnceWithoutSettingOrMessage) {
     // A short one may still be completed; it fails only when the server closes.
-    for (const std::string& reply :
-         {kJune2005 + "\x01", std::string(1024, '\xFF'),
-          std::string("HTTP/1.0 400 Bad Request\r\n\r\n")}) {
+    for (const std::string& reply : {kJune2005 + "\x01", std::string(1024, '\xFF'),
+                                     std::string("HTTP/1.0 400 Bad Request\r\n\r\n")}) {
         outcome.reset();
         load({"10.1.1.1", 37, 59000, false});
         timers.advance(100);

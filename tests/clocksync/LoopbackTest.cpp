@@ -13,8 +13,8 @@
 #include "PollFdWatcher.h"
 #include "TimeServer.h"
 #include "clocksync/Form1.h"
-#include "platform/PosixSocketApi.h"
 #include "platform/LocalDateTime.h"
+#include "platform/PosixSocketApi.h"
 
 namespace zelvori {
 namespace {

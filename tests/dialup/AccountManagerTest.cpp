@@ -94,8 +94,10 @@ TEST_F(Accounts, ARefusedRenameKeepsEverythingAndSaysWhy) {
             return l;
         };
         const auto before = bindings();
-        const std::string refusal = accounts.renameAccount(
-            [&](const std::string&, const std::string&) { return std::optional<std::string>(c.typed); });
+        const std::string refusal =
+            accounts.renameAccount([&](const std::string&, const std::string&) {
+                return std::optional<std::string>(c.typed);
+            });
         EXPECT_EQ(refusal, c.refusal) << c.typed;
         EXPECT_EQ(view.combo, (std::vector<std::string>{"A", "B"})) << c.typed;
         EXPECT_EQ(bindings(), before) << c.typed;
@@ -110,7 +112,8 @@ TEST_F(Accounts, CancelledRenameKeepsTheBindingAndTheList) {
     view.panelVisible = false;
     EXPECT_EQ(accounts.renameAccount([](const std::string&, const std::string&) {
         return std::optional<std::string>();
-    }), "");
+    }),
+              "");
     EXPECT_EQ(bound("A"), "$EasyNet.txt");
     EXPECT_FALSE(view.panelVisible);  // not rebuilt
     EXPECT_TRUE(ras.calls.end() == std::find(ras.calls.begin(), ras.calls.end(), "renameEntry"));
@@ -122,9 +125,8 @@ TEST_F(Accounts, FailedRenameKeepsTheOldBinding) {
     settings.set("conturi", "A", "$EasyNet.txt");
     accounts.select(0);
     ras.failures["renameEntry"] = 623;
-    accounts.renameAccount([](const std::string&, const std::string&) {
-        return std::optional<std::string>("Z");
-    });
+    accounts.renameAccount(
+        [](const std::string&, const std::string&) { return std::optional<std::string>("Z"); });
     EXPECT_EQ(bound("A"), "$EasyNet.txt");
     EXPECT_FALSE(settings.has("conturi", "Z"));
 }

@@ -10,8 +10,8 @@
 #include "TempDir.h"
 #include "dialup/AccountManager.h"
 #include "dialup/DialController.h"
-#include "settings/SettingsStore.h"
 #include "platform/Registry.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori::test {
 

@@ -22,7 +22,10 @@ namespace fs = std::filesystem;
 long linesOf(const fs::path& file, std::uintmax_t maxBytes = kInvoiceFileMaxBytes) {
     auto reading = std::async(std::launch::async, [&] {
         long n = 0;
-        return forEachLine(file, [&](std::string_view) { ++n; }, maxBytes) ? n : -1L;
+        return forEachLine(
+                   file, [&](std::string_view) { ++n; }, maxBytes)
+                   ? n
+                   : -1L;
     });
     if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         ADD_FAILURE() << "reading " << file << " waits";

@@ -6,18 +6,18 @@ namespace zelvori {
 namespace {
 
 TEST(InvoiceLine, TheExampleSessionInItsFixedColumns) {
-    const std::string line = composeInvoiceLine(
-        "05.04.2005 19:00:02", "05.04.2005 19:09:31", "00:09:29", 10 * 0.0139, true,
-        invoiceTail(SessionEnding::UserOrLine, true, "Dialnet", 52000));
+    const std::string line =
+        composeInvoiceLine("05.04.2005 19:00:02", "05.04.2005 19:09:31", "00:09:29", 10 * 0.0139,
+                           true, invoiceTail(SessionEnding::UserOrLine, true, "Dialnet", 52000));
     EXPECT_EQ(line,
               "05.04.2005 19:00:02-->05.04.2005 19:09:31   |00:09:29 >> 0.139 eur       folosind "
               "Dialnet %52000");
-    EXPECT_EQ(line.substr(0, 10), "05.04.2005");    // columns 1-10
-    EXPECT_EQ(line.substr(19, 3), "-->");          // 20-22
-    EXPECT_EQ(line.substr(41, 4), "   |");         // 42-45
-    EXPECT_EQ(line.substr(45, 8), "00:09:29");     // 46-53
-    EXPECT_EQ(line.substr(53, 4), " >> ");         // 54-57
-    EXPECT_EQ(line.substr(57, 5), "0.139");        // 58-
+    EXPECT_EQ(line.substr(0, 10), "05.04.2005");  // columns 1-10
+    EXPECT_EQ(line.substr(19, 3), "-->");         // 20-22
+    EXPECT_EQ(line.substr(41, 4), "   |");        // 42-45
+    EXPECT_EQ(line.substr(45, 8), "00:09:29");    // 46-53
+    EXPECT_EQ(line.substr(53, 4), " >> ");        // 54-57
+    EXPECT_EQ(line.substr(57, 5), "0.139");       // 58-
 }
 
 TEST(InvoiceLine, TailsByHowTheSessionEndedAndWhetherTheAccountIsKnown) {
@@ -49,9 +49,9 @@ TEST(InvoiceLine, SumsAreRoundedToFourDecimalsHalvesToEven) {
 }
 
 TEST(InvoiceLine, LineBreaksInAnAccountNameCannotSplitTheLine) {
-    const std::string line = composeInvoiceLine(
-        "05.04.2005 19:00:02", "05.04.2005 19:09:31", "00:09:29", 0.1, true,
-        invoiceTail(SessionEnding::UserOrLine, true, "bad\r\nname", 0));
+    const std::string line =
+        composeInvoiceLine("05.04.2005 19:00:02", "05.04.2005 19:09:31", "00:09:29", 0.1, true,
+                           invoiceTail(SessionEnding::UserOrLine, true, "bad\r\nname", 0));
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
 }
 
@@ -74,10 +74,10 @@ TEST(InvoiceLine, GoodRepairsSlashDatesAndLeavesTheLayoutAlone) {
 }
 
 TEST(InvoiceLine, HeaderAndSummaryBlockBytes) {
-    EXPECT_EQ(invoiceHeader("Mai 2005"),
-              std::string(16, '<') + std::string(16, ' ') + "Mai 2005" + std::string(29, ' ') +
-                  std::string(23, '>') + "\r\n" + std::string(16, ' ') + std::string(53, '-') +
-                  " \r\n   \r\n");
+    EXPECT_EQ(invoiceHeader("Mai 2005"), std::string(16, '<') + std::string(16, ' ') + "Mai 2005" +
+                                             std::string(29, ' ') + std::string(23, '>') + "\r\n" +
+                                             std::string(16, ' ') + std::string(53, '-') +
+                                             " \r\n   \r\n");
     EXPECT_EQ(summaryBlock(euroSummaryLine(1.25, "3:10:00", "36000")),
               "          \r\n          \r\n" + std::string(45, '*') +
                   "\r\nSuma totala: 1.25 €....Timp total conectat: 3:10:00 1€=36000\r\n");

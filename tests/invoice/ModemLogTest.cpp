@@ -4,8 +4,8 @@
 
 #include "FakeClock.h"
 #include "TempDir.h"
-#include "platform/RegistryAccess.h"
 #include "invoice/ModemLog.h"
+#include "platform/RegistryAccess.h"
 
 namespace zelvori {
 namespace {

@@ -8,8 +8,8 @@
 #include "FakeDurableFiles.h"
 #include "RecordingInvoiceView.h"
 #include "TempDir.h"
-#include "platform/PosixDurableFiles.h"
 #include "invoice/SessionLog.h"
+#include "platform/PosixDurableFiles.h"
 
 namespace zelvori {
 namespace {
@@ -28,7 +28,8 @@ void writeAll(const std::filesystem::path& p, const std::string& text) {
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 

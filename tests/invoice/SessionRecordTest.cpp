@@ -92,7 +92,8 @@ TEST(LoadElement, MalformedLinesNeverFailAndKeepWhatCanBeRead) {
                         : static_cast<char>(b);
         }
         // Mostly plausible prefixes so the tail parsing is reached.
-        if (i % 2 == 0) line = std::string(kUser).substr(0, static_cast<std::size_t>(i % 90)) + line;
+        if (i % 2 == 0)
+            line = std::string(kUser).substr(0, static_cast<std::size_t>(i % 90)) + line;
         const SessionRecord r = load_element(line, 2005);
         EXPECT_TRUE(r.currency == "lei" || r.currency == "eur" || r.currency == "dol");
     }

@@ -3,10 +3,10 @@
 #include "LineSimHome.h"
 #include "dialup/AccountManager.h"
 #include "dialup/DialController.h"
-#include "settings/SettingsStore.h"
 #include "platform/PollTimerService.h"
 #include "platform/Registry.h"
 #include "platform/SystemClock.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 namespace {
@@ -91,11 +91,10 @@ TEST_F(DialerOnTheLine, DialShowsEveryStatusTextThenConnects) {
     accounts.select(0);
     dialer.dialButton();
     ASSERT_TRUE(run([&] { return view.label26 == "Conectat !"; }));
-    EXPECT_EQ(nonEmptyTexts(),
-              (std::vector<std::string>{"Portul de comunicare se deschide...",
-                                        "Portul a fost deschis", "Dispozitiv Deschis",
-                                        "Validare user / parola...", "Autentificat!",
-                                        "Conectat !"}));
+    EXPECT_EQ(nonEmptyTexts(), (std::vector<std::string>{
+                                   "Portul de comunicare se deschide...", "Portul a fost deschis",
+                                   "Dispozitiv Deschis", "Validare user / parola...",
+                                   "Autentificat!", "Conectat !"}));
     EXPECT_EQ(flags.currentConnectionName, "Home");
     EXPECT_EQ(view.display, "Se conecteaza");
     EXPECT_TRUE(flags.lineConnected);  // the line monitor saw the call connect

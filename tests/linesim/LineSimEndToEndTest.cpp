@@ -1,6 +1,6 @@
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,7 +152,8 @@ TEST_F(EndToEnd, LineDropsUnderTheConnection) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(waitFor(client, [&] { return rec.ended.size() == 1; }));
     EXPECT_EQ(rec.ended[0], h);
-    ASSERT_TRUE(waitFor(client, [&] { return !rec.calls.empty() && rec.calls.back() == callstate::kIdle; }));
+    ASSERT_TRUE(waitFor(
+        client, [&] { return !rec.calls.empty() && rec.calls.back() == callstate::kIdle; }));
     EXPECT_EQ(linesim({"drop"}).exitCode, 1);
 }
 
@@ -465,9 +466,9 @@ TEST_F(DaemonStart, StaysWhileAClientIsAttachedOrALineIsUp) {
         ASSERT_TRUE(client.diagnostics(pid, wakeups));
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         EXPECT_FALSE(gone(pid));
-        const auto added = test::runProcess(
-            {LINESIM_PROGRAM, "add", "Home", "--number", "0860", "--user", "bob", "--password-file", "-"},
-            "pw\n");
+        const auto added = test::runProcess({LINESIM_PROGRAM, "add", "Home", "--number", "0860",
+                                             "--user", "bob", "--password-file", "-"},
+                                            "pw\n");
         ASSERT_EQ(added.exitCode, 0) << added.err;
         const auto dialed = test::runProcess({LINESIM_PROGRAM, "dial", "Home"});
         ASSERT_EQ(dialed.exitCode, 0) << dialed.err;

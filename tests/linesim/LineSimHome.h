@@ -70,7 +70,8 @@ protected:
     // Sets a variable for the test's life; the old value comes back at the end.
     void saveEnv(const std::string& name, const std::string& value) {
         const char* old = std::getenv(name.c_str());
-        savedEnv_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        savedEnv_.emplace_back(name,
+                               old != nullptr ? std::optional<std::string>(old) : std::nullopt);
         setenv(name.c_str(), value.c_str(), 1);
     }
 

@@ -6,8 +6,8 @@ namespace zelvori::ras::proto {
 namespace {
 
 TEST(Protocol, FieldsRoundTripWhateverTheyHold) {
-    const std::vector<std::string> fields = {"DIAL", "", "a b", "100%", "tab\there",
-                                             "nl\r\n", std::string("\0x", 2), "ăîș"};
+    const std::vector<std::string> fields = {
+        "DIAL", "", "a b", "100%", "tab\there", "nl\r\n", std::string("\0x", 2), "ăîș"};
     const std::string line = join(fields);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     std::vector<std::string> back;

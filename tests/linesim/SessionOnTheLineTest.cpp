@@ -7,12 +7,12 @@
 #include <chrono>
 #include <fstream>
 
+#include "../monitor/MonitorHome.h"
 #include "FakeClock.h"
 #include "FakeDurableFiles.h"
 #include "FakeProcessLauncher.h"
 #include "FakeTimerService.h"
 #include "LineSimHome.h"
-#include "../monitor/MonitorHome.h"
 #include "QtTestApp.h"
 #include "RecordingInvoiceView.h"
 #include "monitor/SessionMonitor.h"

@@ -16,10 +16,10 @@
 #include "ChildProcess.h"
 #include "CliRunner.h"
 #include "LineSimHome.h"
-#include "settings/SettingsStore.h"
+#include "invoice/BillingMonth.h"
 #include "platform/Registry.h"
 #include "platform/SystemClock.h"
-#include "invoice/BillingMonth.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori::test {
 
@@ -43,8 +43,8 @@ protected:
         prepareStore(store);
 
         // The account as the demo script adds it, the password on standard input.
-        const auto added = runProcess({LINESIM_PROGRAM, "add", "Demo", "--number", "0888",
-                                       "--user", "demo", "--password-file", "-"},
+        const auto added = runProcess({LINESIM_PROGRAM, "add", "Demo", "--number", "0888", "--user",
+                                       "demo", "--password-file", "-"},
                                       "demo\n");
         ASSERT_EQ(added.exitCode, 0) << added.err;
     }
@@ -117,8 +117,8 @@ protected:
     // Zelvori has taken a session in hand: the session is marked open and its
     // record is written.
     bool sessionOpen(int timeoutMs = 8000) {
-        return waitUntil([&] { return startup("oprit") == "false" && !record("starttime").empty(); },
-                         timeoutMs);
+        return waitUntil(
+            [&] { return startup("oprit") == "false" && !record("starttime").empty(); }, timeoutMs);
     }
 
     std::string zelvoriProgram() const { return (folder / "Zelvori").string(); }

@@ -32,10 +32,10 @@ TEST_F(ZelvoriStart, TheModemLogIsSwitchedOnAndDatesTheSession) {
     const std::string logged = dialLine.substr(0, 19);
     EXPECT_EQ(startup("lastlogstart"),
               logged.substr(3, 2) + "-" + logged.substr(0, 2) + "-" + logged.substr(6));
-    const LocalDateTime dialled = LocalDateTime::fromDate(
-        std::stoi(logged.substr(6, 4)), std::stoi(logged.substr(0, 2)),
-        std::stoi(logged.substr(3, 2)), std::stoi(logged.substr(11, 2)),
-        std::stoi(logged.substr(14, 2)), std::stoi(logged.substr(17, 2)));
+    const LocalDateTime dialled =
+        LocalDateTime::fromDate(std::stoi(logged.substr(6, 4)), std::stoi(logged.substr(0, 2)),
+                                std::stoi(logged.substr(3, 2)), std::stoi(logged.substr(11, 2)),
+                                std::stoi(logged.substr(14, 2)), std::stoi(logged.substr(17, 2)));
     // The call is taken to begin three seconds after its dial command.
     EXPECT_EQ(record("starttime"), dialled.addSeconds(3).dateTimeText());
 

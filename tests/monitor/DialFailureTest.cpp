@@ -22,8 +22,8 @@ struct Failure {
     const char* name;
     int error;
     ConnState state;
-    bool call;              // the modem dialled: the line monitor sees a call
-    bool callConnects;      // the call connected before the failure (authentication)
+    bool call;               // the modem dialled: the line monitor sees a call
+    bool callConnects;       // the call connected before the failure (authentication)
     std::uint32_t failCall;  // the call state reported with the failure; 0: none
     const char* text;        // what Label26 says
 };
@@ -33,8 +33,8 @@ const Failure kFailures[] = {
      "Portul este deja deschis!"},
     {"busy", err::kLineBusy, ConnState::ConnectDevice, true, false, callstate::kBusy,
      "Linia telefonica este ocupata!"},
-    {"noanswer", err::kPppTimeout, ConnState::ConnectDevice, true, false,
-     callstate::kDisconnected, "Timeout !"},
+    {"noanswer", err::kPppTimeout, ConnState::ConnectDevice, true, false, callstate::kDisconnected,
+     "Timeout !"},
     {"auth", err::kAuthenticationFailure, ConnState::Authenticate, true, true,
      callstate::kDisconnected, "User sau parola incorecta!"},
 };
@@ -68,7 +68,8 @@ protected:
     // The line's reports of a call's end, as they come after a hang-up.
     void lineEnds(RasHandle h, CallHandle call, std::uint32_t callState) {
         if (call != 0) {
-            if (callState != callstate::kDisconnected) line().onCallState(call, callstate::kDisconnected);
+            if (callState != callstate::kDisconnected)
+                line().onCallState(call, callstate::kDisconnected);
             line().onCallState(call, callstate::kIdle);
         }
         line().onConnectionEnded(h);
@@ -170,7 +171,8 @@ TEST_F(DialFailureTest, EachFailureShowsItsTextAndLeavesTheStripIdle) {
     for (const Order order : {Order::LineFirst, Order::PollFirst}) {
         for (const Failure& f : kFailures) {
             const std::string context =
-                std::string(f.name) + (order == Order::LineFirst ? " (line first)" : " (poll first)");
+                std::string(f.name) +
+                (order == Order::LineFirst ? " (line first)" : " (poll first)");
             fail(f, order);
             EXPECT_EQ(monitor.view().label26, f.text) << context;
             EXPECT_EQ(monitor.flags().rasErrorNumber, f.error) << context;

@@ -12,7 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+void write(const fs::path& p, const std::string& text) {
+    std::ofstream(p) << text;
+}
 std::string read(const fs::path& p) {
     std::ifstream in(p);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -60,8 +62,8 @@ TEST_F(FirstRun, AnUpgradeFrom266ShowsWhatIsNewAndKeepsTheBillingDay) {
     store.setStartup("dolar", "39000");
     runFirstRunBlock(store, env(), dialogs);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].rfind("information:Ce e nou in aceasta versiune?\r\r- Bug Fixed:", 0),
-              0u);
+    EXPECT_EQ(
+        dialogs.shown[0].rfind("information:Ce e nou in aceasta versiune?\r\r- Bug Fixed:", 0), 0u);
     EXPECT_NE(dialogs.shown[0].find("\r- Add         : Apasand tasta F11"), std::string::npos);
     EXPECT_EQ(store.startup("dolar"), "39000");  // kept
     EXPECT_EQ(store.startup("runed"), "0");      // always rewritten

@@ -22,8 +22,8 @@ TEST(FirstRunDefaults, TheTableIsCompleteAndInOrder) {
     std::set<std::string> seen;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].order, static_cast<int>(i) + 1);
-        EXPECT_TRUE(seen.insert(std::string(rows[i].section) + "/" + std::string(rows[i].key))
-                        .second)
+        EXPECT_TRUE(
+            seen.insert(std::string(rows[i].section) + "/" + std::string(rows[i].key)).second)
             << rows[i].key;
     }
     EXPECT_EQ(rows[0].value, "/opt/Zelvori/connect.wav");

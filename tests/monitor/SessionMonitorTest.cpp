@@ -107,9 +107,8 @@ TEST_F(SessionMonitorTest, KestranyStartsWithAFreshHandShakeAndIsToldWhoStartedI
     // Reset before the prober starts, or its first check would end it.
     EXPECT_EQ(settings.get(S, "ready"), "false");
     ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0],
-              (std::vector<std::string>{(install.path() / "Kestrany").string(), "--starter",
-                                        "4242:987654"}));
+    EXPECT_EQ(launcher.started[0], (std::vector<std::string>{(install.path() / "Kestrany").string(),
+                                                             "--starter", "4242:987654"}));
 }
 
 TEST_F(SessionMonitorTest, TheTimersSleepBetweenPulsesWhileASessionRuns) {
@@ -427,9 +426,10 @@ namespace {
 
 TEST_F(SessionMonitorTest, ChoosingAnAccountEnablesTheOptionsLoadsItsTariffAndTotalsItsMonth) {
     monitor.openLine();
-    test::writeMonthFile(install.path() / "Facturi", "Martie 2026",
-                         {test::sessionLine("02.03.2026 09:00:00", "00:10:00", "0.1", "eur", "Demo"),
-                          test::sessionLine("02.03.2026 11:00:00", "00:05:00", "9", "lei", "Demo")});
+    test::writeMonthFile(
+        install.path() / "Facturi", "Martie 2026",
+        {test::sessionLine("02.03.2026 09:00:00", "00:10:00", "0.1", "eur", "Demo"),
+         test::sessionLine("02.03.2026 11:00:00", "00:05:00", "9", "lei", "Demo")});
     EXPECT_FALSE(monitor.view().tariffOptionsEnabled);
     monitor.selectAccount(0);
     EXPECT_TRUE(monitor.view().tariffOptionsEnabled);
@@ -455,7 +455,8 @@ TEST_F(SessionMonitorTest, EveryTariffLoadTellsTheWindowItsCurrency) {
     std::vector<std::string> errors;
     monitor.hooks().tariffLoaded = [&](bool euro) { loads.push_back(euro); };
     monitor.hooks().tariffError = [&](const std::string& e) { errors.push_back(e); };
-    std::ofstream(install.path() / "Tarife" / "Lei.txt", std::ios::binary) << "|00-23-060    500\r\n";
+    std::ofstream(install.path() / "Tarife" / "Lei.txt", std::ios::binary)
+        << "|00-23-060    500\r\n";
     monitor.openLine();
     monitor.loadLastAccountTariff();
     bindTariff(settings, "Demo", "Lei.txt");

@@ -60,9 +60,9 @@ TEST_F(Manual, OpensThePdfWithItsReaderFromTheProgramFolder) {
     EXPECT_TRUE(opener.hasPdfReader());
     EXPECT_EQ(opener.open(folder.path()), ManualOpener::Result::Opened);
     ASSERT_EQ(launcher.asked.size(), 1u);
-    EXPECT_EQ(launcher.asked[0], (std::vector<std::string>{
-                                     "evince", "--fullscreen",
-                                     (folder.path() / "citeste.pdf").string()}));
+    EXPECT_EQ(launcher.asked[0],
+              (std::vector<std::string>{"evince", "--fullscreen",
+                                        (folder.path() / "citeste.pdf").string()}));
     EXPECT_EQ(launcher.workDirs[0], folder.path());
 }
 

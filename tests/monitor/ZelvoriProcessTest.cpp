@@ -9,9 +9,9 @@
 #include "ChildProcess.h"
 #include "TempDir.h"
 #include "invoice/BillingMonth.h"
-#include "settings/SettingsStore.h"
-#include "platform/SystemClock.h"
 #include "platform/SingleInstanceLock.h"
+#include "platform/SystemClock.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 namespace {

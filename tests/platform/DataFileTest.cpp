@@ -36,9 +36,9 @@ TEST_F(DataFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
         const char* name;
         FileRefusal refusal;
     } cases[] = {
-        {"small.txt", FileRefusal::None},        {"small-link", FileRefusal::None},
-        {"missing.txt", FileRefusal::Missing},   {"folder", FileRefusal::Folder},
-        {"pipe", FileRefusal::NotRegular},       {"zero-link", FileRefusal::NotRegular},
+        {"small.txt", FileRefusal::None},      {"small-link", FileRefusal::None},
+        {"missing.txt", FileRefusal::Missing}, {"folder", FileRefusal::Folder},
+        {"pipe", FileRefusal::NotRegular},     {"zero-link", FileRefusal::NotRegular},
         {"big.txt", FileRefusal::TooLarge},
     };
     for (const auto& c : cases) {

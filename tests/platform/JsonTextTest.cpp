@@ -13,7 +13,9 @@ TEST(JsonText, StringsAreEscapedAndEightBitTextIsReadAsLatin1) {
     EXPECT_EQ(jsonString("Pre\xc8\x9b.txt"), "\"Pre\xc8\x9b.txt\"");  // UTF-8 stays
     EXPECT_EQ(jsonString("Pre\xfe.txt"), "\"Pre\\u00fe.txt\"");       // 8-bit, not UTF-8
     EXPECT_EQ(jsonString("cut\xc8"), "\"cut\\u00c8\"");               // a sequence cut short
-    EXPECT_EQ(jsonString("a\xc2\x9b" "2J\xc8\x9b"), "\"a\\u009b2J\xc8\x9b\"");  // C1 escaped
+    EXPECT_EQ(jsonString("a\xc2\x9b"
+                         "2J\xc8\x9b"),
+              "\"a\\u009b2J\xc8\x9b\"");  // C1 escaped
 }
 
 TEST(JsonText, NumbersReadBackExactly) {

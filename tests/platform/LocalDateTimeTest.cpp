@@ -28,8 +28,9 @@ TEST(LocalDateTime, ParsesTheProgramsDateForms) {
     EXPECT_EQ(LocalDateTime::parse("14.05.2005 08:03:09")->dateTimeText(), "14.05.2005 08:03:09");
     EXPECT_EQ(LocalDateTime::parse("1.2.2005")->dateText(), "01.02.2005");
     EXPECT_EQ(LocalDateTime::parse("31.12.2005 23:59")->dateTimeText(), "31.12.2005 23:59:00");
-    for (const char* bad : {"", "31.02.2005", "05/31/2005", "1.1", "01.01.2005 25:00:00",
-                            "01.01.2005 10", "01.01.2005x", "aa.bb.cccc", "01.01.2005 10:00:00:00"}) {
+    for (const char* bad :
+         {"", "31.02.2005", "05/31/2005", "1.1", "01.01.2005 25:00:00", "01.01.2005 10",
+          "01.01.2005x", "aa.bb.cccc", "01.01.2005 10:00:00:00"}) {
         EXPECT_FALSE(LocalDateTime::parse(bad).has_value()) << bad;
     }
 }

@@ -22,14 +22,14 @@ TEST(ProcessIdentity, TravelsAsTextAndRefusesAnythingElse) {
 
 TEST(ProcessIdentity, TheStartTimeIsFoundWhateverTheCommandNameHolds) {
     // Field 22 of /proc/PID/stat, counted after the command name's last ')'.
-    const std::string tail =
-        " S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 123456 19 20 21\n";
+    const std::string tail = " S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 123456 19 20 21\n";
     for (const char* name : {"(Zelvori)", "(a b) c)", "(()", "( )"}) {
         EXPECT_EQ(startTicksFromStat(std::string("77 ") + name + tail), 123456u) << name;
     }
     EXPECT_FALSE(startTicksFromStat("77 (x) S 1 2 3").has_value());
     EXPECT_FALSE(startTicksFromStat("no name here").has_value());
-    EXPECT_FALSE(startTicksFromStat("77 (x) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 x1").has_value());
+    EXPECT_FALSE(
+        startTicksFromStat("77 (x) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 x1").has_value());
 }
 
 TEST(ProcessIdentity, ThisProcessIsNamedAndAnIdNoProcessHasIsNot) {

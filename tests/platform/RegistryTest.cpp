@@ -55,8 +55,8 @@ TEST_F(RegistryTest, KeysHaveParentsAndDeleteWithEverythingBelow) {
 }
 
 TEST_F(RegistryTest, DynDataCannotBeOpened) {
-    EXPECT_FALSE(reg->setValue(RegRoot::HKEY_DYN_DATA, "PerfStats\\StatData", "x",
-                               std::uint32_t{1}));
+    EXPECT_FALSE(
+        reg->setValue(RegRoot::HKEY_DYN_DATA, "PerfStats\\StatData", "x", std::uint32_t{1}));
     EXPECT_FALSE(reg->keyExists(RegRoot::HKEY_DYN_DATA, "PerfStats\\StatData"));
     EXPECT_EQ(ReadRegistryDword(*reg, RegRoot::HKEY_DYN_DATA, "PerfStats\\StatData",
                                 "Dial-Up Adapter\\ConnectSpeed", 5),
@@ -68,7 +68,7 @@ TEST_F(RegistryTest, ReadRegistryStringStopsAtNulAndFallsBackToTheDefault) {
     ASSERT_TRUE(SaveSettingString(*reg, HKLM, path, "ProductName", std::string("Linux\0junk", 10)));
     ASSERT_TRUE(reg->setValue(HKLM, path, "Build", std::uint32_t{22}));
     EXPECT_EQ(ReadRegistryString(*reg, HKLM, path, "productname", "d"), "Linux");
-    EXPECT_EQ(ReadRegistryString(*reg, HKLM, path, "Build", "d"), "d");    // not text
+    EXPECT_EQ(ReadRegistryString(*reg, HKLM, path, "Build", "d"), "d");  // not text
     EXPECT_EQ(ReadRegistryString(*reg, HKLM, path, "Missing", "d"), "d");
     EXPECT_EQ(ReadRegistryString(*reg, HKLM, path, "Missing"), "");
     EXPECT_EQ(ReadRegistryString(*reg, HKLM, "No\\Such\\Key", "x", "d"), "d");
@@ -154,9 +154,7 @@ TEST(RegistryDamage, ACorruptedPageIsDetected) {
         }
         // Move everything from the log into the main file before damaging it.
     }
-    {
-        auto reg = Registry::openDefault().registry;
-    }
+    { auto reg = Registry::openDefault().registry; }
     const auto size = std::filesystem::file_size(home.storeFile());
     ASSERT_GT(size, 8192u);
     {

@@ -33,10 +33,10 @@ protected:
         write(sysData() / "mime" / "globs2",
               "# comment\n50:application/pdf:*.pdf\n80:text/html:*.html\n"
               "50:application/xhtml+xml:*.html\n50:text/html:*.htm\n");
-        write(sysData() / "applications" / "evince.desktop",
-              "[Desktop Entry]\nName=Evince\nExec=evince %U\n[Desktop Action New]\nExec=evince -w\n");
-        write(sysData() / "applications" / "okular.desktop",
-              "[Desktop Entry]\nExec=okular %f\n");
+        write(
+            sysData() / "applications" / "evince.desktop",
+            "[Desktop Entry]\nName=Evince\nExec=evince %U\n[Desktop Action New]\nExec=evince -w\n");
+        write(sysData() / "applications" / "okular.desktop", "[Desktop Entry]\nExec=okular %f\n");
         write(sysData() / "applications" / "mimeinfo.cache",
               "[MIME Cache]\napplication/pdf=gone.desktop;evince.desktop;okular.desktop;\n");
     }
@@ -56,8 +56,8 @@ TEST_F(Xdg, TheCacheGivesTheFirstInstalledProgram) {
     EXPECT_EQ(a.defaultApplication("application/pdf"), "evince.desktop");
     EXPECT_EQ(a.defaultApplication("text/html"), "");
     EXPECT_EQ(a.defaultApplication("text/html; rm -rf ~"), "");
-    EXPECT_EQ(a.applicationDirs(), (std::vector<fs::path>{userData() / "applications",
-                                                          sysData() / "applications"}));
+    EXPECT_EQ(a.applicationDirs(),
+              (std::vector<fs::path>{userData() / "applications", sysData() / "applications"}));
     EXPECT_EQ(programForExtension(a, "pdf"), "evince");
     EXPECT_EQ(programForExtension(a, "html"), "");
     EXPECT_EQ(programForExtension(a, "xyz"), "");
@@ -128,8 +128,8 @@ TEST(XdgDirs, TheEnvironmentWithItsDefaultsAndOnlyAbsoluteFolders) {
     env.set("XDG_DATA_HOME", "relative");
     env.set("XDG_DATA_DIRS", nullptr);
     env.set("HOME", "/h");
-    EXPECT_EQ(xdgDataDirs(), (std::vector<fs::path>{"/h/.local/share", "/usr/local/share",
-                                                    "/usr/share"}));
+    EXPECT_EQ(xdgDataDirs(),
+              (std::vector<fs::path>{"/h/.local/share", "/usr/local/share", "/usr/share"}));
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include "HttpTestServer.h"
 #include "TempDir.h"
 #include "common/CommandLine.h"
-#include "settings/SettingsStore.h"
 #include "platform/ProcessIdentity.h"
+#include "settings/SettingsStore.h"
 
 extern char** environ;
 
@@ -249,7 +249,8 @@ TEST_F(KestranyProcess, EndsWhenItsStarterIsKilledHoweverItWasStarted) {
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t starter = -1;
-        ASSERT_EQ(posix_spawn(&starter, KESTRANY_STARTER, nullptr, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(posix_spawn(&starter, KESTRANY_STARTER, nullptr, nullptr, argv.data(), environ),
+                  0);
         pids.push_back(starter);
         ASSERT_TRUE(waitFor([&] { return fs::exists(pidFile); }, 5000));
         pid_t kestrany = 0;

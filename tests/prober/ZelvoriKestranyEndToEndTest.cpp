@@ -53,7 +53,8 @@ protected:
             const std::string name = e.path().filename().string();
             if (name.find_first_not_of("0123456789") != std::string::npos) continue;
             const auto words = commandLine(std::stoi(name));
-            if (!words.empty() && words[0] == (folder / "Kestrany").string()) return std::stoi(name);
+            if (!words.empty() && words[0] == (folder / "Kestrany").string())
+                return std::stoi(name);
         }
         return std::nullopt;
     }
@@ -76,8 +77,8 @@ TEST_F(ZelvoriAndKestrany, KestranyEndsWhenZelvoriAndTheLineDaemonAreKilledToget
     // It reached the probe address: it runs for this session.
     ASSERT_TRUE(waitUntil([&] { return startup("online") == "true"; }, 8000));
     // The session has started: "ready" is "false", and only Zelvori would set it to "true".
-    ASSERT_TRUE(waitUntil([&] { return startup("oprit") == "false" && startup("ready") == "false"; },
-                          8000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return startup("oprit") == "false" && startup("ready") == "false"; }, 8000));
     const auto words = commandLine(*kestrany);
     ASSERT_EQ(words.size(), 3u);
     EXPECT_EQ(words[1], "--starter");

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "platform/RegistryAccess.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "platform/RegistryAccess.h"
 
 namespace zelvori {
 namespace {
@@ -26,10 +26,10 @@ TEST_F(SettingsStoreTest, SectionAndKeyNamesIgnoreCase) {
 
 TEST_F(SettingsStoreTest, LivesAtTheApplicationKeyOfTheRegistry) {
     store.set("Startup", "dolar", "41000");
-    EXPECT_EQ(ReadRegistryString(*reg, RegRoot::HKEY_CURRENT_USER,
-                                 "Software\\VB and VBA Program Settings\\Halvenic\\Startup",
-                                 "dolar"),
-              "41000");
+    EXPECT_EQ(
+        ReadRegistryString(*reg, RegRoot::HKEY_CURRENT_USER,
+                           "Software\\VB and VBA Program Settings\\Halvenic\\Startup", "dolar"),
+        "41000");
     SaveSettingString(*reg, RegRoot::HKEY_CURRENT_USER,
                       "Software\\VB and VBA Program Settings\\Halvenic\\Startup", "runed", "3");
     EXPECT_EQ(store.startup("runed"), "3");
@@ -41,9 +41,9 @@ TEST_F(SettingsStoreTest, FlagsAreTrueOnlyWhenExactlyTrueExceptBooleans) {
         bool asFlag;
         bool asBoolean;
     } cases[] = {
-        {"true", true, true},   {"True", false, true}, {"TRUE", false, true},
-        {"false", false, false}, {"", false, false},   {"1", false, true},
-        {"0", false, false},    {"yes", false, false}, {" true", false, true},
+        {"true", true, true},    {"True", false, true}, {"TRUE", false, true},
+        {"false", false, false}, {"", false, false},    {"1", false, true},
+        {"0", false, false},     {"yes", false, false}, {" true", false, true},
     };
     for (const auto& c : cases) {
         store.set("Startup", "audio", c.text);
@@ -91,14 +91,20 @@ TEST(SettingsKeys, EncodingsCheckWhatAUserTypes) {
         const char* text;
         bool ok;
     } cases[] = {
-        {"Startup", "audio", "true", true},       {"Startup", "audio", "True", false},
-        {"startup", "CC", "True", true},          {"Startup", "dolar", "41000.5", true},
-        {"Startup", "dolar", "4l000", false},     {"Startup", "laora", "23:59", true},
-        {"Startup", "laora", "24:00", false},     {"Startup", "timpstop", "120:05:00", true},
-        {"Startup", "timpstop", "1:5:00", false}, {"Startup", "state", "lei", true},
-        {"Startup", "state", "eur", false},       {"Startup", "curentmonth", "Mai", true},
-        {"Startup", "curentmonth", "May", false}, {"CurentConexion", "starttime",
-                                                    "14.05.2005 10:00:00", true},
+        {"Startup", "audio", "true", true},
+        {"Startup", "audio", "True", false},
+        {"startup", "CC", "True", true},
+        {"Startup", "dolar", "41000.5", true},
+        {"Startup", "dolar", "4l000", false},
+        {"Startup", "laora", "23:59", true},
+        {"Startup", "laora", "24:00", false},
+        {"Startup", "timpstop", "120:05:00", true},
+        {"Startup", "timpstop", "1:5:00", false},
+        {"Startup", "state", "lei", true},
+        {"Startup", "state", "eur", false},
+        {"Startup", "curentmonth", "Mai", true},
+        {"Startup", "curentmonth", "May", false},
+        {"CurentConexion", "starttime", "14.05.2005 10:00:00", true},
         {"CurentConexion", "StopTime", "x", false},
     };
     for (const auto& c : cases) {

@@ -38,8 +38,8 @@ public:
         const std::string id = extension + "-program.desktop";
         types[extension] = type;
         defaults[type] = id;
-        std::ofstream(own_->path() / id) << "[Desktop Entry]\nName=" << extension
-                                         << " program\nExec=" << exec << "\n";
+        std::ofstream(own_->path() / id)
+            << "[Desktop Entry]\nName=" << extension << " program\nExec=" << exec << "\n";
     }
 
     std::map<std::string, std::string> types;     // extension -> MIME type

@@ -20,7 +20,8 @@ FakeRasService::Entry* FakeRasService::find(const std::string& name) {
 
 void FakeRasService::addEntry(const std::string& name, const std::string& user,
                               const std::string& password, bool stored) {
-    entries.push_back({name, DialParams{name, "0800", "", user, stored ? password : "", ""}, stored});
+    entries.push_back(
+        {name, DialParams{name, "0800", "", user, stored ? password : "", ""}, stored});
 }
 
 void FakeRasService::setState(RasHandle h, ConnState s, int error) {
@@ -28,7 +29,9 @@ void FakeRasService::setState(RasHandle h, ConnState s, int error) {
     conns[h].status.error = error;
 }
 
-bool FakeRasService::available() { return forced("available") == 0 && up; }
+bool FakeRasService::available() {
+    return forced("available") == 0 && up;
+}
 
 int FakeRasService::enumEntries(std::vector<std::string>& names) {
     if (const int rc = forced("enumEntries")) return rc;

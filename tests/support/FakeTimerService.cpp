@@ -20,7 +20,9 @@ TimerService::TimerId FakeTimerService::singleShot(std::int64_t delayMs, Callbac
     return add(delayMs, std::move(onTick), false);
 }
 
-void FakeTimerService::stop(TimerId id) { timers_.erase(id); }
+void FakeTimerService::stop(TimerId id) {
+    timers_.erase(id);
+}
 
 void FakeTimerService::deferUntil(TimerId id, std::int64_t tickMs) {
     auto it = timers_.find(id);

@@ -13,8 +13,8 @@ constexpr AmountStyle kLeiTariff{false, false, 36000};
 TEST(Whole, RoundsHalvesToEven) {
     const struct {
         double x, w;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {2.4999, 2}, {2.5001, 3},
-                 {-0.5, 0}, {-1.5, -2}, {5954.9999, 5955}, {0, 0}};
+    } cases[] = {{0.5, 0},    {1.5, 2},  {2.5, 2},   {3.5, 4},          {2.4999, 2},
+                 {2.5001, 3}, {-0.5, 0}, {-1.5, -2}, {5954.9999, 5955}, {0, 0}};
     for (const auto& c : cases) EXPECT_EQ(whole(c.x), c.w) << c.x;
 }
 

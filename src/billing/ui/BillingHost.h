@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/SettingsStore.h"
 #include "platform/LocalDateTime.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

@@ -32,9 +32,9 @@
 #include "billing/ui/StatisticsMenu.h"
 #include "billing/ui/Twips.h"
 #include "common/Text.h"
+#include "invoice/InvoiceFiles.h"
 #include "platform/TextEditor.h"
 #include "tariff/EuroRate.h"
-#include "invoice/InvoiceFiles.h"
 
 namespace zelvori {
 namespace {
@@ -46,7 +46,9 @@ QString q(const std::string& s) {
 constexpr std::string_view kIntervalPrefix = "Intervalul ";
 
 // A rate typed by the user follows the one rule zelvori-cli applies to its --rate.
-bool isRateText(std::string_view text) { return readEuroRate(text).rate.has_value(); }
+bool isRateText(std::string_view text) {
+    return readEuroRate(text).rate.has_value();
+}
 
 }  // namespace
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "clocksync/Form1.h"
-#include "platform/PosixSocketApi.h"
 #include "clocksync/StreamMessages.h"
-#include "legacy/socket/TTOSock.h"
 #include "clocksync/TemprynSettings.h"
-#include "platform/qt/QtFdWatcher.h"
 #include "clocksync/ui/MessageBoxMessages.h"
+#include "legacy/socket/TTOSock.h"
 #include "platform/ClockSettimeSetter.h"
 #include "platform/FallbackTimeSetter.h"
+#include "platform/PosixSocketApi.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/SystemClock.h"
+#include "platform/qt/QtFdWatcher.h"
 #include "platform/qt/QtTimerService.h"
 #include "platform/qt/TimedatedTimeSetter.h"
 

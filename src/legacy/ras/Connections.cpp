@@ -61,8 +61,9 @@ Connection* Connections::AddConnection(const std::string& entryName, const std::
         g_.error.set(err::kNotSupported);
         throw RasRaisedError(err::kNotSupported, source, "RAS Failure");
     }
-    DialParams p{entryName.substr(0, 256), phoneNumber.substr(0, 128), callbackNumber.substr(0, 128),
-                 userName.substr(0, 256), password.substr(0, 256), domain.substr(0, 15)};
+    DialParams p{entryName.substr(0, 256),      phoneNumber.substr(0, 128),
+                 callbackNumber.substr(0, 128), userName.substr(0, 256),
+                 password.substr(0, 256),       domain.substr(0, 15)};
     RasHandle h = 0;
     const int rc = g_.service.dial(p, h);
     if (rc != 0) {

@@ -16,7 +16,9 @@ struct InternalUpdate {
 };
 }  // namespace
 
-PhoneEntries::PhoneEntries(MRasGlobals& g) : g_(g) { Refresh(); }
+PhoneEntries::PhoneEntries(MRasGlobals& g) : g_(g) {
+    Refresh();
+}
 
 int PhoneEntries::Refresh() {
     std::vector<std::string> names;

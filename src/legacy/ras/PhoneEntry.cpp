@@ -51,8 +51,12 @@ int PhoneEntry::LoadDialParams() {
 }
 
 int PhoneEntry::SaveDialParams() {
-    DialParams p{entryName_, phoneNumber_, callbackNumber_, userName_,
-                 passwordStored_ ? password_ : std::string(), domain_};
+    DialParams p{entryName_,
+                 phoneNumber_,
+                 callbackNumber_,
+                 userName_,
+                 passwordStored_ ? password_ : std::string(),
+                 domain_};
     const int rc = g_.service.setDialParams(p, false);
     if (rc != 0) {
         if (rc == err::kNotSupported) {
@@ -95,8 +99,7 @@ Connection* PhoneEntry::DialEntry(bool async) {
     g_.dialStartTick = g_.clock.tickMs();
     // An entry without a stored password dials with none, never with the placeholder text.
     return g_.connectionList->AddConnection(entryName_, "", "", userName_,
-                                            passwordStored_ ? password_ : std::string(), "",
-                                            async);
+                                            passwordStored_ ? password_ : std::string(), "", async);
 }
 
 void PhoneEntry::EditEntry(EntryProperties properties) {

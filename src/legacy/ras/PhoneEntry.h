@@ -46,8 +46,7 @@ private:
     int LoadDialParams();
     int SaveDialParams();
     void setAllNotAvailable();
-    void store(std::string& field, const std::string& value, std::size_t width,
-               const char* source);
+    void store(std::string& field, const std::string& value, std::size_t width, const char* source);
 
     MRasGlobals& g_;
     std::string entryName_, phoneNumber_, callbackNumber_, userName_, password_, domain_;

@@ -11,8 +11,8 @@ class QWidget;
 namespace zelvori {
 
 // The dialogs of the account panel: the account entry dialog (new and edit),
-// the rename prompt and the question before a deletion. Replaceable, so the panel can be driven without
-// modal windows.
+// the rename prompt and the question before a deletion. Replaceable, so the panel can be driven
+// without modal windows.
 class AccountDialogs {
 public:
     // The reason the input cannot be stored, or empty when it can.

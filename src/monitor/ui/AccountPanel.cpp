@@ -22,7 +22,9 @@ namespace zelvori {
 namespace {
 
 using Kind = ButtonPictures::Kind;
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QFont panelFont(int pointSize, bool bold = false) {
     QFont f("DejaVu Sans Condensed");
@@ -235,8 +237,8 @@ void AccountPanel::showWholeName() {
     // The list box is narrower still: a name it cuts is shown whole in its
     // tool tip, and the list that drops down is as wide as its longest name.
     const QString name = combo_->currentText();
-    const bool cut = combo_->fontMetrics().horizontalAdvance(name) >
-                     combo_->width() - combo_->height() - 8;
+    const bool cut =
+        combo_->fontMetrics().horizontalAdvance(name) > combo_->width() - combo_->height() - 8;
     combo_->setToolTip(cut ? name : QString());
     int widest = 0;
     for (int i = 0; i < combo_->count(); ++i) {
@@ -304,9 +306,8 @@ void AccountPanel::newClicked() {
     AccountManager* accounts = host_.accountManager();
     if (!accounts) return;
     const std::string before = selectedAccount();
-    const auto form = dialogs_->newEntry(window(), [accounts](const EntryForm& f) {
-        return accounts->entryFormError(f, true);
-    });
+    const auto form = dialogs_->newEntry(
+        window(), [accounts](const EntryForm& f) { return accounts->entryFormError(f, true); });
     accounts->newAccount(form);
     afterChange();
     // The new account is the one the user means to set up next.
@@ -345,7 +346,8 @@ void AccountPanel::deleteClicked() {
     if (!accounts) return;
     const std::string name = selectedAccount();
     // The account, its stored password and its tariff go for good.
-    if (!name.empty() && !dialogs_->question(window(), "Zelvori", "Stergeti contul " + name + "?")) {
+    if (!name.empty() &&
+        !dialogs_->question(window(), "Zelvori", "Stergeti contul " + name + "?")) {
         return;
     }
     accounts->deleteAccount();

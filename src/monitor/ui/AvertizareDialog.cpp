@@ -1,8 +1,8 @@
 #include "monitor/ui/AvertizareDialog.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,8 +12,8 @@
 #include <QScreen>
 
 #include "common/Text.h"
-#include "settings/SettingsStore.h"
 #include "monitor/WindowGeometry.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 
@@ -23,8 +23,7 @@ constexpr int kWidthTwips = 8745;
 constexpr int kAdviceHeightTwips = 8175;
 constexpr int kBillingHeightTwips = 6630;
 
-QLabel* picture(QWidget* parent, const char* name, const std::filesystem::path& file,
-                QRect g) {
+QLabel* picture(QWidget* parent, const char* name, const std::filesystem::path& file, QRect g) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setGeometry(g);
@@ -97,11 +96,12 @@ AvertizareDialog::AvertizareDialog(SettingsStore& store, Page page,
     setFixedSize(w, h);
     error = [this](const QString& m) { QMessageBox::critical(this, "Zelvori", m); };
 
-    const QLabel* image1 = picture(this, "Image1", folder / "dial-up.jpg", {10, 10, w / 2 - 15, 150});
+    const QLabel* image1 =
+        picture(this, "Image1", folder / "dial-up.jpg", {10, 10, w / 2 - 15, 150});
     const QLabel* image2 =
         picture(this, "Image2", folder / "romtelecom.jpg", {w / 2 + 5, 10, w / 2 - 15, 150});
-    QLabel* example = picture(this, "AvertizareImage", folder / "conexiune.jpg",
-                              {10, 170, w - 20, 120});
+    QLabel* example =
+        picture(this, "AvertizareImage", folder / "conexiune.jpg", {10, 170, w - 20, 120});
     if (page == Page::BillingDay && image1->pixmap().isNull() && image2->pixmap().isNull() &&
         example->pixmap().isNull()) {
         example->setGeometry(10, 20, w - 20, 260);
@@ -110,17 +110,25 @@ AvertizareDialog::AvertizareDialog(SettingsStore& store, Page page,
 
     if (page == Page::Advice) {
         text(this,
-             "Pentru ca Zelvori sa functioneze si pentru ca timpul de conectare la ISP sa se reduca es"
-             "te necesar sa deschideti folderul Dial-Up Networking din My Computer(Win98) sau din     "
-             "                                                                   Control Panel (Win ME"
-             ") ,faceti click                                                                    dreap"
-             "ta pe contul/conturile dvs si selectatii                                                "
+             "Pentru ca Zelvori sa functioneze si pentru ca timpul de conectare la ISP sa se "
+             "reduca es"
+             "te necesar sa deschideti folderul Dial-Up Networking din My Computer(Win98) sau din  "
+             "   "
+             "                                                                   Control Panel "
+             "(Win ME"
+             ") ,faceti click                                                                    "
+             "dreap"
+             "ta pe contul/conturile dvs si selectatii                                             "
+             "   "
              "       Properties......",
              {10, 300, w - 20, 90});
         text(this,
-             "Selectati tabul Server Types....        Aici lasati bifate numai urmatoarele optiuni:   "
-             "                   -Enable Software Compression     -TCP/IP                             "
-             "                                                                     Procedati la fel pe"
+             "Selectati tabul Server Types....        Aici lasati bifate numai urmatoarele "
+             "optiuni:   "
+             "                   -Enable Software Compression     -TCP/IP                          "
+             "   "
+             "                                                                     Procedati la "
+             "fel pe"
              "ntru toate conturile pe care le aveti!",
              {10, 395, w - 20, 90});
         auto* ok = new QPushButton("OK", this);
@@ -142,8 +150,7 @@ AvertizareDialog::AvertizareDialog(SettingsStore& store, Page page,
     text1_ = new QLineEdit(frame1_);
     text1_->setObjectName("Text1");
     text1_->setGeometry(140, 73, 50, 26);
-    text1_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("[0-9]*"), text1_));
+    text1_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), text1_));
     connect(text1_, &QLineEdit::textEdited, this, &AvertizareDialog::dayEdited);
     auto* ok = new QPushButton("OK", frame1_);
     ok->setObjectName("Command2");
@@ -167,7 +174,8 @@ void AvertizareDialog::dayEdited(const QString& t) {
     if (t.isEmpty()) {
         note = "Ziua nu poate lipsi, asa ca s-a pus 1.";
     } else if (Val(t.toStdString()) >= 31) {
-        note = "Ziua " + t + " nu se poate folosi: ziua de facturare este cel mult 30, "
+        note = "Ziua " + t +
+               " nu se poate folosi: ziua de facturare este cel mult 30, "
                "asa ca s-a pus 1.";
     }
     if (!note.isEmpty()) {

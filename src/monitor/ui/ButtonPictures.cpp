@@ -194,8 +194,8 @@ void drawGlyph(QPainter& p, Kind kind, const QRectF& r, bool lit) {
         }
         case Kind::DeleteAccount: {
             // A red cross.
-            p.setPen(QPen(lit ? QColor(255, 140, 140) : QColor(230, 90, 90), w / 8.0,
-                          Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(lit ? QColor(255, 140, 140) : QColor(230, 90, 90), w / 8.0, Qt::SolidLine,
+                          Qt::RoundCap));
             p.drawLine(QPointF(r.left() + w * 0.3, r.top() + w * 0.3),
                        QPointF(r.right() - w * 0.3, r.bottom() - w * 0.3));
             p.drawLine(QPointF(r.right() - w * 0.3, r.top() + w * 0.3),
@@ -209,8 +209,8 @@ void drawGlyph(QPainter& p, Kind kind, const QRectF& r, bool lit) {
             const qreal heights[] = {0.35, 0.6, 0.45};
             for (int i = 0; i < 3; ++i) {
                 const qreal hgt = r.height() * heights[i];
-                p.drawRect(QRectF(r.left() + w * (0.2 + 0.22 * i), r.bottom() - r.height() * 0.15 - hgt,
-                                  bw, hgt));
+                p.drawRect(QRectF(r.left() + w * (0.2 + 0.22 * i),
+                                  r.bottom() - r.height() * 0.15 - hgt, bw, hgt));
             }
             break;
         }

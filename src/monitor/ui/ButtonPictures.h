@@ -11,17 +11,17 @@ namespace zelvori {
 class ButtonPictures {
 public:
     enum class Kind {
-        Connect,     // conect: dial or hang up
-        Invoice,     // viewlog
-        Scheduler,   // auto
-        Options,     // options
-        ProgramList, // on1
-        Minimize,    // Image5
-        Close,       // Image6
-        Help,        // Image7
-        ClockSync,   // synk
-        Statistics,  // Image17
-        Dial,        // Image8
+        Connect,        // conect: dial or hang up
+        Invoice,        // viewlog
+        Scheduler,      // auto
+        Options,        // options
+        ProgramList,    // on1
+        Minimize,       // Image5
+        Close,          // Image6
+        Help,           // Image7
+        ClockSync,      // synk
+        Statistics,     // Image17
+        Dial,           // Image8
         NewAccount,     // Image11
         EditAccount,    // Image10
         RenameAccount,  // Image15

@@ -12,7 +12,8 @@
 namespace zelvori {
 namespace {
 
-QLineEdit* field(const char* name, const std::string& text, std::size_t maxLength, QWidget* parent) {
+QLineEdit* field(const char* name, const std::string& text, std::size_t maxLength,
+                 QWidget* parent) {
     auto* e = new QLineEdit(QString::fromStdString(text), parent);
     e->setObjectName(name);
     e->setMaxLength(static_cast<int>(maxLength));
@@ -36,9 +37,8 @@ EntryDialog::EntryDialog(Mode mode, const EntryForm& current, AccountDialogs::Ch
     password_->setEchoMode(QLineEdit::Password);
     if (mode == Mode::Edit) {
         name_->setReadOnly(true);
-        password_->setPlaceholderText(current.passwordStored
-                                          ? "Gol: se pastreaza parola salvata"
-                                          : "Nu este salvata nicio parola");
+        password_->setPlaceholderText(current.passwordStored ? "Gol: se pastreaza parola salvata"
+                                                             : "Nu este salvata nicio parola");
     }
 
     auto* form = new QFormLayout;

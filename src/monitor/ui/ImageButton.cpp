@@ -4,8 +4,8 @@
 
 namespace zelvori {
 
-ImageButton::ImageButton(const QString& objectName, const QString& tag,
-                         ButtonPictures::Kind kind, QSize size, QWidget* parent)
+ImageButton::ImageButton(const QString& objectName, const QString& tag, ButtonPictures::Kind kind,
+                         QSize size, QWidget* parent)
     : QLabel(parent), tag_(tag) {
     setObjectName(objectName);
     const qreal dpr = parent ? parent->devicePixelRatioF() : 1.0;

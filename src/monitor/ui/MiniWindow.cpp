@@ -13,8 +13,12 @@ namespace zelvori {
 
 namespace {
 
-QColor qcolor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QColor qcolor(const Rgb& c) {
+    return QColor(c.r, c.g, c.b);
+}
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 const QColor kFace(236, 233, 224);
 const QColor kEdge(120, 124, 136);
@@ -251,8 +255,12 @@ bool MiniWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     auto* e = static_cast<QMouseEvent*>(event);
     switch (type) {
-        case QEvent::MouseButtonPress: press(e, l->mapTo(this, e->position().toPoint())); break;
-        case QEvent::MouseMove: drag(e); break;
+        case QEvent::MouseButtonPress:
+            press(e, l->mapTo(this, e->position().toPoint()));
+            break;
+        case QEvent::MouseMove:
+            drag(e);
+            break;
         case QEvent::MouseButtonRelease:
             if (release(e) && l != red_ && l->rect().contains(e->position().toPoint())) {
                 model_.toggle();
@@ -274,9 +282,15 @@ bool MiniWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void MiniWindow::mousePressEvent(QMouseEvent* e) { press(e, e->position().toPoint()); }
-void MiniWindow::mouseMoveEvent(QMouseEvent* e) { drag(e); }
-void MiniWindow::mouseReleaseEvent(QMouseEvent* e) { release(e); }
+void MiniWindow::mousePressEvent(QMouseEvent* e) {
+    press(e, e->position().toPoint());
+}
+void MiniWindow::mouseMoveEvent(QMouseEvent* e) {
+    drag(e);
+}
+void MiniWindow::mouseReleaseEvent(QMouseEvent* e) {
+    release(e);
+}
 
 void MiniWindow::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) emit restoreRequested();

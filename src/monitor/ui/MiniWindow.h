@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <array>
 
-#include "values/DisplayFigures.h"
 #include "monitor/MiniWindowModel.h"
+#include "values/DisplayFigures.h"
 
 class QLabel;
 class QFrame;
@@ -78,7 +78,7 @@ private:
     struct Drag {
         bool active = false;
         bool moved = false;
-        QPoint grab;         // in window coordinates
+        QPoint grab;  // in window coordinates
         QPoint pressGlobal;
     } drag_;
 };

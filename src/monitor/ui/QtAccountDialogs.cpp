@@ -30,15 +30,14 @@ std::optional<EntryForm> QtAccountDialogs::editEntry(QWidget* owner, const Entry
 std::optional<std::string> QtAccountDialogs::inputBox(QWidget* owner, const std::string& title,
                                                       const std::string& prompt) {
     bool ok = false;
-    const QString answer = QInputDialog::getText(owner, QString::fromStdString(title),
-                                                 QString::fromStdString(prompt), QLineEdit::Normal,
-                                                 {}, &ok);
+    const QString answer =
+        QInputDialog::getText(owner, QString::fromStdString(title), QString::fromStdString(prompt),
+                              QLineEdit::Normal, {}, &ok);
     if (!ok) return std::nullopt;
     return answer.toStdString();
 }
 
-bool QtAccountDialogs::question(QWidget* owner, const std::string& title,
-                                const std::string& text) {
+bool QtAccountDialogs::question(QWidget* owner, const std::string& title, const std::string& text) {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::NoButton, owner);
     box.setObjectName("questionBox");

@@ -47,8 +47,7 @@ StatusPanel::StatusPanel(QWidget* parent, double scale) : QFrame(parent), scale_
     add("labeltsend", "Bytes trimisi: 0", {170, 116, 155, 16});
 }
 
-QLabel* StatusPanel::add(const char* name, const QString& text, QRect g, int pointSize,
-                         bool bold) {
+QLabel* StatusPanel::add(const char* name, const QString& text, QRect g, int pointSize, bool bold) {
     auto* l = new QLabel(text, this);
     l->setObjectName(name);
     l->setGeometry(scaled(g));

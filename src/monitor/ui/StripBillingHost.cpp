@@ -27,7 +27,9 @@ int StripBillingHost::billingDay() const {
     return day >= 1 && day <= 31 ? static_cast<int>(day) : 1;
 }
 
-std::string StripBillingHost::dolarText() const { return store_.startup("dolar"); }
+std::string StripBillingHost::dolarText() const {
+    return store_.startup("dolar");
+}
 
 void StripBillingHost::showMessage(const std::string& text, bool error) {
     const QString t = QString::fromStdString(text);

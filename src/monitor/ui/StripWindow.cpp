@@ -1,12 +1,12 @@
 #include "monitor/ui/StripWindow.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,8 +28,12 @@ namespace {
 
 using Kind = ButtonPictures::Kind;
 
-QColor qcolor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QColor qcolor(const Rgb& c) {
+    return QColor(c.r, c.g, c.b);
+}
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 const QColor kBackground(16, 21, 32);
 // The dial status `Label26` as designed, and the size of `display`'s figures.
@@ -82,8 +86,12 @@ StripWindow::StripWindow(SettingsStore& store, SessionHost& host, const Clock& c
 
 StripWindow::~StripWindow() = default;
 
-int StripWindow::stripHeightPx() const { return twipsToPx(kStripHeightTwips, tpp_); }
-int StripWindow::openHeightPx() const { return twipsToPx(kStripOpenHeightTwips, tpp_); }
+int StripWindow::stripHeightPx() const {
+    return twipsToPx(kStripHeightTwips, tpp_);
+}
+int StripWindow::openHeightPx() const {
+    return twipsToPx(kStripOpenHeightTwips, tpp_);
+}
 
 QRect StripWindow::scaled(QRect r) const {
     auto s = [this](int v) { return static_cast<int>(v * scale_ + 0.5); };
@@ -145,7 +153,8 @@ void StripWindow::build() {
     minimise->setToolTip("Minimizeaza");
     closeBtn->setToolTip("Inchide");
 
-    auto* display = addLabel("display", "Neconectat", {136, 10, 122, 24}, int(kDisplayPoints), false);
+    auto* display =
+        addLabel("display", "Neconectat", {136, 10, 122, 24}, int(kDisplayPoints), false);
     QPalette dp = display->palette();
     dp.setColor(QPalette::WindowText, qcolor(DisplayPresenter::kSessionTime));
     display->setPalette(dp);
@@ -205,9 +214,8 @@ void StripWindow::build() {
     auto* synk = addButton("synk", "synk", int(Kind::ClockSync), {44, 10, 28, 28}, options_);
     synk->setToolTip("Sincronizare ceas sistem cu timpul atomic de pe net");
 
-    accounts_ = new AccountPanel({host_, store_, presenter_, nullptr, folder_,
-                                  [this] { return rate_; }},
-                                 scale_, this);
+    accounts_ = new AccountPanel(
+        {host_, store_, presenter_, nullptr, folder_, [this] { return rate_; }}, scale_, this);
     accounts_->setGeometry(panel);
     accounts_->hide();
     for (ImageButton* b : accounts_->findChildren<ImageButton*>()) {
@@ -515,14 +523,15 @@ void StripWindow::showFromTray() {
     show();
 }
 
-bool StripWindow::miniWindowShown() const { return mini_ && mini_->isVisible(); }
+bool StripWindow::miniWindowShown() const {
+    return mini_ && mini_->isVisible();
+}
 
 void StripWindow::showMiniWindow() {
     if (!mini_) {
         mini_ = std::make_unique<MiniWindow>(store_, presenter_, tpp_);
         mini_->placeFromSettings();
-        connect(mini_.get(), &MiniWindow::restoreRequested, this,
-                &StripWindow::showFromMiniWindow);
+        connect(mini_.get(), &MiniWindow::restoreRequested, this, &StripWindow::showFromMiniWindow);
     }
     if (tray_) tray_->remove();
     inTray_ = false;
@@ -544,12 +553,16 @@ void StripWindow::trayRightButtonDown() {
 
 void StripWindow::applyWindowForm(WindowForm form) {
     switch (form) {
-        case WindowForm::MiniWindow: showMiniWindow(); break;
+        case WindowForm::MiniWindow:
+            showMiniWindow();
+            break;
         case WindowForm::Tray:
             if (mini_) mini_->hide();
             hideToTray();
             break;
-        case WindowForm::Strip: showFromTray(); break;
+        case WindowForm::Strip:
+            showFromTray();
+            break;
     }
 }
 
@@ -620,7 +633,8 @@ void StripWindow::clickCost() {
 
 void StripWindow::clickTime() {
     presenter_.toggleTimeMode();
-    setLook(label("display"), presenter_.timeLabel(figures(), label("display")->text().toStdString()));
+    setLook(label("display"),
+            presenter_.timeLabel(figures(), label("display")->text().toStdString()));
 }
 
 void StripWindow::hoverButton(ImageButton* b) {

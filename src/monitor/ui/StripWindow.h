@@ -12,9 +12,9 @@
 #include "monitor/ManualOpener.h"
 #include "monitor/Regini.h"
 #include "monitor/SessionHost.h"
-#include "settings/SettingsStore.h"
 #include "monitor/WindowForm.h"
 #include "platform/Clock.h"
+#include "settings/SettingsStore.h"
 
 class QComboBox;
 class QLabel;
@@ -180,7 +180,7 @@ private:
     struct Drag {
         bool active = false;
         bool storePlace = false;
-        QPoint grab;          // in window coordinates
+        QPoint grab;  // in window coordinates
         QPoint pressGlobal;
         bool moved = false;
     } drag_;

@@ -25,11 +25,21 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
         Qt::QueuedConnection);
 }
 
-bool TrayIcon::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayIcon::available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
-void TrayIcon::create() { icon_->show(); }
-void TrayIcon::remove() { icon_->hide(); }
-bool TrayIcon::present() const { return icon_->isVisible(); }
-void TrayIcon::setTip(const QString& tip) { icon_->setToolTip(tip); }
+void TrayIcon::create() {
+    icon_->show();
+}
+void TrayIcon::remove() {
+    icon_->hide();
+}
+bool TrayIcon::present() const {
+    return icon_->isVisible();
+}
+void TrayIcon::setTip(const QString& tip) {
+    icon_->setToolTip(tip);
+}
 
 }  // namespace zelvori

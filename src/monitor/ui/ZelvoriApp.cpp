@@ -13,8 +13,7 @@ namespace zelvori {
 
 ZelvoriApp::ZelvoriApp(Services services)
     : s_(std::move(services)), manual_(s_.assoc, s_.launcher) {
-    window_ = std::make_unique<StripWindow>(s_.store, s_.host, s_.clock, manual_,
-                                            s_.programFolder);
+    window_ = std::make_unique<StripWindow>(s_.store, s_.host, s_.clock, manual_, s_.programFolder);
 }
 
 ZelvoriApp::~ZelvoriApp() {

@@ -7,13 +7,13 @@
 
 #include "monitor/ManualOpener.h"
 #include "monitor/SessionHost.h"
-#include "settings/SettingsStore.h"
 #include "monitor/StartupDialogs.h"
 #include "monitor/StartupSeams.h"
 #include "platform/Clock.h"
 #include "platform/FileTypeAssociations.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/TimerService.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 

@@ -16,35 +16,35 @@
 #include <string>
 
 #include "billing/ui/RomanianQtTexts.h"
+#include "extras/ProgramLaunch.h"
+#include "extras/ProgramList.h"
 #include "extras/ProgramLookup.h"
+#include "invoice/InvoiceFiles.h"
+#include "invoice/ModemLog.h"
+#include "invoice/SessionLog.h"
+#include "legacy/apitimer/ModApiTimer.h"
 #include "monitor/FirstRunBlock.h"
 #include "monitor/InstallFolder.h"
-#include "monitor/SessionMonitor.h"
-#include "legacy/apitimer/ModApiTimer.h"
 #include "monitor/Regini.h"
+#include "monitor/SessionMonitor.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/HotKeyPoll.h"
 #include "monitor/ui/QtInvoiceView.h"
 #include "monitor/ui/RasEventPump.h"
 #include "monitor/ui/StripBilling.h"
-#include "platform/PosixDurableFiles.h"
-#include "platform/PosixProcessLauncher.h"
-#include "platform/ras/LineSimClient.h"
-#include "invoice/InvoiceFiles.h"
-#include "extras/ProgramLaunch.h"
-#include "extras/ProgramList.h"
-#include "invoice/ModemLog.h"
-#include "invoice/SessionLog.h"
-#include "settings/SettingsStore.h"
 #include "monitor/ui/StripWindow.h"
 #include "monitor/ui/ZelvoriApp.h"
+#include "platform/DesktopTextEditor.h"
 #include "platform/InstallDir.h"
+#include "platform/PosixDurableFiles.h"
+#include "platform/PosixProcessLauncher.h"
 #include "platform/Registry.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/SystemClock.h"
-#include "platform/DesktopTextEditor.h"
 #include "platform/XdgFileTypeAssociations.h"
 #include "platform/qt/QtTimerService.h"
+#include "platform/ras/LineSimClient.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ ProcessTimes processTimes() {
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
     t.sinceStartMs = (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
-                      static_cast<double>(f[22]) / hz) * 1000.0;
+                      static_cast<double>(f[22]) / hz) *
+                     1000.0;
     t.cpuMs = static_cast<double>(f[14] + f[15]) / hz * 1000.0;
     return t;
 }
@@ -107,8 +108,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (instance.state() == SingleInstanceLock::State::Unavailable) {
-        std::fprintf(stderr, "Zelvori: cannot make the lock file %s; not checking for a "
-                             "running copy.\n", instance.file().c_str());
+        std::fprintf(stderr,
+                     "Zelvori: cannot make the lock file %s; not checking for a "
+                     "running copy.\n",
+                     instance.file().c_str());
     }
 
     QApplication app(argc, argv);
@@ -147,7 +150,8 @@ int main(int argc, char** argv) {
     ModemLog modemLog(*opened.registry);
     PosixProcessLauncher launcher;
     ModApiTimer sessionTimers(timers);
-    SessionMonitor host({clock, timers, sessionTimers, store, line, log, modemLog, launcher, folder});
+    SessionMonitor host(
+        {clock, timers, sessionTimers, store, line, log, modemLog, launcher, folder});
     RasEventPump pump(line);
 
     StartupSeams seams;
@@ -173,7 +177,8 @@ int main(int argc, char** argv) {
         log.loadFromStore();
     };
     HotKeyPoll hotKeys;
-    ZelvoriApp zelvori({store, clock, timers, fileTypes, launcher, host, folder, seams, [&] {
+    ZelvoriApp zelvori({store, clock, timers, fileTypes, launcher, host, folder, seams,
+                        [&] {
                             pump.follow();
                             host.mainTick();
                             if (hotKeys.available()) {
@@ -196,8 +201,8 @@ int main(int argc, char** argv) {
     host.hooks().sessionEnded = [&window] { window.sessionEnded(); };
     host.hooks().reloadSettings = [&] {
         // A key deleted while the program ran reads as its default from here on.
-        restoreMissingDefaults(store, FirstRunEnv{folder, clock.localNow(),
-                                                  programForExtension(fileTypes, "htm")});
+        restoreMissingDefaults(
+            store, FirstRunEnv{folder, clock.localNow(), programForExtension(fileTypes, "htm")});
         window.applyRegini(regini(store, clock.localNow(), fileTypes, seams.regini));
         log.loadFromStore();
     };
@@ -230,9 +235,10 @@ int main(int argc, char** argv) {
             const auto sinceMain = std::chrono::duration<double, std::milli>(
                 std::chrono::steady_clock::now() - mainEntry);
             const ProcessTimes t = processTimes();
-            std::printf("startup: window shown %.0f ms after process start, %.1f ms after main, "
-                        "%.0f ms of processor time\n",
-                        t.sinceStartMs, sinceMain.count(), t.cpuMs);
+            std::printf(
+                "startup: window shown %.0f ms after process start, %.1f ms after main, "
+                "%.0f ms of processor time\n",
+                t.sinceStartMs, sinceMain.count(), t.cpuMs);
             std::fflush(stdout);
         });
     }

@@ -18,8 +18,7 @@ QtTimerService::QtTimerService(const Clock& clock, QObject* parent)
 
 QtTimerService::~QtTimerService() = default;
 
-TimerService::TimerId QtTimerService::add(std::int64_t intervalMs, Callback onTick,
-                                          bool periodic) {
+TimerService::TimerId QtTimerService::add(std::int64_t intervalMs, Callback onTick, bool periodic) {
     const TimerId id = next_++;
     auto e = std::make_unique<Entry>();
     e->intervalMs = std::max<std::int64_t>(intervalMs, 0);
@@ -51,7 +50,9 @@ void QtTimerService::stop(TimerId id) {
     QTimer::singleShot(0, this, [raw] { delete raw; });
 }
 
-bool QtTimerService::isActive(TimerId id) const { return timers_.count(id) != 0; }
+bool QtTimerService::isActive(TimerId id) const {
+    return timers_.count(id) != 0;
+}
 
 void QtTimerService::deferUntil(TimerId id, std::int64_t tickMs) {
     auto it = timers_.find(id);
@@ -68,8 +69,8 @@ void QtTimerService::fire(TimerId id) {
     Entry& e = *it->second;
     if (e.deferredTo > clock_.tickMs()) {
         // Woken early (the event loop rounds); sleep the rest.
-        e.timer.start(static_cast<int>(std::min<std::int64_t>(e.deferredTo - clock_.tickMs(),
-                                                              INT32_MAX)));
+        e.timer.start(
+            static_cast<int>(std::min<std::int64_t>(e.deferredTo - clock_.tickMs(), INT32_MAX)));
         return;
     }
     e.deferredTo = 0;

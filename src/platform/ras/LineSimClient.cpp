@@ -65,13 +65,13 @@ bool LineSimClient::startDaemon() {
     if (program.empty()) {
         const char* env = std::getenv("ZELVORI_LINESIM");
         program = (env != nullptr && env[0] != '\0') ? std::filesystem::path(env)
-                                                      : installDir() / "linesim";
+                                                     : installDir() / "linesim";
     }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     for (int target = 0; target <= 2; ++target) {
-        posix_spawn_file_actions_addopen(&fa, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY,
-                                         0);
+        posix_spawn_file_actions_addopen(&fa, target, "/dev/null",
+                                         target == 0 ? O_RDONLY : O_WRONLY, 0);
     }
     std::string p = program.string();
     std::string a1 = "serve";
@@ -128,7 +128,8 @@ void LineSimClient::disconnect(bool reportLoss) {
     // The line went with the daemon: whatever was up has ended.
     for (const auto& [call, state] : liveCalls_) {
         if (state != callstate::kDisconnected) {
-            events_.push_back({"CALL", std::to_string(call), std::to_string(callstate::kDisconnected)});
+            events_.push_back(
+                {"CALL", std::to_string(call), std::to_string(callstate::kDisconnected)});
         }
         events_.push_back({"CALL", std::to_string(call), std::to_string(callstate::kIdle)});
     }
@@ -226,7 +227,8 @@ void LineSimClient::takeEvent(std::vector<std::string> f) {
     queued();
 }
 
-int LineSimClient::request(const std::vector<std::string>& fields, std::vector<std::string>& reply) {
+int LineSimClient::request(const std::vector<std::string>& fields,
+                           std::vector<std::string>& reply) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!ensureConnected()) return err::kServiceUnavailable;
         bool lost = false;
@@ -292,8 +294,10 @@ int LineSimClient::setDialParams(const DialParams& p, bool removePassword) {
 
 namespace {
 std::vector<std::string> entryFields(const char* verb, const EntryProperties& e) {
-    return {verb,     e.name,      e.phoneNumber, e.userName, e.password, e.storePassword ? "1" : "0",
-            e.domain, failModeName(e.fail)};
+    return {verb,          e.name,
+            e.phoneNumber, e.userName,
+            e.password,    e.storePassword ? "1" : "0",
+            e.domain,      failModeName(e.fail)};
 }
 }  // namespace
 
@@ -324,9 +328,9 @@ int LineSimClient::deleteEntry(const std::string& name) {
 
 int LineSimClient::dial(const DialParams& p, RasHandle& handle) {
     std::vector<std::string> r;
-    const int rc = request({"DIAL", p.entryName, p.phoneNumber, p.callbackNumber, p.userName,
-                            p.password, p.domain},
-                           r);
+    const int rc = request(
+        {"DIAL", p.entryName, p.phoneNumber, p.callbackNumber, p.userName, p.password, p.domain},
+        r);
     if (rc != 0) return rc;
     if (r.size() != 1 || !toU32(r[0], handle) || handle == 0) return kBadReply;
     liveHandles_.insert(handle);
@@ -432,9 +436,13 @@ void LineSimClient::takeBufferedEvents() {
     }
 }
 
-void LineSimClient::processEvents() { pump(0); }
+void LineSimClient::processEvents() {
+    pump(0);
+}
 
-void LineSimClient::waitForEvents(int timeoutMs) { pump(events_.empty() ? timeoutMs : 0); }
+void LineSimClient::waitForEvents(int timeoutMs) {
+    pump(events_.empty() ? timeoutMs : 0);
+}
 
 void LineSimClient::pump(int timeoutMs) {
     const bool wasConnected = fd_ >= 0;
@@ -457,7 +465,8 @@ void LineSimClient::deliver() {
         events_.pop_front();
         if (listener_ == nullptr) continue;
         std::uint32_t a = 0, b = 0, c = 0;
-        if (f.size() == 4 && f[0] == "STATE" && toU32(f[1], a) && toU32(f[2], b) && toU32(f[3], c)) {
+        if (f.size() == 4 && f[0] == "STATE" && toU32(f[1], a) && toU32(f[2], b) &&
+            toU32(f[3], c)) {
             listener_->onDialState(a, static_cast<ConnState>(b), static_cast<int>(c));
         } else if (f.size() == 2 && f[0] == "CREATED" && toU32(f[1], a)) {
             listener_->onConnectionCreated(a);

@@ -18,7 +18,9 @@ std::filesystem::path lineSimSocketDir() {
     return std::filesystem::path("/tmp") / ("zelvori-" + std::to_string(getuid()));
 }
 
-std::filesystem::path lineSimSocketPath() { return lineSimSocketDir() / "linesim.sock"; }
+std::filesystem::path lineSimSocketPath() {
+    return lineSimSocketDir() / "linesim.sock";
+}
 
 bool prepareSocketDir(const std::filesystem::path& dir, std::string& error) {
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -57,7 +59,9 @@ std::optional<uid_t> socketPeerUid(int fd) {
     return cred.uid;
 }
 
-bool peerUidAllowed(uid_t peer, uid_t self) { return peer == self; }
+bool peerUidAllowed(uid_t peer, uid_t self) {
+    return peer == self;
+}
 
 int connectUnixSocket(const std::filesystem::path& path) {
     sockaddr_un addr{};

@@ -4,11 +4,16 @@ namespace zelvori::ras {
 
 const char* failModeName(FailMode m) {
     switch (m) {
-        case FailMode::Busy: return "busy";
-        case FailMode::Auth: return "auth";
-        case FailMode::NoAnswer: return "noanswer";
-        case FailMode::Port: return "port";
-        case FailMode::None: break;
+        case FailMode::Busy:
+            return "busy";
+        case FailMode::Auth:
+            return "auth";
+        case FailMode::NoAnswer:
+            return "noanswer";
+        case FailMode::Port:
+            return "port";
+        case FailMode::None:
+            break;
     }
     return "none";
 }
@@ -52,11 +57,13 @@ bool rasErrorText(int code, std::string& text) {
         {676, "The phone line is busy."},
         {678, "The remote computer did not respond."},
         {680, "There is no dial tone."},
-        {691, "Access was denied because the username and/or password was invalid on the "
-              "domain."},
+        {691,
+         "Access was denied because the username and/or password was invalid on the "
+         "domain."},
         {711, "The Remote Access Service Manager could not start."},
-        {718, "The connection was terminated because the remote computer did not respond "
-              "in a timely manner."},
+        {718,
+         "The connection was terminated because the remote computer did not respond "
+         "in a timely manner."},
         {731, "The protocol is not configured."},
         {734, "The PPP link control protocol was terminated."},
     };

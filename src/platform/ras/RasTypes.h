@@ -6,7 +6,7 @@
 
 namespace zelvori::ras {
 
-using RasHandle = std::uint32_t;  // 0 is never a connection
+using RasHandle = std::uint32_t;   // 0 is never a connection
 using CallHandle = std::uint32_t;  // 0 is never a call
 
 // Result codes of the remote-access calls: 0 for success, otherwise the

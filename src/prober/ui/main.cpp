@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "extras/ProgramList.h"
-#include "settings/SettingsStore.h"
 #include "platform/PosixProcessLauncher.h"
 #include "platform/ProcessExitWatch.h"
 #include "platform/ProcessIdentity.h"
@@ -20,6 +19,7 @@
 #include "platform/qt/QtHttpProber.h"
 #include "platform/qt/QtTimerService.h"
 #include "prober/Prober.h"
+#include "settings/SettingsStore.h"
 
 int main(int argc, char** argv) {
     using namespace zelvori;
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
                 return 64;
             }
         } else {
-            std::fprintf(stderr, "Kestrany: unexpected %s (usage: Kestrany [--starter PID:START])\n",
+            std::fprintf(stderr,
+                         "Kestrany: unexpected %s (usage: Kestrany [--starter PID:START])\n",
                          argv[i]);
             return 64;
         }

@@ -8,23 +8,23 @@
 #include <QTest>
 #include <fstream>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include "FakeAccountHost.h"
+#include "FakeFileTypeAssociations.h"
+#include "FakeProcessLauncher.h"
 #include "FakeTextEditor.h"
 #include "TempDir.h"
 #include "monitor/DisplayPresenter.h"
-#include "settings/SettingsStore.h"
 #include "monitor/ui/AccountDialogs.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/EntryDialog.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/QtAccountDialogs.h"
-#include "FakeFileTypeAssociations.h"
-#include "FakeProcessLauncher.h"
 #include "platform/DesktopTextEditor.h"
 #include "platform/Registry.h"
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
+#include "settings/SettingsStore.h"
 
 using namespace zelvori;
 
@@ -97,7 +97,8 @@ class AccountPanelTest : public QObject {
     QString text(const char* label) { return child<QLabel>(label)->text(); }
     std::string bound(const std::string& account) { return store().get("conturi", account); }
 
-    void writeFile(const std::filesystem::path& p, const std::string& text = "|00-23-060  139\r\n") {
+    void writeFile(const std::filesystem::path& p,
+                   const std::string& text = "|00-23-060  139\r\n") {
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
     }
@@ -158,16 +159,18 @@ private slots:
     void thePanelHasItsControlsTextsAndTips() {
         QCOMPARE(panel_->objectName(), QString("dun"));
         QCOMPARE(child<QComboBox>("combo")->count(), 2);
-        const std::pair<const char*, const char*> buttons[] = {
-            {"Image8", "Formeaza numarul"},   {"Image11", "Creaza cont nou"},
-            {"Image10", "Modifica setari cont"}, {"Image15", "Redenumeste contul"},
-            {"Image9", ""}};
+        const std::pair<const char*, const char*> buttons[] = {{"Image8", "Formeaza numarul"},
+                                                               {"Image11", "Creaza cont nou"},
+                                                               {"Image10", "Modifica setari cont"},
+                                                               {"Image15", "Redenumeste contul"},
+                                                               {"Image9", ""}};
         for (auto [name, tip] : buttons) {
             auto* b = child<ImageButton>(name);
             QCOMPARE(b->toolTip(), QString(tip));
             QVERIFY2(!b->pixmap().isNull(), name);
         }
-        QCOMPARE(child<QLabel>("infknt")->toolTip(), QString("Suma si timpul petrecut pe acest cont"));
+        QCOMPARE(child<QLabel>("infknt")->toolTip(),
+                 QString("Suma si timpul petrecut pe acest cont"));
         QCOMPARE(child<QLabel>("tarif")->toolTip(), QString("Tariful in acest moment"));
         const std::tuple<const char*, const char*, const char*> options[] = {
             {"normal", "Normal", "Tarif normal"},
@@ -187,8 +190,7 @@ private slots:
         QVERIFY(!child<QLineEdit>("filename")->isVisible());
         // Everything fits the panel.
         for (QWidget* w : panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            QVERIFY2(QRect(0, 0, 333, 139).contains(w->geometry()),
-                     qPrintable(w->objectName()));
+            QVERIFY2(QRect(0, 0, 333, 139).contains(w->geometry()), qPrintable(w->objectName()));
         }
     }
 
@@ -197,7 +199,8 @@ private slots:
         QCOMPARE(host_->selections, std::vector<int>{0});
         QVERIFY(child<QLabel>("tarif")->isVisible());
         QCOMPARE(text("tarif"), QString(" 0.0139 € la 1 min"));
-        QCOMPARE(text("infknt"), " Acasa" + QString(12, ' ') + "1.5 €" + QString(12, ' ') + "1:02:03");
+        QCOMPARE(text("infknt"),
+                 " Acasa" + QString(12, ' ') + "1.5 €" + QString(12, ' ') + "1:02:03");
         QVERIFY(child<QRadioButton>("special")->isChecked());
         QVERIFY(child<QRadioButton>("normal")->isEnabled());
 
@@ -575,7 +578,8 @@ private slots:
         current.name = "Acasa";
         current.phoneNumber = "0860";
         current.passwordStored = true;
-        EntryDialog e(EntryDialog::Mode::Edit, current, [](const EntryForm&) { return std::string(); });
+        EntryDialog e(EntryDialog::Mode::Edit, current,
+                      [](const EntryForm&) { return std::string(); });
         QVERIFY(e.findChild<QLineEdit*>("entryName")->isReadOnly());
         QCOMPARE(e.findChild<QLineEdit*>("entryPassword")->text(), QString());
         QVERIFY(!e.findChild<QLineEdit*>("entryPassword")->placeholderText().isEmpty());

@@ -58,8 +58,10 @@ protected:
         reg = Registry::openDefault().registry;
         ASSERT_TRUE(reg);
         settings = std::make_unique<SettingsStore>(*reg);
-        for (auto [k, v] : {std::pair{"direct", "false"}, {"autodial", "false"},
-                            {"last", "0"}, {"oprit", "true"}}) {
+        for (auto [k, v] : {std::pair{"direct", "false"},
+                            {"autodial", "false"},
+                            {"last", "0"},
+                            {"oprit", "true"}}) {
             settings->setStartup(k, v);
         }
         for (const LineFailure& f : kFailures) {
@@ -130,8 +132,8 @@ protected:
         dial(f.account);
         EXPECT_TRUE(runUntil([&] { return monitor->view().label26 == f.text && idle(); }))
             << context << ": display \"" << monitor->view().display << "\", status \""
-            << monitor->view().label26 << "\", dialing " << monitor->dialPending()
-            << ", line " << monitor->lineConnected();
+            << monitor->view().label26 << "\", dialing " << monitor->dialPending() << ", line "
+            << monitor->lineConnected();
         std::vector<ConnectionInfo> conns;
         ASSERT_EQ(client.enumConnections(conns), 0);
         EXPECT_TRUE(conns.empty()) << context;

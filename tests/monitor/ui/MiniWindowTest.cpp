@@ -4,17 +4,17 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "StripFixture.h"
-#include "ToolTipProbe.h"
 #include "FakeClock.h"
-#include "FakeSessionHost.h"
 #include "FakeFileTypeAssociations.h"
 #include "FakeProcessLauncher.h"
+#include "FakeSessionHost.h"
+#include "StripFixture.h"
 #include "TempDir.h"
-#include "settings/SettingsStore.h"
+#include "ToolTipProbe.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/StripWindow.h"
 #include "platform/Registry.h"
+#include "settings/SettingsStore.h"
 
 using namespace zelvori;
 
@@ -56,9 +56,7 @@ private slots:
         f_->window->show();
     }
 
-    void cleanup() {
-        f_.reset();
-    }
+    void cleanup() { f_.reset(); }
 
     void theTrayIconsRightButtonShowsItOnlyWhileASessionIsTimed() {
         f_->window->trayRightButtonDown();

@@ -16,11 +16,11 @@
 #include "billing/ui/InvoiceWindow.h"
 #include "billing/ui/SessionListModel.h"
 #include "billing/ui/StatisticsMenu.h"
-#include "settings/SettingsStore.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/QtInvoiceView.h"
 #include "monitor/ui/StripBilling.h"
 #include "monitor/ui/StripWindow.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori {
 namespace {
@@ -36,9 +36,9 @@ protected:
     }
 
     void monthFile(const std::string& name) {
-        test::writeMonthFile(folder.path() / "Facturi", name,
-                             {test::sessionLine("02.12.2026 10:00:00", "00:10:00", "0.5", "eur",
-                                                "Acasa")});
+        test::writeMonthFile(
+            folder.path() / "Facturi", name,
+            {test::sessionLine("02.12.2026 10:00:00", "00:10:00", "0.5", "eur", "Acasa")});
     }
     void clickViewlog() {
         QTest::mouseClick(strip.button("viewlog"), Qt::LeftButton, {}, QPoint(2, 2));
@@ -51,8 +51,8 @@ protected:
     test::TempDir& folder = f.folder;
     StripWindow& strip = *f.window;
     test::FakeTextEditor editor;
-    StripBilling billing{strip, store, f.clock, f.host, folder.path(), editor,
-                         InvoicePrinter([] { return false; })};
+    StripBilling billing{
+        strip, store, f.clock, f.host, folder.path(), editor, InvoicePrinter([] { return false; })};
 };
 
 TEST_F(StripBillingTest, ViewlogOpensTheCurrentBillingMonthWhenTheOptionSaysSo) {

@@ -8,9 +8,9 @@
 #include "FakeSessionHost.h"
 #include "TempDir.h"
 #include "monitor/ManualOpener.h"
-#include "settings/SettingsStore.h"
 #include "monitor/ui/StripWindow.h"
 #include "platform/Registry.h"
+#include "settings/SettingsStore.h"
 
 namespace zelvori::test {
 

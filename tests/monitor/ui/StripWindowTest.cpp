@@ -8,22 +8,22 @@
 #include <QComboBox>
 
 #include "FakeAccountHost.h"
-#include "StripFixture.h"
-#include "ToolTipProbe.h"
 #include "FakeClock.h"
-#include "FakeSessionHost.h"
 #include "FakeFileTypeAssociations.h"
 #include "FakeProcessLauncher.h"
+#include "FakeSessionHost.h"
 #include "FakeStartupDialogs.h"
 #include "FakeTimerService.h"
+#include "StripFixture.h"
 #include "TempDir.h"
-#include "settings/SettingsStore.h"
+#include "ToolTipProbe.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/AvertizareDialog.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/StatusPanel.h"
 #include "monitor/ui/StripWindow.h"
 #include "monitor/ui/ZelvoriApp.h"
+#include "settings/SettingsStore.h"
 
 using namespace zelvori;
 
@@ -43,26 +43,26 @@ private slots:
     void init() {
         f_ = std::make_unique<test::StripFixture>();
         criticals_.clear();
-        f_->window->critical = [this](const QString& t, const QString& m) { criticals_.push_back({t, m}); };
+        f_->window->critical = [this](const QString& t, const QString& m) {
+            criticals_.push_back({t, m});
+        };
     }
 
-    void cleanup() {
-        f_.reset();
-    }
+    void cleanup() { f_.reset(); }
 
     void theStripHasItsControlsAndSize() {
         QCOMPARE(f_->window->objectName(), QString("frmConnect"));
         QCOMPARE(f_->window->twipsPerPixel(), 15);
         QCOMPARE(f_->window->width(), 333);
         QCOMPARE(f_->window->height(), 49);
-        for (const char* name : {"display", "displaymoney", "totalsumu", "CLOCKU", "ramas",
-                                 "Label37", "Label26", "Label29", "totsum", "tottime",
-                                 "status_interval", "Label27", "primiti", "trimisi",
-                                 "labeltreceived", "labeltsend"}) {
+        for (const char* name :
+             {"display", "displaymoney", "totalsumu", "CLOCKU", "ramas", "Label37", "Label26",
+              "Label29", "totsum", "tottime", "status_interval", "Label27", "primiti", "trimisi",
+              "labeltreceived", "labeltsend"}) {
             QVERIFY2(f_->window->findChild<QLabel*>(name), name);
         }
-        for (const char* name : {"conect", "viewlog", "auto", "options", "on1", "Image5",
-                                 "Image6", "Image7", "Image17", "Image8", "synk"}) {
+        for (const char* name : {"conect", "viewlog", "auto", "options", "on1", "Image5", "Image6",
+                                 "Image7", "Image17", "Image8", "synk"}) {
             ImageButton* b = f_->window->button(name);
             QVERIFY2(b, name);
             QVERIFY2(!b->pixmap().isNull(), name);
@@ -70,7 +70,8 @@ private slots:
         QVERIFY(f_->window->findChild<QLineEdit*>("IPU"));
         QCOMPARE(f_->window->findChild<QLineEdit*>("IPU")->text(), QString("IP:127.0.0.1"));
         QVERIFY(f_->window->findChild<QWidget*>("status"));
-        QCOMPARE(f_->window->label("Label37")->toolTip(), QString("Schimba modul de afisare euro/lei"));
+        QCOMPARE(f_->window->label("Label37")->toolTip(),
+                 QString("Schimba modul de afisare euro/lei"));
         QCOMPARE(f_->window->button("Image17")->toolTip(), QString("Afiseaza statistici"));
     }
 
@@ -174,8 +175,14 @@ private slots:
         test::FakeStartupDialogs dialogs;
         dialogs.onBillingDay = [&] { store().setStartup("theday", "26"); };
         auto startUp = [&] {
-            auto app = std::make_unique<ZelvoriApp>(ZelvoriApp::Services{
-                store(), f_->clock, timers, f_->assoc, f_->launcher, f_->host, f_->folder.path(), {}});
+            auto app = std::make_unique<ZelvoriApp>(ZelvoriApp::Services{store(),
+                                                                         f_->clock,
+                                                                         timers,
+                                                                         f_->assoc,
+                                                                         f_->launcher,
+                                                                         f_->host,
+                                                                         f_->folder.path(),
+                                                                         {}});
             app->start(false, &dialogs);
             return app;
         };
@@ -269,9 +276,9 @@ private slots:
         f_->host.line = f_->host.running = true;
         f_->host.figures.accountName = "Acasa";
         f_->host.figures.connectionSpeed = 45333;
-        f_->host.trafficTexts = SessionHost::TrafficTexts{
-            "Primiti: 2.34 KB", "Trimisi: 1.17 KB", "Primiti: 5.5 MB", "Trimisi: 2.1 MB",
-            "IP: 10.64.0.2"};
+        f_->host.trafficTexts =
+            SessionHost::TrafficTexts{"Primiti: 2.34 KB", "Trimisi: 1.17 KB", "Primiti: 5.5 MB",
+                                      "Trimisi: 2.1 MB", "IP: 10.64.0.2"};
         f_->window->show();
         StatusPanel* panel = f_->window->statusPanel();
         click(f_->window->button("Image17"));
@@ -336,7 +343,7 @@ private slots:
         QVERIFY(!dlg.close());
         QVERIFY(dlg.isVisible());
 
-        QTest::keyClicks(dlg.dayBox(), "3a1");  // letters are not taken
+        QTest::keyClicks(dlg.dayBox(), "3a1");         // letters are not taken
         QCOMPARE(dlg.dayBox()->text(), QString("1"));  // 31 becomes 1
         QCOMPARE(QString::fromStdString(store().startup("theday")), QString("1"));
         dlg.dayBox()->clear();
@@ -390,7 +397,8 @@ private slots:
             order.emplace_back("options");
             QCOMPARE(f_->host.startUps, 0);
         };
-        ZelvoriApp app({store(), f_->clock, timers, f_->assoc, f_->launcher, f_->host, f_->folder.path(), seams});
+        ZelvoriApp app({store(), f_->clock, timers, f_->assoc, f_->launcher, f_->host,
+                        f_->folder.path(), seams});
         app.start(false, &dialogs);
 
         QCOMPARE(dialogs.shown, (std::vector<std::string>{"billing-day"}));

@@ -24,10 +24,10 @@
 #include "billing/ui/demo/DemoHost.h"
 #include "billing/ui/demo/SampleInvoices.h"
 #include "common/Text.h"
+#include "invoice/InvoiceLine.h"
 #include "platform/DesktopTextEditor.h"
 #include "platform/PosixProcessLauncher.h"
 #include "platform/XdgFileTypeAssociations.h"
-#include "invoice/InvoiceLine.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tariff/Duration.h"
-#include "invoice/InvoiceLine.h"
 #include "common/MonthNames.h"
+#include "invoice/InvoiceLine.h"
+#include "tariff/Duration.h"
 
 namespace zelvori {
 namespace {
