@@ -26,7 +26,6 @@ void AccountManager::dunshow() {
     }
     view_.panelVisible = true;
     view_.tariffOptionsEnabled = false;
-    view_.windowHeightTwips = DialUpView::kPanelHeightTwips;
 }
 
 void AccountManager::firstdunshow() {
@@ -126,7 +125,6 @@ void AccountManager::deleteAccount() {
         settings_.remove(SettingsStore::kConturi, name);
         ras_.deleteEntry(name);
     }
-    view_.infknt.clear();
     dunshow();
 }
 

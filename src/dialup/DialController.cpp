@@ -327,7 +327,6 @@ void DialController::conectLeftDown() {
     }
     if (view_.panelVisible) {
         accounts_.hidePanel();
-        view_.windowHeightTwips = DialUpView::kWindowHeightTwips;
         flags_.dialPending = false;
         return;
     }
@@ -373,7 +372,6 @@ void DialController::dialButton() {
     settings_.setStartup("last", flags_.lastAccount);
     accounts_.hidePanel();
     host_.resetSessionCost(true);
-    view_.windowHeightTwips = DialUpView::kWindowHeightTwips;
     if (selected < 0) return;
     flags_.dialPending = true;
     dialFromEngineStep();

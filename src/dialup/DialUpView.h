@@ -7,28 +7,25 @@ namespace zelvori {
 
 // What the dial-up controls show; the widgets render it.
 struct DialUpView {
-    static constexpr int kWindowHeightTwips = 735;
-    static constexpr int kPanelHeightTwips = 2820;
-
     // The dial status line `Label26`.
     std::string label26;
-    // The main label `display`: caption, position in pixels, font size in points.
+    // The main label `display`: caption, position in pixels of the designed
+    // strip, font size in points (the strip scales both to its own).
     std::string display = "NECONECTAT";
     int displayLeft = 136;
     int displayTop = 10;
     int displayFontPt = 16;
-    // Tooltip of the connect image `conect`.
+    // Tooltip of the connect image `conect`; empty until first set.
     std::string conectTooltip;
-    int windowHeightTwips = kWindowHeightTwips;
 
-    // The account panel `dun`.
+    // The account panel `dun`; the strip opens below itself while it shows.
     bool panelVisible = false;
     std::vector<std::string> combo;  // account names, in phonebook order
     int selected = -1;               // -1: nothing selected
-    std::string infknt;
     bool tariffOptionsEnabled = false;
 
-    // The option check boxes of the connect page.
+    // The option check boxes of the options panel's connect page. The page
+    // is not built yet; these are what its boxes will show.
     bool check4 = false;   // "direct"
     bool check8 = false;   // "autodial"
     bool check13 = false;  // "cc"

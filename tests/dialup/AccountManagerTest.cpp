@@ -24,14 +24,12 @@ TEST_F(Accounts, DunshowListsAndBindsUnboundAccounts) {
     EXPECT_EQ(bound("C"), "$Romtelecom_ASI.txt");
     EXPECT_TRUE(view.panelVisible);
     EXPECT_FALSE(view.tariffOptionsEnabled);
-    EXPECT_EQ(view.windowHeightTwips, 2820);
 }
 
 TEST_F(Accounts, EmptyPhonebookStillOpensThePanel) {
     accounts.dunshow();
     EXPECT_TRUE(view.combo.empty());
     EXPECT_TRUE(view.panelVisible);
-    EXPECT_EQ(view.windowHeightTwips, 2820);
 }
 
 TEST_F(Accounts, FirstDunshowReplacesEveryBindingAndKeepsThePanelHidden) {
@@ -147,11 +145,9 @@ TEST_F(Accounts, DeleteRemovesEntryAndBindingSoANewOneStartsDefault) {
     accounts.dunshow();
     settings.set("conturi", "A", "$EasyNet.txt");
     accounts.select(0);
-    view.infknt = "something";
     accounts.deleteAccount();
     EXPECT_TRUE(ras.entries.empty());
     EXPECT_FALSE(settings.has("conturi", "A"));
-    EXPECT_EQ(view.infknt, "");
     ras::EntryProperties e;
     e.name = "A";
     accounts.newAccount(e);

@@ -321,7 +321,6 @@ TEST_F(Dialer, DialButtonWithoutSelectionStoresMinusOneAndDialsNothing) {
     EXPECT_EQ(flags.lastAccount, "-1");
     EXPECT_TRUE(ras.dials.empty());
     EXPECT_FALSE(view.panelVisible);
-    EXPECT_EQ(view.windowHeightTwips, 735);
     EXPECT_EQ(host.amountResets, 1);
 }
 
@@ -342,11 +341,9 @@ TEST_F(Dialer, ConnectButtonOpensThePanelOrDialsDirectly) {
     ras.addEntry("Home");
     dialer.conectLeftDown();
     EXPECT_TRUE(view.panelVisible);
-    EXPECT_EQ(view.windowHeightTwips, 2820);
     EXPECT_TRUE(flags.dialPending);
     dialer.conectLeftDown();  // a second press hides it
     EXPECT_FALSE(view.panelVisible);
-    EXPECT_EQ(view.windowHeightTwips, 735);
     EXPECT_FALSE(flags.dialPending);
     EXPECT_TRUE(ras.dials.empty());
 

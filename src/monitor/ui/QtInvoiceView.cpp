@@ -15,6 +15,10 @@ void QtInvoiceView::resetTrafficLabels() {
 }
 
 void QtInvoiceView::showSeeInvoiceWarning() {
+    if (seeInvoiceWarning) {
+        seeInvoiceWarning();
+        return;
+    }
     QMessageBox::warning(nullptr,
                          QString::fromUtf8(kSeeInvoiceTitle.data(), kSeeInvoiceTitle.size()),
                          QString::fromUtf8(kSeeInvoiceText.data(), kSeeInvoiceText.size()));

@@ -12,6 +12,8 @@ public:
     std::function<void()> totalsChanged;
     // Opens the invoice window on a month file of the Facturi folder.
     std::function<void(const std::string& monthFileName)> showInvoice;
+    // The "see the invoice" warning; empty: the modal message box.
+    std::function<void()> seeInvoiceWarning;
 
     void refreshMonthlyTotal() override;
     void resetTrafficLabels() override;

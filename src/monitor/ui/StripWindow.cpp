@@ -38,6 +38,7 @@ QString qs(const std::string& s) {
 const QColor kBackground(16, 21, 32);
 // The dial status `Label26` as designed, and the size of `display`'s figures.
 constexpr QRect kLabel26Box(4, 35, 130, 13);
+constexpr QRect kDisplayBox(136, 10, 122, 24);
 constexpr double kDisplayPoints = 14.0;
 
 // The labels that drag the window: the left button only, or any button.
@@ -153,8 +154,7 @@ void StripWindow::build() {
     minimise->setToolTip("Minimizeaza");
     closeBtn->setToolTip("Inchide");
 
-    auto* display =
-        addLabel("display", "Neconectat", {136, 10, 122, 24}, int(kDisplayPoints), false);
+    auto* display = addLabel("display", "Neconectat", kDisplayBox, int(kDisplayPoints), false);
     QPalette dp = display->palette();
     dp.setColor(QPalette::WindowText, qcolor(DisplayPresenter::kSessionTime));
     display->setPalette(dp);
@@ -370,7 +370,12 @@ void StripWindow::showDialView(bool lineConnected) {
     }
     QLabel* d = label("display");
     if (!lineConnected && d->text().toStdString() != v->display) d->setText(qs(v->display));
+    placeDisplay(v->displayLeft, v->displayTop);
     fitDisplayFont(v->displayFontPt);
+    // Empty until the dial-up side first speaks; until then the settings load's tooltip stands.
+    ImageButton* conect = button("conect");
+    if (!v->conectTooltip.empty() && conect->toolTip().toStdString() != v->conectTooltip)
+        conect->setToolTip(qs(v->conectTooltip));
     if (v->panelVisible && !accounts_->isVisible()) {
         status_->hide();
         host_.statusPanelShown(false);
@@ -401,6 +406,19 @@ void StripWindow::fitDialStatus() {
     l26->setGeometry(designed.x(), designed.y(), width, designed.height());
     l26->setAutoFillBackground(over);
     if (over) l26->raise();
+}
+
+void StripWindow::placeDisplay(int left, int top) {
+    // The dial-up side moves `display` in pixels of the designed strip; its
+    // bottom stays where it was designed, so a smaller caption sits lower and
+    // keeps clear of the clock below it.
+    const QRect box = scaled({left, top, kDisplayBox.width(), kDisplayBox.bottom() + 1 - top});
+    QLabel* d = label("display");
+    if (d->geometry() != box) d->setGeometry(box);
+}
+
+void StripWindow::refreshDialView() {
+    showDialView(host_.lineConnected());
 }
 
 void StripWindow::fitDisplayFont(int dialUpPoints) {

@@ -54,6 +54,9 @@ public:
     void refreshFigures();
     // Today's and the month's totals changed elsewhere (session end, turnover).
     void reloadTotals();
+    // The dial-up controls as the session side has them now (the dial status,
+    // `display`'s caption, place and size, the `conect` tooltip, the account panel).
+    void refreshDialView();
 
     // The one-second main tick.
     void mainTick();
@@ -150,6 +153,8 @@ private:
     // Room for the dial status, and the size the dial-up side asks of `display`.
     void fitDialStatus();
     void fitDisplayFont(int dialUpPoints);
+    // `display` where the dial-up side puts it, in pixels of the designed strip.
+    void placeDisplay(int left, int top);
 
     SettingsStore& store_;
     SessionHost& host_;

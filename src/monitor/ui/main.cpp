@@ -5,35 +5,24 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QSessionManager>
 #include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "billing/ui/RomanianQtTexts.h"
-#include "extras/ProgramLaunch.h"
 #include "extras/ProgramList.h"
-#include "extras/ProgramLookup.h"
-#include "invoice/InvoiceFiles.h"
-#include "invoice/ModemLog.h"
-#include "invoice/SessionLog.h"
-#include "legacy/apitimer/ModApiTimer.h"
-#include "monitor/FirstRunBlock.h"
 #include "monitor/InstallFolder.h"
-#include "monitor/Regini.h"
-#include "monitor/SessionMonitor.h"
-#include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/HotKeyPoll.h"
-#include "monitor/ui/QtInvoiceView.h"
 #include "monitor/ui/RasEventPump.h"
-#include "monitor/ui/StripBilling.h"
 #include "monitor/ui/StripWindow.h"
-#include "monitor/ui/ZelvoriApp.h"
+#include "monitor/ui/ZelvoriProgram.h"
 #include "platform/DesktopTextEditor.h"
 #include "platform/InstallDir.h"
 #include "platform/PosixDurableFiles.h"
@@ -140,96 +129,32 @@ int main(int argc, char** argv) {
     SystemClock clock;
     QtTimerService timers(clock);
     XdgFileTypeAssociations fileTypes;
-
-    // The session side: the simulated line, the invoice files, the prober.
     ras::LineSimClient line;
-    PosixDurableFiles durable;
-    QtInvoiceView invoiceView;
-    SessionLog log(store, clock, durable, invoiceFolder(folder), invoiceView);
-    log.loadFromStore();
-    ModemLog modemLog(*opened.registry);
-    PosixProcessLauncher launcher;
-    ModApiTimer sessionTimers(timers);
-    SessionMonitor host(
-        {clock, timers, sessionTimers, store, line, log, modemLog, launcher, folder});
     RasEventPump pump(line);
-
-    StartupSeams seams;
-    ProgramList programs(ProgramList::defaultFile());
-    seams.lineAndAccounts = [&] {
-        host.openLine();
-        pump.follow();
-        programs.load();
-    };
-    host.hooks().launchOnConnect = [&] {
-        programs.load();
-        launchOnConnect(store, programs.entries(), launcher);
-    };
-    seams.firstAccountGuide = [&] {
-        if (host.view().combo.empty()) host.accounts().firstdunshow();
-    };
-    seams.lastAccountTariff = [&] { host.loadLastAccountTariff(); };
-    // The options load switches the modems' log on before any call is dialled.
-    seams.options = [&] { host.findModemLog(); };
-    seams.regini.monthTurnover = [&](MonthChange change) {
-        if (change == MonthChange::Schimba) log.schimba(host.sessionRunning());
-        if (change == MonthChange::Schimba2) log.schimba2(host.sessionRunning());
-        log.loadFromStore();
-    };
-    HotKeyPoll hotKeys;
-    ZelvoriApp zelvori({store, clock, timers, fileTypes, launcher, host, folder, seams,
-                        [&] {
-                            pump.follow();
-                            host.mainTick();
-                            if (hotKeys.available()) {
-                                const std::string k = hotKeys.pressed();
-                                if (!k.empty()) host.dialer().hotKeys(k);
-                            }
-                        },
-                        /*paintBeforeLine=*/true});
-    StripWindow& window = zelvori.window();
-    invoiceView.totalsChanged = [&window] { window.reloadTotals(); };
+    PosixDurableFiles durable;
+    PosixProcessLauncher launcher;
     DesktopTextEditor editor(fileTypes, launcher);
-    window.accountPanel()->setEditor(&editor);
-    StripBilling billing(window, store, clock, host, folder, editor);
-    invoiceView.showInvoice = [&billing](const std::string& name) { billing.openInvoice(name); };
-    host.hooks().changed = [&window, &pump] {
-        pump.follow();
-        window.refreshFigures();
-    };
-    host.hooks().windowForm = [&window](WindowForm form) { window.applyWindowForm(form); };
-    host.hooks().sessionEnded = [&window] { window.sessionEnded(); };
-    host.hooks().reloadSettings = [&] {
-        // A key deleted while the program ran reads as its default from here on.
-        restoreMissingDefaults(
-            store, FirstRunEnv{folder, clock.localNow(), programForExtension(fileTypes, "htm")});
-        window.applyRegini(regini(store, clock.localNow(), fileTypes, seams.regini));
-        log.loadFromStore();
-    };
+    HotKeyPoll hotKeys;
     // The benchmark's record of how late each pulse was paid.
-    std::FILE* pulseLog = nullptr;
+    std::function<void(std::int64_t)> pulsePaid;
     if (const char* path = std::getenv("ZELVORI_PULSE_LOG"); path && *path) {
-        pulseLog = std::fopen(path, "a");
+        if (std::FILE* pulseLog = std::fopen(path, "a")) {
+            pulsePaid = [pulseLog](std::int64_t lateMs) {
+                std::fprintf(pulseLog, "%lld\n", static_cast<long long>(lateMs));
+                std::fflush(pulseLog);
+            };
+        }
     }
-    if (pulseLog) {
-        host.hooks().pulsePaid = [pulseLog](std::int64_t lateMs) {
-            std::fprintf(pulseLog, "%lld\n", static_cast<long long>(lateMs));
-            std::fflush(pulseLog);
-        };
-    }
-    host.hooks().tariffLoaded = [&window](bool euro) { window.followTariff(euro); };
-    host.hooks().tariffError = [](const std::string& text) {
-        QMessageBox::critical(nullptr, "Zelvori", QString::fromStdString(text));
-    };
-    QObject::connect(&window, &StripWindow::exitRequested, &app,
-                     [](int code) { QCoreApplication::exit(code); });
-    // The desktop session may not end while a session is being timed.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                     [&host](QSessionManager& manager) {
-                         if (host.sessionRunning() && manager.allowsInteraction()) {
-                             manager.cancel();
-                         }
-                     });
+
+    ZelvoriProgram program(
+        {store, *opened.registry, clock, timers, line, durable, launcher, fileTypes, editor, folder,
+         ProgramList::defaultFile(), [&pump] { pump.follow(); },
+         hotKeys.available()
+             ? std::function<std::string()>([&hotKeys] { return hotKeys.pressed(); })
+             : std::function<std::string()>(),
+         pulsePaid, InvoicePrinter(),
+         /*paintBeforeLine=*/true});
+    StripWindow& window = program.window();
     if (measure) {
         QObject::connect(&window, &StripWindow::firstShown, &app, [mainEntry] {
             const auto sinceMain = std::chrono::duration<double, std::milli>(
@@ -242,6 +167,6 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
     }
-    zelvori.start(hidden);
+    program.start(hidden);
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "monitor/SessionHost.h"
@@ -19,6 +20,8 @@ public:
     int statisticsOpenings = 0;
     int startUps = 0;
     std::optional<TrafficTexts> trafficTexts;
+    // The dial-up controls; none: a host without a dialer.
+    std::optional<DialUpView> dial;
 
     bool lineConnected() const override { return line; }
     bool sessionRunning() const override { return running; }
@@ -30,6 +33,7 @@ public:
     void statisticsOpening() override { ++statisticsOpenings; }
     void startUpConnection() override { ++startUps; }
     std::optional<TrafficTexts> traffic() const override { return trafficTexts; }
+    const DialUpView* dialView() const override { return dial ? &*dial : nullptr; }
 };
 
 }  // namespace zelvori::test

@@ -1,0 +1,146 @@
+#include "monitor/ui/ZelvoriProgram.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSessionManager>
+
+#include "extras/ProgramLaunch.h"
+#include "extras/ProgramLookup.h"
+#include "invoice/InvoiceFiles.h"
+#include "monitor/FirstRunBlock.h"
+#include "monitor/Regini.h"
+#include "monitor/ui/AccountPanel.h"
+#include "monitor/ui/ImageButton.h"
+#include "monitor/ui/StripWindow.h"
+
+namespace zelvori {
+
+namespace {
+
+ZelvoriApp::Services appServices(const ZelvoriProgram::Services& s, SessionHost& host,
+                                 StartupSeams seams, std::function<void()> mainTick) {
+    return {s.store, s.clock,         s.timers,         s.fileTypes,         s.launcher,
+            host,    s.installFolder, std::move(seams), std::move(mainTick), s.paintBeforeLine};
+}
+
+}  // namespace
+
+ZelvoriProgram::ZelvoriProgram(Services services)
+    : s_(std::move(services)),
+      log_(s_.store, s_.clock, s_.durable, invoiceFolder(s_.installFolder), invoiceView_),
+      modemLog_(s_.registry),
+      sessionTimers_(s_.timers),
+      monitor_({s_.clock, s_.timers, sessionTimers_, s_.store, s_.line, log_, modemLog_,
+                s_.launcher, s_.installFolder}),
+      programs_(s_.programListFile),
+      app_(appServices(s_, monitor_, startupSeams(), [this] { mainTick(); })) {
+    log_.loadFromStore();
+    tariffError = [](const std::string& text) {
+        QMessageBox::critical(nullptr, "Zelvori", QString::fromStdString(text));
+    };
+    monitor_.hooks().launchOnConnect = [this] {
+        programs_.load();
+        launchOnConnect(s_.store, programs_.entries(), s_.launcher);
+    };
+    StripWindow& strip = window();
+    invoiceView_.totalsChanged = [&strip] { strip.reloadTotals(); };
+    strip.accountPanel()->setEditor(&s_.editor);
+    billing_ = std::make_unique<StripBilling>(strip, s_.store, s_.clock, monitor_, s_.installFolder,
+                                              s_.editor, s_.printer);
+    invoiceView_.showInvoice = [this](const std::string& name) { billing_->openInvoice(name); };
+    joinSessionToWindow();
+    joinApplication();
+}
+
+ZelvoriProgram::~ZelvoriProgram() = default;
+
+StartupSeams ZelvoriProgram::startupSeams() {
+    StartupSeams seams;
+    seams.lineAndAccounts = [this] {
+        monitor_.openLine();
+        followLine();
+        programs_.load();
+    };
+    seams.firstAccountGuide = [this] {
+        if (monitor_.view().combo.empty()) monitor_.accounts().firstdunshow();
+    };
+    seams.lastAccountTariff = [this] { monitor_.loadLastAccountTariff(); };
+    // The options load switches the modems' log on before any call is dialled.
+    seams.options = [this] { monitor_.findModemLog(); };
+    seams.regini = reginiSeams();
+    return seams;
+}
+
+ReginiSeams ZelvoriProgram::reginiSeams() {
+    ReginiSeams seams;
+    seams.monthTurnover = [this](MonthChange change) { turnMonth(change); };
+    return seams;
+}
+
+void ZelvoriProgram::turnMonth(MonthChange change) {
+    if (change == MonthChange::Schimba) log_.schimba(monitor_.sessionRunning());
+    if (change == MonthChange::Schimba2) log_.schimba2(monitor_.sessionRunning());
+    log_.loadFromStore();
+}
+
+void ZelvoriProgram::followLine() {
+    if (s_.followLine) s_.followLine();
+}
+
+void ZelvoriProgram::mainTick() {
+    followLine();
+    monitor_.mainTick();
+    if (s_.hotKeys) {
+        const std::string key = s_.hotKeys();
+        if (!key.empty()) monitor_.dialer().hotKeys(key);
+    }
+}
+
+void ZelvoriProgram::joinSessionToWindow() {
+    StripWindow& strip = window();
+    SessionMonitor::Hooks& hooks = monitor_.hooks();
+    hooks.changed = [this, &strip] {
+        followLine();
+        strip.refreshFigures();
+    };
+    // Idle, the tooltip of `conect` names what a press would do now (the
+    // account it dials in direct mode), worked out when the pointer comes.
+    QObject::connect(strip.button("conect"), &ImageButton::hovered, &strip, [this, &strip] {
+        monitor_.dialer().conectHover();
+        strip.refreshDialView();
+    });
+    hooks.windowForm = [&strip](WindowForm form) { strip.applyWindowForm(form); };
+    hooks.sessionEnded = [&strip] { strip.sessionEnded(); };
+    hooks.reloadSettings = [this, &strip] {
+        // A key deleted while the program ran reads as its default from here on.
+        restoreMissingDefaults(s_.store, FirstRunEnv{s_.installFolder, s_.clock.localNow(),
+                                                     programForExtension(s_.fileTypes, "htm")});
+        strip.applyRegini(regini(s_.store, s_.clock.localNow(), s_.fileTypes, reginiSeams()));
+        log_.loadFromStore();
+    };
+    hooks.pulsePaid = s_.pulsePaid;
+    hooks.tariffLoaded = [&strip](bool euro) { strip.followTariff(euro); };
+    hooks.tariffError = [this](const std::string& text) {
+        if (tariffError) tariffError(text);
+    };
+}
+
+void ZelvoriProgram::joinApplication() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    QObject::connect(&window(), &StripWindow::exitRequested, app,
+                     [](int code) { QCoreApplication::exit(code); });
+    // The desktop session may not end while a session is being timed.
+    QObject::connect(app, &QGuiApplication::commitDataRequest, &window(),
+                     [this](QSessionManager& manager) {
+                         if (monitor_.sessionRunning() && manager.allowsInteraction()) {
+                             manager.cancel();
+                         }
+                     });
+}
+
+void ZelvoriProgram::start(bool hidden, StartupDialogs* dialogs) {
+    app_.start(hidden, dialogs);
+}
+
+}  // namespace zelvori

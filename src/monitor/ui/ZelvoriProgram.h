@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "billing/ui/InvoicePrinter.h"
+#include "extras/ProgramList.h"
+#include "invoice/ModemLog.h"
+#include "invoice/SessionLog.h"
+#include "legacy/apitimer/ModApiTimer.h"
+#include "monitor/Regini.h"
+#include "monitor/SessionMonitor.h"
+#include "monitor/StartupDialogs.h"
+#include "monitor/StartupSeams.h"
+#include "monitor/ui/QtInvoiceView.h"
+#include "monitor/ui/StripBilling.h"
+#include "monitor/ui/ZelvoriApp.h"
+#include "platform/Clock.h"
+#include "platform/DurableFiles.h"
+#include "platform/FileTypeAssociations.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/Registry.h"
+#include "platform/TextEditor.h"
+#include "platform/TimerService.h"
+#include "platform/ras/RasService.h"
+#include "settings/SettingsStore.h"
+
+namespace zelvori {
+
+class StripWindow;
+
+// Zelvori put together: the session side on the line, the invoice files, the
+// program list, the strip window and the billing windows, each joined to the
+// others. It owns everything that lives for the whole run and stands on the
+// services it is given, so that it can be built on the real ones or on fakes.
+class ZelvoriProgram {
+public:
+    struct Services {
+        SettingsStore& store;
+        // The registry stand-in under the store: the modems' keys and their log.
+        Registry& registry;
+        const Clock& clock;
+        TimerService& timers;
+        ras::RasService& line;
+        DurableFiles& durable;
+        ProcessLauncher& launcher;
+        FileTypeAssociations& fileTypes;
+        TextEditor& editor;
+        std::filesystem::path installFolder;
+        // The programs started on connect.
+        std::filesystem::path programListFile;
+        // Looks at the line's event source again, after a request may have
+        // reconnected it; empty for a line that calls back by itself.
+        std::function<void()> followLine = {};
+        // The hot key held down now ("F11", "F12" or empty); empty where the
+        // keyboard cannot be read outside the program's own windows.
+        std::function<std::string()> hotKeys = {};
+        // How late each pulse was paid, in ms; empty: not recorded.
+        std::function<void(std::int64_t)> pulsePaid = {};
+        InvoicePrinter printer = InvoicePrinter();
+        // Let the window paint before the line is opened.
+        bool paintBeforeLine = false;
+    };
+
+    explicit ZelvoriProgram(Services services);
+    ~ZelvoriProgram();
+    ZelvoriProgram(const ZelvoriProgram&) = delete;
+    ZelvoriProgram& operator=(const ZelvoriProgram&) = delete;
+
+    // The start-up steps after the hand-over and the folder check. `hidden`:
+    // started with "start". `dialogs` defaults to the Qt windows.
+    void start(bool hidden, StartupDialogs* dialogs = nullptr);
+
+    StripWindow& window() { return app_.window(); }
+    StripBilling& billing() { return *billing_; }
+    // What the invoice side asks of the windows; its modal warning can be replaced.
+    QtInvoiceView& invoiceView() { return invoiceView_; }
+    const SessionHost& session() const { return monitor_; }
+
+    // A tariff file that cannot be loaded: its message for the user.
+    // Replaceable so that tests need no modal box.
+    std::function<void(const std::string&)> tariffError;
+
+private:
+    StartupSeams startupSeams();
+    ReginiSeams reginiSeams();
+    // The billing month has ended: the invoice side closes it and reads its totals again.
+    void turnMonth(MonthChange change);
+    void mainTick();
+    void followLine();
+    void joinSessionToWindow();
+    void joinApplication();
+
+    Services s_;
+    QtInvoiceView invoiceView_;
+    SessionLog log_;
+    ModemLog modemLog_;
+    ModApiTimer sessionTimers_;
+    SessionMonitor monitor_;
+    ProgramList programs_;
+    ZelvoriApp app_;
+    std::unique_ptr<StripBilling> billing_;
+};
+
+}  // namespace zelvori

@@ -1,0 +1,245 @@
+// The program put together on fakes: what one part does reaches the part it
+// is joined to.
+
+#include "monitor/ui/ZelvoriProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../MonitorHome.h"
+#include "FakeClock.h"
+#include "FakeDurableFiles.h"
+#include "FakeFileTypeAssociations.h"
+#include "FakeProcessLauncher.h"
+#include "FakeRasService.h"
+#include "FakeStartupDialogs.h"
+#include "FakeTextEditor.h"
+#include "FakeTimerService.h"
+#include "InvoiceFixture.h"
+#include "QtTestApp.h"
+#include "TempDir.h"
+#include "billing/ui/InvoiceWindow.h"
+#include "monitor/ui/ImageButton.h"
+#include "monitor/ui/MiniWindow.h"
+#include "monitor/ui/StripWindow.h"
+#include "platform/PosixDurableFiles.h"
+#include "platform/Registry.h"
+#include "tariff/TariffBinding.h"
+
+namespace zelvori {
+namespace {
+
+constexpr std::string_view S = SettingsStore::kStartup;
+constexpr ras::RasHandle kConn = 7;
+constexpr ras::CallHandle kCall = 1;
+
+class ZelvoriProgramTest : public ::testing::Test {
+protected:
+    ZelvoriProgramTest() {
+        test::prepareMonitorHome(store, install.path());
+        // Past the first run.
+        store.setStartup("runed", "3");
+        store.setStartup("readed 2.73", "true");
+        ras.addEntry("Demo");
+        ras.connectedNameValue = "Demo";
+    }
+
+    void startProgram() {
+        program = std::make_unique<ZelvoriProgram>(ZelvoriProgram::Services{
+            store, *reg, clock, timers, ras, files, launcher, fileTypes, editor, install.path(),
+            home.path() / "progs", [this] { ++follows; }, [this] { return heldKey; }});
+        program->tariffError = [this](const std::string& text) { tariffErrors.push_back(text); };
+        program->invoiceView().seeInvoiceWarning = [this] { ++invoiceWarnings; };
+        program->start(false, &dialogs);
+    }
+
+    void connectionUp() {
+        auto& c = ras.conns[kConn];
+        c.info.handle = kConn;
+        c.info.entryName = "Demo";
+        c.status.state = ras::ConnState::Connected;
+        c.stats.bitsPerSecond = 49333;
+        c.stats.bytesReceived = 3000;
+        c.stats.bytesSent = 1000;
+        c.ip = "10.64.0.2";
+    }
+    void lineReports(std::uint32_t state) { ras.listener->onCallState(kCall, state); }
+    void lineDrops() {
+        ras.conns.clear();
+        lineReports(ras::callstate::kDisconnected);
+        lineReports(ras::callstate::kIdle);
+    }
+
+    QString text(const char* label) { return program->window().label(label)->text(); }
+
+    QApplication& app = test::qtApp();
+    test::TempConfigHome home;
+    test::TempDir install;
+    std::unique_ptr<Registry> reg = Registry::openDefault().registry;
+    SettingsStore store{*reg};
+    test::FakeClock clock{LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0)};  // a Monday
+    test::FakeTimerService timers{clock};
+    test::FakeRasService ras;
+    PosixDurableFiles realFiles;
+    test::FakeDurableFiles files{&realFiles};
+    test::FakeProcessLauncher launcher;
+    test::FakeFileTypeAssociations fileTypes;
+    test::FakeTextEditor editor;
+    test::FakeStartupDialogs dialogs;
+    std::string heldKey;
+    int follows = 0;
+    std::vector<std::string> tariffErrors;
+    int invoiceWarnings = 0;
+    std::unique_ptr<ZelvoriProgram> program;
+};
+
+TEST_F(ZelvoriProgramTest, ASessionOnTheLineReachesTheStripAsItHappens) {
+    store.setStartup("displaytipe", "1");  // the session's cost
+    startProgram();
+    EXPECT_GT(follows, 0);  // the line's events are followed once it is open
+    EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0 €"));
+
+    // Half a second off the main tick, so that only the session's own news
+    // can have redrawn the strip when it is looked at.
+    timers.advance(500);
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);  // the session starts: its first pulse is paid
+    EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.01 €"));
+    timers.advance(60'000);
+    EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.02 €"));
+}
+
+TEST_F(ZelvoriProgramTest, TheEndOfASessionBringsTheNewMonthTotalToTheStrip) {
+    startProgram();
+    EXPECT_EQ(text("totalsumu"), "0");
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + 70'000);  // confirmed, two pulses paid
+    lineDrops();
+    timers.advance(3000);
+    ASSERT_FALSE(program->session().lineConnected());
+    EXPECT_EQ(store.get(S, "totalsumdol"), "0.02");
+    // Read again from the invoice side's totals, not the session's figures.
+    EXPECT_EQ(text("totalsumu"), "0.02");
+    EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0 €"));
+}
+
+TEST_F(ZelvoriProgramTest, AConnectionTakenOverStartsTheProgramList) {
+    std::ofstream(home.path() / "progs", std::ios::binary)
+        << "/opt/mail/mailer|True\r\n/opt/news/reader|False\r\n";
+    store.setStartup("startexplorer", "false");
+    connectionUp();
+    startProgram();  // the connection is already up: it is taken over
+    ASSERT_TRUE(program->session().lineConnected());
+    const std::vector<std::string> mailer{"/opt/mail/mailer"};
+    EXPECT_EQ(std::count(launcher.started.begin(), launcher.started.end(), mailer), 1);
+    const std::vector<std::string> reader{"/opt/news/reader"};
+    EXPECT_EQ(std::count(launcher.started.begin(), launcher.started.end(), reader), 0);
+}
+
+TEST_F(ZelvoriProgramTest, TheMainTickHandsTheHotKeysToTheDialer) {
+    startProgram();
+    timers.advance(1000);
+    EXPECT_TRUE(ras.dials.empty());
+    heldKey = "F11";  // dial the last account
+    timers.advance(1000);
+    ASSERT_EQ(ras.dials.size(), 1u);
+    EXPECT_EQ(ras.dials[0].entryName, "Demo");
+    heldKey = "F12";  // hang up
+    timers.advance(1000);
+    EXPECT_FALSE(ras.hungUp.empty());
+}
+
+TEST_F(ZelvoriProgramTest, AMonthThatEndedWhileNobodyWatchedIsClosedAndShownAtStart) {
+    store.setStartup("curentmonth", "Februarie");
+    test::writeMonthFile(
+        install.path() / "Facturi", "Februarie 2026",
+        {test::sessionLine("02.02.2026 10:00:00", "00:10:00", "0.5", "eur", "Demo")});
+    startProgram();
+    EXPECT_EQ(store.get(S, "curentmonth"), "Martie");
+    ASSERT_FALSE(files.appends.empty());
+    EXPECT_EQ(files.appends.back().file, install.path() / "Facturi" / "Februarie 2026");
+    EXPECT_EQ(invoiceWarnings, 1);
+    InvoiceWindow& invoice = program->billing().views().invoiceWindow();
+    EXPECT_TRUE(invoice.isVisible());
+    EXPECT_EQ(invoice.windowTitle(), "Februarie 2026");
+}
+
+TEST_F(ZelvoriProgramTest, TheTariffOfTheLastAccountSetsTheStripsCurrency) {
+    std::string week;
+    for (int i = 0; i < 7; ++i) week += "|00-23-060  100\r\n";
+    std::ofstream(install.path() / "Tarife" / "Lei.txt", std::ios::binary) << week;
+    bindTariff(store, "Demo", "Lei.txt");
+    store.setStartup("state", "$");
+    startProgram();
+    EXPECT_EQ(text("Label37"), "lei");
+    EXPECT_TRUE(tariffErrors.empty());
+}
+
+TEST_F(ZelvoriProgramTest, ATariffThatCannotBeLoadedIsToldToTheUser) {
+    bindTariff(store, "Demo", "$Missing.txt");
+    startProgram();
+    ASSERT_EQ(tariffErrors.size(), 1u);
+    EXPECT_NE(tariffErrors[0].find("Missing"), std::string::npos) << tariffErrors[0];
+}
+
+TEST_F(ZelvoriProgramTest, TheWindowChangesFormWithTheSession) {
+    store.setStartup("showonconect", "true");
+    store.setStartup("startminimize", "true");
+    startProgram();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000);  // confirmed
+    ASSERT_TRUE(program->session().sessionRunning());
+    EXPECT_TRUE(program->window().miniWindowShown());
+    EXPECT_FALSE(program->window().isVisible());
+
+    lineDrops();
+    timers.advance(3000);
+    // No notification area offscreen: the strip comes back.
+    EXPECT_FALSE(program->window().miniWindowShown());
+    EXPECT_TRUE(program->window().isVisible());
+}
+
+TEST_F(ZelvoriProgramTest, TheConnectButtonSaysWhatAPressWouldDo) {
+    store.setStartup("direct", "false");
+    store.setStartup("showonconect", "false");  // the strip stays through the session
+    startProgram();
+    ImageButton* conect = program->window().button("conect");
+    EXPECT_EQ(conect->toolTip(), "Alege contul");
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000);  // confirmed
+    EXPECT_EQ(conect->toolTip(), "Deconecteaza");
+    lineDrops();
+    timers.advance(3000);
+    EXPECT_EQ(conect->toolTip(), "Alege contul");
+
+    // In direct mode the idle tooltip names the account, found when the pointer comes.
+    store.setStartup("direct", "true");
+    QTest::mouseMove(conect, QPoint(5, 5));
+    EXPECT_EQ(conect->toolTip(), "Conecteaza la Demo");
+}
+
+TEST_F(ZelvoriProgramTest, TheSessionStartReloadsTheSettingsIntoTheStrip) {
+    startProgram();
+    store.remove(S, "pingtime");       // deleted while the program ran
+    store.setStartup("state", "lei");  // changed by another program
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);  // the session starts
+    EXPECT_FALSE(store.get(S, "pingtime").empty());
+    EXPECT_EQ(text("Label37"), "lei");
+}
+
+}  // namespace
+}  // namespace zelvori
