@@ -165,15 +165,13 @@ int main(int argc, char** argv) {
         programs.load();
         launchOnConnect(store, programs.entries(), launcher);
     };
-    seams.firstAccountGuide = [&] {
-        if (host.view().combo.empty()) host.accounts().firstdunshow();
-    };
+    seams.firstAccountGuide = [&] { host.firstAccountGuide(); };
     seams.lastAccountTariff = [&] { host.loadLastAccountTariff(); };
     // The options load switches the modems' log on before any call is dialled.
     seams.options = [&] { host.findModemLog(); };
     seams.regini.monthTurnover = [&](MonthChange change) {
-        if (change == MonthChange::Schimba) log.schimba(host.sessionRunning());
-        if (change == MonthChange::Schimba2) log.schimba2(host.sessionRunning());
+        if (change == MonthChange::StartDayReached) log.closeMonthOnStartDay(host.sessionRunning());
+        if (change == MonthChange::MonthPassed) log.closePassedMonth(host.sessionRunning());
         log.loadFromStore();
     };
     HotKeyPoll hotKeys;
@@ -183,7 +181,7 @@ int main(int argc, char** argv) {
                             host.mainTick();
                             if (hotKeys.available()) {
                                 const std::string k = hotKeys.pressed();
-                                if (!k.empty()) host.dialer().hotKeys(k);
+                                if (!k.empty()) host.hotKeyPressed(k);
                             }
                         },
                         /*paintBeforeLine=*/true});
