@@ -123,7 +123,13 @@ protected:
 
     const DialUpView& view() const { return *monitor->dialView(); }
 
-    // The dial's status poll ending is the fake line's to see (DialFailureTest).
+    // The line has no call left: the failed dial was hung up. (That its
+    // status poll ended with it is DialFailureTest's to see on the fake line.)
+    bool lineFree() {
+        std::vector<ConnectionInfo> conns;
+        return client.enumConnections(conns) == 0 && conns.empty();
+    }
+
     bool idle() const {
         return view().display == "NECONECTAT" && !monitor->dialPending() &&
                !monitor->lineConnected() && !monitor->sessionRunning();
@@ -131,12 +137,11 @@ protected:
 
     void failAndExpectIdle(const LineFailure& f, const std::string& context) {
         dial(f.account);
-        EXPECT_TRUE(runUntil([&] { return view().label26 == f.text && idle(); }))
+        // The text of an earlier failure may still show: the dial is over
+        // once its own failure left the line free.
+        EXPECT_TRUE(runUntil([&] { return view().label26 == f.text && idle() && lineFree(); }))
             << context << ": display \"" << view().display << "\", status \"" << view().label26
             << "\", dialing " << monitor->dialPending() << ", line " << monitor->lineConnected();
-        std::vector<ConnectionInfo> conns;
-        ASSERT_EQ(client.enumConnections(conns), 0);
-        EXPECT_TRUE(conns.empty()) << context;
         // The telephone button answers: it opens the account panel and closes it.
         monitor->connectPressed(SessionHost::Button::Left);
         EXPECT_TRUE(view().panelVisible) << context;
