@@ -37,9 +37,9 @@ void BM_TickWithNoBoundaryDue(benchmark::State& state) {
     engine.startSession();
     clock.advance(10'000);
     for (auto _ : state) {
-        engine.tickMargini();
-        engine.tickCronometru();
-        benchmark::DoNotOptimize(engine.nextMarginiDue());
+        engine.tickBoundaries();
+        engine.tickStopwatch();
+        benchmark::DoNotOptimize(engine.nextBoundaryTimerDue());
     }
     if (engine.pulses() != 1) state.SkipWithError("a pulse was charged");
 }
@@ -80,7 +80,7 @@ void BM_LateTickAfterADay(benchmark::State& state) {
         engine.startSession();
         clock.advance(86'400'000);
         state.ResumeTiming();
-        engine.tickMargini();
+        engine.tickBoundaries();
         benchmark::DoNotOptimize(engine.sessionSum());
     }
 }

@@ -8,7 +8,7 @@ namespace zelvori {
 class DialHost {
 public:
     virtual ~DialHost() = default;
-    // The session end (`stoped`).
+    // The session end, whoever ends it.
     virtual void endSession() = 0;
     // Starts the connectivity prober hidden; its process id, or -1.
     virtual int startProber() = 0;

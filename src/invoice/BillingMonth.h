@@ -16,19 +16,19 @@ struct BillingMonth {
     bool operator==(const BillingMonth&) const = default;
 };
 
-// The billing month that `today` falls in, for billing start day `theday`:
+// The billing month that `today` falls in, for billing start day `billingStartDay`:
 // with a start day above 21, from that day on the month is named after the next
 // calendar month (after December: January of the next year).
-BillingMonth billingMonthOf(const LocalDateTime& today, int theday);
+BillingMonth billingMonthOf(const LocalDateTime& today, int billingStartDay);
 
 enum class MonthChange {
     None,
-    Schimba,   // closed early, on the billing start day
-    Schimba2,  // found after the fact: a later calendar month or year
+    StartDayReached,  // closed early, on the billing start day ("schimba")
+    MonthPassed,      // found after the fact: a later calendar month or year ("schimba2")
 };
 
 // Whether the recorded billing month (name and year) must be closed today.
-MonthChange monthChangeDue(const LocalDateTime& today, int theday,
+MonthChange monthChangeDue(const LocalDateTime& today, int billingStartDay,
                            const std::string& recordedMonthName, int recordedYear);
 
 }  // namespace zelvori

@@ -35,7 +35,7 @@ void SessionLog::loadFromStore() {
     month_.year = static_cast<int>(store_.number(S, "curyear"));
 }
 
-int SessionLog::theday() const {
+int SessionLog::billingStartDay() const {
     return static_cast<int>(store_.number(S, "theday"));
 }
 
@@ -50,9 +50,9 @@ bool SessionLog::dayChange() {
 
 MonthChange SessionLog::monthCheck(bool sessionRunning) {
     const MonthChange change =
-        monthChangeDue(clock_.localNow(), theday(), month_.name, month_.year);
-    if (change == MonthChange::Schimba) schimba(sessionRunning);
-    if (change == MonthChange::Schimba2) schimba2(sessionRunning);
+        monthChangeDue(clock_.localNow(), billingStartDay(), month_.name, month_.year);
+    if (change == MonthChange::StartDayReached) closeMonthOnStartDay(sessionRunning);
+    if (change == MonthChange::MonthPassed) closePassedMonth(sessionRunning);
     return change;
 }
 
@@ -89,7 +89,7 @@ void SessionLog::closingPrompt(bool sessionRunning, const std::string& endingFil
     if (fexist(folder_, endingFile)) view_.openInvoice(folder_ / endingFile, endingFile);
 }
 
-void SessionLog::schimba(bool sessionRunning) {
+void SessionLog::closeMonthOnStartDay(bool sessionRunning) {
     const LocalDateTime today = clock_.localNow();
     // The ending month is the calendar month in which its billing start day came.
     const std::string key = invoiceFileName(getluna(today.month), today.year);
@@ -113,7 +113,7 @@ void SessionLog::schimba(bool sessionRunning) {
     closingPrompt(sessionRunning, key);
 }
 
-void SessionLog::schimba2(bool sessionRunning) {
+void SessionLog::closePassedMonth(bool sessionRunning) {
     const std::string key = month_.fileName();
     const bool recorded = !month_.name.empty();
     if (recorded) {
@@ -127,7 +127,7 @@ void SessionLog::schimba2(bool sessionRunning) {
     resetTraffic();
     // The new month is named before the prompt waits for the user: a session
     // starting meanwhile must find the month already changed, not change it again.
-    month_ = billingMonthOf(clock_.localNow(), theday());
+    month_ = billingMonthOf(clock_.localNow(), billingStartDay());
     store_.set(S, "curentmonth", month_.name);
     store_.set(S, "curyear", std::to_string(month_.year));
     closingPrompt(sessionRunning, key);
@@ -149,7 +149,7 @@ bool SessionLog::appendSessionLine(const std::string& fileName, const std::strin
     return files_.appendDurably(folder_ / fileName, invoiceHeader(fileName), bytes);
 }
 
-double SessionLog::addinlog(const SessionClose& session) {
+double SessionLog::writeSessionLine(const SessionClose& session) {
     double sum = roundSessionSum(session.sum);
     todaySum_ += sum;
     todayTime_ = difff(todayTime_, session.sessionTimeText);
@@ -193,7 +193,7 @@ void SessionLog::addMonthTotals(double sessionSum, bool euroTariff,
 }
 
 void SessionLog::closeSession(const SessionClose& session) {
-    const double sum = addinlog(session);
+    const double sum = writeSessionLine(session);
     addMonthTotals(sum, session.euroTariff, session.sessionTimeText);
 }
 
@@ -230,7 +230,7 @@ std::optional<LocalDateTime> SessionLog::openSessionOnCall(const LocalDateTime& 
     return start;
 }
 
-SessionLog::Recovery SessionLog::recover_session(std::string_view currentStartStamp) {
+SessionLog::Recovery SessionLog::recoverOpenSession(std::string_view currentStartStamp) {
     const std::string starttime = store_.get(C, "starttime");
     if (starttime == currentStartStamp) {
         store_.set(S, "totalsnd", store_.get(C, "totalsnd"));

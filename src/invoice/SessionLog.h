@@ -42,8 +42,12 @@ public:
     bool dayChange();
     // Closes the recorded billing month when it has ended; returns what was done.
     MonthChange monthCheck(bool sessionRunning);
-    void schimba(bool sessionRunning);
-    void schimba2(bool sessionRunning);
+    // The billing start day (above 21) came: the month is closed early with
+    // its euro summary and the next calendar month is named.
+    void closeMonthOnStartDay(bool sessionRunning);
+    // The recorded month is over (a later calendar month or year): closed with
+    // its lei summary, and the month of today is named.
+    void closePassedMonth(bool sessionRunning);
 
     // A session starts: its line is not written yet. stamp is
     // "dd.mm.yyyy hh:mm:ss", back-dated to the real start of the connection.
@@ -56,11 +60,11 @@ public:
     // Writes the session line and adds the session to today's totals. Returns
     // the session sum as written (rounded to 4 decimals), which the month
     // totals then take.
-    double addinlog(const SessionClose& session);
+    double writeSessionLine(const SessionClose& session);
     // The month totals at session end: "oprit", the month sum of the session's
     // currency and the month time.
     void addMonthTotals(double sessionSum, bool euroTariff, std::string_view sessionTimeText);
-    // addinlog followed by the month totals, as the session end runs them.
+    // writeSessionLine followed by the month totals, as the session end runs them.
     void closeSession(const SessionClose& session);
 
     enum class Recovery {
@@ -76,7 +80,7 @@ public:
     std::optional<LocalDateTime> openSessionOnCall(const LocalDateTime& callStart) const;
     // Writes out the session recorded in "CurentConexion". currentStartStamp is
     // the start of the session now being started (empty at program start).
-    Recovery recover_session(std::string_view currentStartStamp);
+    Recovery recoverOpenSession(std::string_view currentStartStamp);
 
     double todaySum() const { return todaySum_; }
     const std::string& todayTime() const { return todayTime_; }
@@ -98,7 +102,7 @@ private:
     void closingPrompt(bool sessionRunning, const std::string& endingFile);
     std::string presentRateText() const;
     void keepRate(const std::string& key);
-    int theday() const;
+    int billingStartDay() const;
 
     SettingsStore& store_;
     const Clock& clock_;

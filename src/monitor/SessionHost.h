@@ -51,6 +51,8 @@ public:
     // The dial-up controls as they stand (the dial status, the caption of
     // `display` while no session is timed, the account panel); null without a dialer.
     virtual const DialUpView* dialView() const { return nullptr; }
+    // The pointer came over `conect` while idle: its tooltip is worked out now.
+    virtual void connectButtonHovered() {}
     // `Image8`: dial the account chosen in the panel.
     virtual void dialSelected() {}
     // An account of the panel's list was chosen (-1: none): it becomes the

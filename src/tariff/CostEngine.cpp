@@ -11,18 +11,18 @@ CostEngine::CostEngine(const Clock& clock, const TariffTable& table, SessionFlag
                        CostEvents& events, DialHangUp& dial)
     : clock_(clock), table_(table), flags_(flags), events_(events), dial_(dial) {}
 
-void CostEngine::checkinterval() {
-    zelvori::checkinterval(table_, clock_.localNow(), current_);
+void CostEngine::updateCurrentInterval() {
+    findIntervalInForce(table_, clock_.localNow(), current_);
 }
 
-void CostEngine::checkintervals() {
+void CostEngine::updateIntervalAndResetAlerts() {
     totalAlertAcknowledged_ = false;
     totalAlertSoundPlayed_ = false;
-    checkinterval();
+    updateCurrentInterval();
     events_.intervalChecked();
 }
 
-void CostEngine::backdate_session(const LocalDateTime& connectionStart) {
+void CostEngine::chargeSinceConnectionStart(const LocalDateTime& connectionStart) {
     const std::int64_t nowTick = clock_.tickMs();
     const std::int64_t nowLocal = clock_.localNow().epochMs();
     localMinusTick_ = nowLocal - nowTick;
@@ -42,8 +42,8 @@ void CostEngine::backdate_session(const LocalDateTime& connectionStart) {
 void CostEngine::startSession(std::optional<LocalDateTime> connectionStart) {
     hangUpArmed_ = false;
     hangUpTick_ = 0;
-    checkintervals();
-    backdate_session(connectionStart.value_or(clock_.localNow()));
+    updateIntervalAndResetAlerts();
+    chargeSinceConnectionStart(connectionStart.value_or(clock_.localNow()));
     notificationSum_ = sum_;
     clockStartTick_ = tickOf(clockStartLocalMs_);
     timing_ = true;
@@ -55,25 +55,25 @@ void CostEngine::walkTo(std::int64_t limitLocalMs, bool inclusive) {
     if (!gridArmed_) return;
     while (nextStepLocalMs_ < limitLocalMs || (inclusive && nextStepLocalMs_ == limitLocalMs)) {
         const PulseStep step = pulseStep(table_, nextStepLocalMs_);
-        if (step.charged) calculeaza(step);
+        if (step.charged) chargePulse(step);
         nextStepLocalMs_ = step.nextMs;
     }
 }
 
-void CostEngine::calculeaza(const PulseStep& step) {
+void CostEngine::chargePulse(const PulseStep& step) {
     sum_ += step.price;
     ++pulses_;
     notificationSum_ += step.price;
     events_.costCharged(sum_);
 }
 
-void CostEngine::tickMargini() {
+void CostEngine::tickBoundaries() {
     const std::int64_t now = clock_.tickMs();
     if (timing_ && gridArmed_ && flags_.lineConnected && tickOf(nextStepLocalMs_) <= now) {
         walkTo(localOf(now), true);
-        checkintervals();
+        updateIntervalAndResetAlerts();
     }
-    if (hangUpArmed_ && now >= hangUpTick_ && flags_.sessionRunning) stopede();
+    if (hangUpArmed_ && now >= hangUpTick_ && flags_.sessionRunning) hangUpNow();
 }
 
 std::int64_t CostEngine::sessionSeconds() const {
@@ -89,31 +89,31 @@ void CostEngine::refreshClock(std::int64_t now) {
     events_.sessionTimeChanged(sessionTimeText_);
 }
 
-void CostEngine::tickCronometru() {
+void CostEngine::tickStopwatch() {
     if (!timing_ || !flags_.lineConnected) return;
     refreshClock(clock_.tickMs());
     events_.costNotifications();
-    if (!hangUpArmed_ && events_.costLimitReached()) gotod();
+    if (!hangUpArmed_ && events_.costLimitReached()) armHangUpBeforeNextPulse();
 }
 
 std::int64_t CostEngine::nextBoundaryTick() const {
     return timing_ && gridArmed_ ? tickOf(nextStepLocalMs_) : kNever;
 }
 
-std::int64_t CostEngine::nextMarginiDue() const {
+std::int64_t CostEngine::nextBoundaryTimerDue() const {
     std::int64_t due = flags_.lineConnected ? nextBoundaryTick() : kNever;
     if (hangUpArmed_) due = std::min(due, hangUpTick_);
     return due;
 }
 
-std::int64_t CostEngine::nextCronometruDue() const {
+std::int64_t CostEngine::nextStopwatchDue() const {
     if (!timing_) return kNever;
     const std::int64_t now = clock_.tickMs();
     const std::int64_t secs = std::max<std::int64_t>(0, (now - clockStartTick_) / 1000);
     return clockStartTick_ + (secs + 1) * 1000;
 }
 
-void CostEngine::gotod() {
+void CostEngine::armHangUpBeforeNextPulse() {
     const std::int64_t now = clock_.tickMs();
     std::int64_t at = now;
     if (timing_ && gridArmed_) {
@@ -126,13 +126,13 @@ void CostEngine::gotod() {
     hangUpArmed_ = true;
 }
 
-void CostEngine::stopede() {
+void CostEngine::hangUpNow() {
     hangUpArmed_ = false;
     hangUpTick_ = 0;
     flags_.autoStopped = true;
     dial_.hangUpDial();
     dial_.hangUpAll();
-    if (flags_.pollingMode) events_.closeSessionNow();
+    if (flags_.pollingMode) events_.endSession();
 }
 
 void CostEngine::settle() {

@@ -33,8 +33,8 @@ struct SessionSummary {
 // never moves: a late tick pays every pulse whose beginning it passed, and
 // the sum always equals what priceSession gives for the same start and end.
 //
-// The owner ticks it from its two timers (margini always, cronometru while a
-// session is timed) and asks nextMarginiDue / nextCronometruDue when the next
+// The owner ticks it from its two timers (the boundary timer always, the stopwatch while a
+// session is timed) and asks nextBoundaryTimerDue / nextStopwatchDue when the next
 // tick can matter, so that the timers need not wake every millisecond.
 class CostEngine {
 public:
@@ -46,10 +46,10 @@ public:
                CostEvents& events, DialHangUp& dial);
 
     // The interval in force now, for the displays (after every tariff load).
-    void checkinterval();
-    // checkinterval, with the monthly-total alert flags cleared and the
+    void updateCurrentInterval();
+    // updateCurrentInterval, with the monthly-total alert flags cleared and the
     // window told: at the session start and after every pulse boundary.
-    void checkintervals();
+    void updateIntervalAndResetAlerts();
 
     // The session start, after the tariff is loaded: charges every pulse
     // begun since the call began (now when unknown; a start in the future is
@@ -57,19 +57,19 @@ public:
     void startSession(std::optional<LocalDateTime> connectionStart = std::nullopt);
     // The catch-up part of the start: the pulses from connectionStart up to
     // and including the present moment.
-    void backdate_session(const LocalDateTime& connectionStart);
+    void chargeSinceConnectionStart(const LocalDateTime& connectionStart);
 
-    void tickMargini();
-    void tickCronometru();
+    void tickBoundaries();
+    void tickStopwatch();
     // The tick count at which each timer can next have something to do.
-    std::int64_t nextMarginiDue() const;
-    std::int64_t nextCronometruDue() const;
+    std::int64_t nextBoundaryTimerDue() const;
+    std::int64_t nextStopwatchDue() const;
 
     // Arms the hang-up kHangUpLeadMs before the next pulse begins (at once
     // when that is nearer), so that pulse is never paid.
-    void gotod();
+    void armHangUpBeforeNextPulse();
     // Hangs up now: the session ends as stopped by the program.
-    void stopede();
+    void hangUpNow();
 
     // Pays the pulses begun before now that no tick reached yet.
     void settle();
@@ -106,7 +106,7 @@ public:
 private:
     // Pays the steps of the grid that begin before limitLocalMs (or at it).
     void walkTo(std::int64_t limitLocalMs, bool inclusive);
-    void calculeaza(const PulseStep& step);
+    void chargePulse(const PulseStep& step);
     void refreshClock(std::int64_t now);
     std::int64_t localOf(std::int64_t tick) const { return tick + localMinusTick_; }
     std::int64_t tickOf(std::int64_t localMs) const { return localMs - localMinusTick_; }

@@ -25,7 +25,7 @@ IntervalRef interval_at(const TariffTable& table, const LocalDateTime& moment) {
     return {row, coveringSlot(table, row, moment.hour)};
 }
 
-void checkinterval(const TariffTable& table, const LocalDateTime& now, IntervalRef& current) {
+void findIntervalInForce(const TariffTable& table, const LocalDateTime& now, IntervalRef& current) {
     const IntervalRef found = interval_at(table, now);
     current.row = found.row;
     if (found.index != 0) current.index = found.index;

@@ -23,9 +23,9 @@ int dayRow(const LocalDateTime& moment);
 // takes the Sunday row whatever the tariff file, as the live lookup does.
 IntervalRef interval_at(const TariffTable& table, const LocalDateTime& moment);
 
-// checkinterval: updates the interval in force for the present moment. The
+// findIntervalInForce: updates the interval in force for the present moment. The
 // row always follows the day; the slot changes only when one covers the hour,
 // so in an uncovered hour the slot chosen earlier stays (its row may differ).
-void checkinterval(const TariffTable& table, const LocalDateTime& now, IntervalRef& current);
+void findIntervalInForce(const TariffTable& table, const LocalDateTime& now, IntervalRef& current);
 
 }  // namespace zelvori

@@ -147,8 +147,8 @@ TEST_F(SessionLogTest, ASessionIsWrittenOnceAndAnUnknownStartTakesNowAndOnePulse
     SessionClose s = euroSession(0.5);
     s.accountKnown = false;
     s.currentSlotPrice = 0.0139;
-    EXPECT_EQ(log->addinlog(s), 0.0139);
-    log->addinlog(s);
+    EXPECT_EQ(log->writeSessionLine(s), 0.0139);
+    log->writeSessionLine(s);
     const std::string text = file("Aprilie 2005");
     EXPECT_EQ(count(text, "-->"), 1);
     EXPECT_NE(text.find("05.04.2005 19:09:31-->05.04.2005 19:09:31   |00:09:29 >> 0.0139 eur\r\n"),
@@ -186,12 +186,12 @@ TEST(BillingMonth, NamingAndTheChangeDecision) {
     EXPECT_EQ(billingMonthOf(d(2005, 12, 31), 28), (BillingMonth{"Ianuarie", 2006}));
     EXPECT_EQ(billingMonthOf(d(2005, 5, 15), 10), (BillingMonth{"Mai", 2005}));
 
-    EXPECT_EQ(monthChangeDue(d(2005, 3, 26), 25, "Martie", 2005), MonthChange::Schimba);
+    EXPECT_EQ(monthChangeDue(d(2005, 3, 26), 25, "Martie", 2005), MonthChange::StartDayReached);
     EXPECT_EQ(monthChangeDue(d(2005, 3, 26), 25, "Aprilie", 2005), MonthChange::None);
-    EXPECT_EQ(monthChangeDue(d(2005, 5, 3), 10, "Aprilie", 2005), MonthChange::Schimba2);
+    EXPECT_EQ(monthChangeDue(d(2005, 5, 3), 10, "Aprilie", 2005), MonthChange::MonthPassed);
     EXPECT_EQ(monthChangeDue(d(2005, 5, 3), 10, "Mai", 2005), MonthChange::None);
-    EXPECT_EQ(monthChangeDue(d(2006, 1, 2), 10, "Decembrie", 2005), MonthChange::Schimba2);
-    EXPECT_EQ(monthChangeDue(d(2005, 12, 31), 28, "Decembrie", 2005), MonthChange::Schimba);
+    EXPECT_EQ(monthChangeDue(d(2006, 1, 2), 10, "Decembrie", 2005), MonthChange::MonthPassed);
+    EXPECT_EQ(monthChangeDue(d(2005, 12, 31), 28, "Decembrie", 2005), MonthChange::StartDayReached);
     EXPECT_EQ(monthChangeDue(d(2006, 1, 5), 28, "Ianuarie", 2006), MonthChange::None);
     EXPECT_EQ(monthChangeDue(d(2005, 12, 27), 28, "Decembrie", 2005), MonthChange::None);
     // A start day up to the 21st never closes a month early.
@@ -209,7 +209,7 @@ TEST_F(SessionLogTest, BillingDay25ClosesMarchOnThe26thWithTheEuroSummaryAndRate
     writeAll(folder / "Martie 2005", invoiceHeader("Martie 2005"));
     restart();
 
-    EXPECT_EQ(log->monthCheck(false), MonthChange::Schimba);
+    EXPECT_EQ(log->monthCheck(false), MonthChange::StartDayReached);
     EXPECT_EQ(store.get("Curs Dolar", "Martie 2005"), "36000");
     EXPECT_EQ(file("Martie 2005"),
               invoiceHeader("Martie 2005") +
@@ -252,7 +252,7 @@ TEST_F(SessionLogTest, BillingDay10ClosesAprilAfterTheFactWithTheLeiSummary) {
         view.requests.clear();
         restart();
 
-        EXPECT_EQ(log->monthCheck(false), MonthChange::Schimba2);
+        EXPECT_EQ(log->monthCheck(false), MonthChange::MonthPassed);
         EXPECT_EQ(file("Aprilie 2005"),
                   summaryBlock("Suma totala: 1500 lei....Timp total conectat: 4:00:00"));
         EXPECT_EQ(store.get("Curs Dolar", "Aprilie 2005"), "36000");
@@ -285,13 +285,13 @@ TEST_F(SessionLogTest, ASessionStartingWhileTheMonthChangeWarningWaitsChangesNot
     WaitingPrompt prompt;
     SessionLog atStartUp(store, clock, files, folder, prompt);
     atStartUp.loadFromStore();
-    MonthChange meanwhile = MonthChange::Schimba;
+    MonthChange meanwhile = MonthChange::StartDayReached;
     prompt.whileShown = [&] {
         SessionLog atSessionStart(store, clock, files, folder, view);
         atSessionStart.loadFromStore();
         meanwhile = atSessionStart.monthCheck(true);
     };
-    EXPECT_EQ(atStartUp.monthCheck(false), MonthChange::Schimba2);
+    EXPECT_EQ(atStartUp.monthCheck(false), MonthChange::MonthPassed);
     EXPECT_EQ(meanwhile, MonthChange::None);
     EXPECT_EQ(count(file("Aprilie 2005"), "Suma totala"), 1);
     EXPECT_EQ(get("curentmonth"), "Mai");
@@ -302,7 +302,7 @@ TEST_F(SessionLogTest, TheLastDayOfTheYearReachingTheBillingDayOpensJanuary) {
     set("theday", "28");
     set("curentmonth", "Decembrie");
     restart();
-    EXPECT_EQ(log->monthCheck(false), MonthChange::Schimba);
+    EXPECT_EQ(log->monthCheck(false), MonthChange::StartDayReached);
     EXPECT_EQ(get("curentmonth"), "Ianuarie");
     EXPECT_EQ(get("curyear"), "2006");
     EXPECT_EQ(log->billingMonth(), (BillingMonth{"Ianuarie", 2006}));
@@ -316,7 +316,7 @@ TEST_F(SessionLogTest, AFirstRunWithoutARecordedMonthWritesNoSummaryAndNoRate) {
     set("curentmonth", "");
     set("curyear", "2004");
     restart();
-    EXPECT_EQ(log->monthCheck(false), MonthChange::Schimba2);
+    EXPECT_EQ(log->monthCheck(false), MonthChange::MonthPassed);
     EXPECT_TRUE(store.list("Curs Dolar").empty());
     EXPECT_TRUE(files.appends.empty());
     EXPECT_EQ(get("curentmonth"), "Mai");
@@ -350,7 +350,7 @@ constexpr const char* kRecovered =
     "S-a blocat %28800\r\n";
 
 TEST_F(RecoveryTest, ASessionLeftOpenIsWrittenOutWithItsTotals) {
-    EXPECT_EQ(log->recover_session(""), SessionLog::Recovery::Written);
+    EXPECT_EQ(log->recoverOpenSession(""), SessionLog::Recovery::Written);
     EXPECT_EQ(file("Aprilie 2005"), invoiceHeader("Aprilie 2005") + kRecovered);
     EXPECT_EQ(get("oprit"), "true");
     EXPECT_EQ(get("totalsumdol"), "1.4309");
@@ -363,7 +363,7 @@ TEST_F(RecoveryTest, TheCurrencyComesFromTheAccountsTariffAndOtherDaysAreLeftAlo
     store.set("conturi", "Acasa", "Romtelecom_lei.txt");
     set("lastday", "4");
     restart();
-    log->recover_session("");
+    log->recoverOpenSession("");
     EXPECT_NE(file("Aprilie 2005").find(">> 0.4309 lei       folosind Acasa S-a blocat"),
               std::string::npos);
     EXPECT_EQ(get("totalsum"), "0.4309");
@@ -372,7 +372,7 @@ TEST_F(RecoveryTest, TheCurrencyComesFromTheAccountsTariffAndOtherDaysAreLeftAlo
 }
 
 TEST_F(RecoveryTest, ARepeatedStartOfTheSameSessionWritesNothing) {
-    EXPECT_EQ(log->recover_session("04.04.2005 22:00:00"), SessionLog::Recovery::SameSession);
+    EXPECT_EQ(log->recoverOpenSession("04.04.2005 22:00:00"), SessionLog::Recovery::SameSession);
     EXPECT_FALSE(std::filesystem::exists(folder / "Aprilie 2005"));
     EXPECT_EQ(get("totalsnd"), "111");
     EXPECT_EQ(get("totalrcv"), "222");
@@ -386,12 +386,12 @@ TEST_F(RecoveryTest, ACrashBetweenTheLineAndOpritNeverWritesTheSessionTwice) {
     SessionClose s = euroSession(0.4309, "00:30:10");
     s.account = "Acasa";
     s.speed = 28800;
-    log->addinlog(s);
+    log->writeSessionLine(s);
     const std::string afterEnd = file("Aprilie 2005");
     const std::string todayAfterEnd = get("totaltoday");
 
     restart();
-    EXPECT_EQ(log->recover_session(""), SessionLog::Recovery::AlreadyWritten);
+    EXPECT_EQ(log->recoverOpenSession(""), SessionLog::Recovery::AlreadyWritten);
     EXPECT_EQ(file("Aprilie 2005"), afterEnd);
     EXPECT_EQ(count(afterEnd, "04.04.2005 22:00:00-->"), 1);
     EXPECT_EQ(get("totaltoday"), todayAfterEnd);
@@ -401,7 +401,7 @@ TEST_F(RecoveryTest, ACrashBetweenTheLineAndOpritNeverWritesTheSessionTwice) {
     // And a recovery that died after its own line does not write it again.
     set("oprit", "false");
     restart();
-    EXPECT_EQ(log->recover_session(""), SessionLog::Recovery::AlreadyWritten);
+    EXPECT_EQ(log->recoverOpenSession(""), SessionLog::Recovery::AlreadyWritten);
     EXPECT_EQ(file("Aprilie 2005"), afterEnd);
 }
 
@@ -410,7 +410,7 @@ TEST_F(RecoveryTest, ALineWrittenBeforeTheMonthClosedIsFoundInTheClosedMonth) {
              "04.03.2005 22:00:00-->04.03.2005 22:30:10   |00:30:10 >> 0.4309 eur\r\n");
     store.set("CurentConexion", "starttime", "04.03.2005 22:00:00");
     restart();
-    EXPECT_EQ(log->recover_session(""), SessionLog::Recovery::AlreadyWritten);
+    EXPECT_EQ(log->recoverOpenSession(""), SessionLog::Recovery::AlreadyWritten);
     EXPECT_FALSE(std::filesystem::exists(folder / "Aprilie 2005"));
 }
 

@@ -91,10 +91,10 @@ TEST_F(SessionOnTheLine, AHangUpFromTheTelephoneButtonEndsTheSessionWhenTheLineI
     pump.follow();
     monitor.startUpConnection();
     ASSERT_TRUE(monitor.sessionRunning());
-    ASSERT_EQ(monitor.engine().pulses(), 1);
+    ASSERT_DOUBLE_EQ(monitor.session().sum, 0.01);  // the first pulse
 
     timers.advance(58'000);  // two seconds before the second pulse
-    EXPECT_EQ(monitor.engine().pulses(), 1);
+    EXPECT_DOUBLE_EQ(monitor.session().sum, 0.01);
     monitor.connectPressed(SessionHost::Button::Left);
     // The line's report of the end is all that can end the session now: the
     // session's clock stands still while the loop runs.

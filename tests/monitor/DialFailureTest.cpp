@@ -50,7 +50,7 @@ protected:
         settings.set(S, "direct", "false");
         settings.set(S, "autodial", "false");
         monitor.openLine();
-        ASSERT_FALSE(monitor.flags().pollingMode);
+        ASSERT_TRUE(ras.lineMonitorOpen);
     }
 
     RasListener& line() { return *ras.listener; }
@@ -58,11 +58,12 @@ protected:
     // The account panel's way: the telephone button, the account, its dial button.
     RasHandle dialFromThePanel() {
         monitor.connectPressed(SessionHost::Button::Left);
-        EXPECT_TRUE(monitor.view().panelVisible);
+        EXPECT_TRUE(view().panelVisible);
         monitor.selectAccount(0);
+        const std::size_t dials = ras.dials.size();
         monitor.dialSelected();
         EXPECT_TRUE(monitor.dialPending());
-        return monitor.flags().dialHandle;
+        return ras.dials.size() == dials + 1 ? lastDialHandle() : 0;
     }
 
     // The line's reports of a call's end, as they come after a hang-up.
@@ -131,35 +132,38 @@ protected:
     // or about to be, and the telephone button and the hot keys act.
     void expectIdleAndWorking(const std::string& context) {
         SCOPED_TRACE(context);
-        EXPECT_EQ(monitor.view().display, "NECONECTAT");
+        EXPECT_EQ(view().display, "NECONECTAT");
         EXPECT_FALSE(monitor.lineConnected());
         EXPECT_FALSE(monitor.sessionRunning());
         EXPECT_FALSE(monitor.dialPending());
-        EXPECT_FALSE(monitor.dialer().statusPollActive());
-        EXPECT_FALSE(monitor.dialer().redialArmed());
         const std::size_t written = files.appends.size();
-        timers.advance(10'000);
+        const std::size_t dials = ras.dials.size();
+        // No status poll asks after the dial's end, and no redial comes.
+        EXPECT_EQ(statusRequestsIn(10'000), 0);
+        EXPECT_EQ(ras.dials.size(), dials);
         monitor.mainTick();
-        EXPECT_FALSE(monitor.engine().timing());
+        EXPECT_EQ(monitor.session().sum, 0.0);  // nothing is timed
+        EXPECT_EQ(monitor.session().timeText, "00:00:00");
         EXPECT_EQ(files.appends.size(), written);  // no invoice line for a failed dial
-        EXPECT_EQ(monitor.flags().proberPid, -1);
-        EXPECT_EQ(monitor.view().label26, "");  // the reason was shown, it does not stay
+        // Every prober a call started is ended once the line is down.
+        EXPECT_EQ(launcher.terminated.size(), launcher.started.size());
+        EXPECT_EQ(view().label26, "");  // the reason was shown, it does not stay
 
         // The telephone button opens the panel and closes it again.
         monitor.connectPressed(SessionHost::Button::Left);
-        EXPECT_TRUE(monitor.view().panelVisible);
+        EXPECT_TRUE(view().panelVisible);
         monitor.connectPressed(SessionHost::Button::Left);
-        EXPECT_FALSE(monitor.view().panelVisible);
+        EXPECT_FALSE(view().panelVisible);
         EXPECT_FALSE(monitor.dialPending());
         // F11 dials the last account and F12 hangs it up.
-        const std::size_t dials = ras.dials.size();
-        monitor.dialer().hotKeys("F11");
+        monitor.hotKeyPressed("F11");
         ASSERT_EQ(ras.dials.size(), dials + 1);
-        const RasHandle h = monitor.flags().dialHandle;
-        monitor.dialer().hotKeys("F12");
+        const RasHandle h = lastDialHandle();
+        ASSERT_EQ(ras.conns.count(h), 1u);
+        monitor.hotKeyPressed("F12");
         EXPECT_EQ(ras.conns.count(h), 0u);
         lineEnds(h, 0, 0);
-        EXPECT_EQ(monitor.view().display, "NECONECTAT");
+        EXPECT_EQ(view().display, "NECONECTAT");
         EXPECT_FALSE(monitor.dialPending());
         EXPECT_FALSE(monitor.lineConnected());
     }
@@ -174,8 +178,8 @@ TEST_F(DialFailureTest, EachFailureShowsItsTextAndLeavesTheStripIdle) {
                 std::string(f.name) +
                 (order == Order::LineFirst ? " (line first)" : " (poll first)");
             fail(f, order);
-            EXPECT_EQ(monitor.view().label26, f.text) << context;
-            EXPECT_EQ(monitor.flags().rasErrorNumber, f.error) << context;
+            // Each failure's reason is its own text.
+            EXPECT_EQ(view().label26, f.text) << context;
             expectIdleAndWorking(context);
         }
     }
@@ -194,7 +198,7 @@ TEST_F(DialFailureTest, AnyFailureAfterAnyOtherOrAfterASessionLeavesNoStateBehin
                     fail(kFailures[first], order);
                 }
                 fail(second, order);
-                EXPECT_EQ(monitor.view().label26, second.text) << context;
+                EXPECT_EQ(view().label26, second.text) << context;
                 expectIdleAndWorking(context);
             }
         }

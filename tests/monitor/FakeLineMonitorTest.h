@@ -1,10 +1,15 @@
 #pragma once
 
 // A session monitor on the fake clock and a fake line, with everything it
-// stands on: the ground of MonitorHome.h and a line that knows "Demo".
+// stands on: the ground of MonitorHome.h and a line that knows "Demo". The
+// tests see the monitor as the window and the line do: what it shows, what
+// it asks of the line, the launcher and the settings, and what it writes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "FakeClock.h"
@@ -28,6 +33,20 @@ protected:
         ras.addEntry("Demo");
         ras.connectedNameValue = "Demo";
         log.loadFromStore();
+    }
+
+    const DialUpView& view() const { return *monitor.dialView(); }
+    // The pulses paid in the running session, from the sum the strip shows:
+    // the home's tariff charges 0.01 a pulse.
+    long pulsesPaid() const { return std::lround(monitor.session().sum / 0.01); }
+    // The handle of the last call dialled on the line.
+    ras::RasHandle lastDialHandle() const { return ras.nextHandle - 1; }
+    // How often the line was asked for a connection's status while `ms` passed:
+    // a dial's status poll asks ten times a second, the connection check once.
+    long statusRequestsIn(std::int64_t ms) {
+        const auto before = std::count(ras.calls.begin(), ras.calls.end(), "status");
+        timers.advance(ms);
+        return std::count(ras.calls.begin(), ras.calls.end(), "status") - before;
     }
 
     TempConfigHome home;

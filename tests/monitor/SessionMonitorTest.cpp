@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
+#include <vector>
 
 #include "../billing/InvoiceFixture.h"
 #include "FakeLineMonitorTest.h"
@@ -21,6 +23,9 @@ protected:
     void SetUp() override {
         FakeLineMonitorTest::SetUp();
         monitor.hooks().launchOnConnect = [this] { ++launches; };
+        monitor.hooks().pulsePaid = [this](std::int64_t lateMs) {
+            pulseLateness.push_back(lateMs);
+        };
     }
 
     void connectionUp(std::uint64_t durationMs = 0) {
@@ -45,37 +50,38 @@ protected:
     }
 
     int launches = 0;
+    std::vector<std::int64_t> pulseLateness;  // of each pulse paid at its boundary
 };
 
 TEST_F(SessionMonitorTest, ADialedSessionIsTimedPricedAndWrittenOnce) {
+    const std::string_view C = SettingsStore::kCurentConexion;
     monitor.openLine();
-    ASSERT_FALSE(monitor.flags().pollingMode);
+    ASSERT_TRUE(ras.lineMonitorOpen);
     connectionUp();
     lineReports(ras::callstate::kConnected);
     EXPECT_TRUE(monitor.lineConnected());
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0],
               (std::vector<std::string>{(install.path() / "Kestrany").string()}));
-    EXPECT_EQ(monitor.flags().proberPid, 4000);
 
     timers.advance(2999);
-    EXPECT_FALSE(monitor.engine().timing());
-    timers.advance(1);  // xt: the session starts, the first pulse is paid at once
-    EXPECT_TRUE(monitor.engine().timing());
-    EXPECT_EQ(monitor.engine().pulses(), 1);
+    EXPECT_EQ(pulsesPaid(), 0);
+    timers.advance(1);  // the session starts, the first pulse is paid at once
+    EXPECT_EQ(pulsesPaid(), 1);
     EXPECT_EQ(settings.get(S, "oprit"), "false");
     EXPECT_EQ(settings.get(S, "ready"), "false");
     EXPECT_FALSE(monitor.sessionRunning());
 
     timers.advance(2800 + 1000);  // taimer, then the connection check confirms
     EXPECT_TRUE(monitor.sessionRunning());
-    EXPECT_EQ(monitor.addressText(), "IP: 10.64.0.2");
+    EXPECT_EQ(monitor.traffic()->address, "IP: 10.64.0.2");
     EXPECT_EQ(monitor.session().accountName, "Demo");
 
     timers.advance(150'000 - 3800);  // 150 s into the session: pulses at 0, 60, 120 s
-    EXPECT_EQ(monitor.engine().pulses(), 3);
+    EXPECT_EQ(pulsesPaid(), 3);
     EXPECT_DOUBLE_EQ(monitor.session().sum, 0.03);
-    EXPECT_EQ(monitor.worstPulseLatenessMs(), 0);
+    // The boundary timer paid the pulses at 60 and 120 s on their boundaries.
+    EXPECT_EQ(pulseLateness, (std::vector<std::int64_t>{0, 0}));
     EXPECT_EQ(settings.get(SettingsStore::kCurentConexion, "cont"), "Demo");
     EXPECT_EQ(settings.number(S, "totalrcv"), 3000);
 
@@ -88,14 +94,21 @@ TEST_F(SessionMonitorTest, ADialedSessionIsTimedPricedAndWrittenOnce) {
     EXPECT_EQ(settings.get(S, "oprit"), "true");
     EXPECT_EQ(settings.get(S, "ready"), "true");
     EXPECT_FALSE(monitor.lineConnected());
-    EXPECT_FALSE(monitor.cronometruRunning());
-    EXPECT_FALSE(monitor.addtologActive());
-    EXPECT_EQ(monitor.view().display, "NECONECTAT");
-    EXPECT_EQ(monitor.addressText(), "IP:127.0.0.1");
+    EXPECT_EQ(view().display, "NECONECTAT");
+    EXPECT_EQ(monitor.traffic()->address, "IP:127.0.0.1");
+    EXPECT_EQ(monitor.session().timeText, "00:00:00");
 
-    monitor.mainTick();  // the line is down: the prober is ended
+    // The session's timers are gone with it: the stopwatch does not tick
+    // away the idle strip's milliseconds, and the record stands as written.
+    const std::string lastRecord = settings.get(C, "StopTime");
+    const auto firedBefore = timers.firedCount();
+    timers.advance(10'000);
+    EXPECT_LT(timers.firedCount() - firedBefore, 50u);
+    EXPECT_EQ(settings.get(C, "StopTime"), lastRecord);
+
+    monitor.mainTick();  // the line is down: the prober is ended, once
+    monitor.mainTick();
     EXPECT_EQ(launcher.terminated, (std::vector<int>{4000}));
-    EXPECT_EQ(monitor.flags().proberPid, -1);
 }
 
 TEST_F(SessionMonitorTest, KestranyStartsWithAFreshHandShakeAndIsToldWhoStartedIt) {
@@ -121,7 +134,7 @@ TEST_F(SessionMonitorTest, TheTimersSleepBetweenPulsesWhileASessionRuns) {
     // A second's stopwatch, the connection check, the traffic record and a
     // pulse: a few wake-ups a second, never one a millisecond.
     EXPECT_LT(timers.firedCount() - before, 60u * 5);
-    EXPECT_EQ(monitor.engine().pulses(), 2);
+    EXPECT_EQ(pulsesPaid(), 2);
 }
 
 TEST_F(SessionMonitorTest, AConnectionUpAtStartUpIsTakenOverBackDated) {
@@ -130,17 +143,15 @@ TEST_F(SessionMonitorTest, AConnectionUpAtStartUpIsTakenOverBackDated) {
     monitor.startUpConnection();
     EXPECT_TRUE(monitor.lineConnected());
     EXPECT_TRUE(monitor.sessionRunning());
-    EXPECT_TRUE(monitor.rockActive());
-    EXPECT_FALSE(monitor.zaTimerActive());
     EXPECT_EQ(launches, 1);
     EXPECT_TRUE(launcher.started.empty());  // the takeover does not start the prober
-    EXPECT_EQ(monitor.engine().pulses(), 3);
+    EXPECT_EQ(pulsesPaid(), 3);
     // Dated from the connection's statistics, three seconds after the dial.
-    EXPECT_EQ(monitor.engine().elapsedAtStart(), 147);
-    EXPECT_EQ(monitor.speedText(), "Viteza:49333");
+    EXPECT_EQ(monitor.session().timeText, "00:02:27");
+    EXPECT_EQ(monitor.session().connectionSpeed, 49333);
 
     ras.conns.clear();
-    timers.advance(1000);  // rock finds the connection gone
+    timers.advance(1000);  // the line check finds the connection gone
     EXPECT_FALSE(monitor.lineConnected());
     EXPECT_EQ(linesWritten(), 1);
     EXPECT_DOUBLE_EQ(log.todaySum(), 0.03);
@@ -149,12 +160,13 @@ TEST_F(SessionMonitorTest, AConnectionUpAtStartUpIsTakenOverBackDated) {
 TEST_F(SessionMonitorTest, AConnectionThatComesUpLaterIsTakenOverByThePoll) {
     monitor.openLine();
     monitor.startUpConnection();
-    EXPECT_TRUE(monitor.zaTimerActive());
     connectionUp();
-    timers.advance(2000);
+    timers.advance(1999);
+    EXPECT_FALSE(monitor.sessionRunning());
+    timers.advance(1);  // the poll finds it
     EXPECT_TRUE(monitor.sessionRunning());
-    EXPECT_TRUE(monitor.engine().timing());
-    EXPECT_FALSE(monitor.zaTimerActive());
+    EXPECT_TRUE(monitor.lineConnected());
+    EXPECT_EQ(pulsesPaid(), 1);
 }
 
 TEST_F(SessionMonitorTest, ASessionLeftOpenIsWrittenOutAtStartUp) {
@@ -205,7 +217,7 @@ TEST_F(SessionMonitorTest, ASessionLeftOpenGoesOnOnlyWhenItsCallIsStillUp) {
         EXPECT_EQ(linesWritten(), c.oneSession ? 0 : 1);
         timers.advance(10'000);
         ras.conns.clear();
-        timers.advance(1000);  // rock finds the call gone
+        timers.advance(1000);  // the line check finds the call gone
         ASSERT_FALSE(monitor.lineConnected());
         if (c.oneSession) {
             // One line, from the call's recorded start; its pulses counted once.
@@ -231,7 +243,7 @@ TEST_F(SessionMonitorTest, TheLineShowsAStartStopAndDurationThatAgree) {
     timers.advance(600);
     lineReports(ras::callstate::kConnected);  // at 10:00:00.600
     timers.advance(3000);                     // the session starts at 10:00:03.600
-    ASSERT_TRUE(monitor.engine().timing());
+    ASSERT_EQ(pulsesPaid(), 1);
     timers.advance(9'700);  // 10:00:13.300
     ras.conns.clear();
     lineReports(ras::callstate::kDisconnected);
@@ -254,20 +266,22 @@ TEST_F(SessionMonitorTest, TheSessionRecordIsWholeFromTheSessionStart) {
 }
 
 TEST_F(SessionMonitorTest, InPollingModeTheConfirmationTimesTheSessionFully) {
+    const std::string_view C = SettingsStore::kCurentConexion;
     ras.lineMonitorAvailable = false;
     monitor.openLine();
-    ASSERT_TRUE(monitor.flags().pollingMode);
-    ASSERT_TRUE(monitor.checkstatusActive());
+    ASSERT_FALSE(ras.lineMonitorOpen);
     monitor.startUpConnection();
     connectionUp();
     timers.advance(1000);  // the connection check comes first
     EXPECT_TRUE(monitor.lineConnected());
     EXPECT_TRUE(monitor.sessionRunning());
-    EXPECT_TRUE(monitor.engine().timing());
-    EXPECT_TRUE(monitor.addtologActive());
+    EXPECT_EQ(pulsesPaid(), 1);
     EXPECT_EQ(settings.get(S, "oprit"), "false");
+    EXPECT_EQ(settings.get(C, "StopTime"), "02.03.2026 10:00:01");
 
     timers.advance(61'000);
+    EXPECT_EQ(pulsesPaid(), 2);
+    EXPECT_NE(settings.get(C, "StopTime"), "02.03.2026 10:00:01");  // the record goes on
     ras.conns.clear();
     timers.advance(1000);
     EXPECT_FALSE(monitor.sessionRunning());
@@ -291,8 +305,7 @@ TEST_F(WatchdogTest, EverySessionGetsItsTwoMisses) {
     monitor.openLine();
     for (int session = 1; session <= 2; ++session) {
         runSessionThenLoseIt();
-        timers.advance(1000);
-        EXPECT_EQ(monitor.disconnectMisses(), 1);
+        timers.advance(1000);  // the first miss
         EXPECT_TRUE(monitor.lineConnected()) << "session " << session;
         timers.advance(2800 + 1000);
         EXPECT_FALSE(monitor.lineConnected()) << "session " << session;
@@ -300,17 +313,52 @@ TEST_F(WatchdogTest, EverySessionGetsItsTwoMisses) {
     }
 }
 
-TEST_F(WatchdogTest, OwnDialEndsAtTheFirstMissAndADialStatusIsLeftAlone) {
+// A call dialled with our own button ends at the first check that misses it.
+TEST_F(WatchdogTest, OwnDialEndsAtTheFirstMiss) {
+    settings.set(S, "direct", "true");
     monitor.openLine();
-    runSessionThenLoseIt();
-    monitor.view().label26 = "Formez numarul...";
-    timers.advance(1000);
-    EXPECT_EQ(monitor.disconnectMisses(), 0);
-    monitor.view().label26 = SessionMonitor::kWrongPassword;
-    monitor.flags().ownDial = true;
+    monitor.connectPressed(SessionHost::Button::Left);  // dials "Demo"
+    ras.setState(lastDialHandle(), ras::ConnState::Connected);
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000);
+    ASSERT_TRUE(monitor.sessionRunning());
+    ras.conns.clear();
     timers.advance(1000);
     EXPECT_FALSE(monitor.lineConnected());
     EXPECT_EQ(linesWritten(), 1);
+}
+
+// While a dial's status shows, the dial speaks for the line: a connection the
+// check cannot see is no miss.
+TEST_F(WatchdogTest, ADialUnderWayIsNoMiss) {
+    settings.set(S, "direct", "true");
+    monitor.openLine();
+    monitor.connectPressed(SessionHost::Button::Left);
+    ras.setState(lastDialHandle(), ras::ConnState::Authenticate);
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 10'000);  // the checks run and see no connection up
+    EXPECT_EQ(view().label26, "Validare user / parola...");
+    EXPECT_TRUE(monitor.lineConnected());
+    EXPECT_EQ(linesWritten(), 0);
+}
+
+// The wrong password's text is no dial under way: a call the line reports
+// connected after its dial failed, with no connection up, is missed as any other.
+TEST_F(WatchdogTest, AWrongPasswordShownDoesNotHideALostLine) {
+    settings.set(S, "direct", "true");
+    monitor.openLine();
+    monitor.connectPressed(SessionHost::Button::Left);
+    ras.setState(lastDialHandle(), ras::ConnState::Authenticate, ras::err::kAuthenticationFailure);
+    timers.advance(100);
+    ASSERT_EQ(view().label26, ConnectionWatch::kWrongPassword);
+    lineReports(ras::callstate::kConnected);  // late, and nothing is up
+    timers.advance(3000 + 2800 + 999);
+    EXPECT_TRUE(monitor.lineConnected());
+    // The first check misses the line and the text stays ten seconds: the
+    // call was dialled here, so the first miss ends it.
+    timers.advance(1);
+    ASSERT_EQ(view().label26, "");  // the session end clears the status
+    EXPECT_FALSE(monitor.lineConnected());
 }
 
 // The window's form at the confirmation and the session end, as the hooks see them.
@@ -355,27 +403,34 @@ TEST_F(WindowFormTest, TheConfirmationAsksForTheFormTheSettingsChoose) {
         ras.conns.clear();
         lineReports(ras::callstate::kDisconnected);
         lineReports(ras::callstate::kIdle);
+        monitor.endSession();  // ended again: the session is over already
         EXPECT_EQ(ends, session);
     }
 }
 
+// Without a line monitor, a call dialled here is found up by the connection
+// check and taken over: the dial's status goes with the dial.
 TEST_F(WindowFormTest, ATakeoverChangesTheFormAndClearsADialStatusLeftBehind) {
     settings.set(S, "showonconect", "true");
     settings.set(S, "startminimize", "true");
+    settings.set(S, "direct", "true");
+    ras.lineMonitorAvailable = false;
     monitor.openLine();
-    monitor.startUpConnection();
-    // A dial whose status poll saw the connection, taken over by the
-    // connection poll before any check confirmed it.
-    monitor.view().label26 = "Conectat !";
-    connectionUp();
-    timers.advance(2000);
+    monitor.connectPressed(SessionHost::Button::Left);
+    auto& call = ras.conns[lastDialHandle()];
+    call.status.state = ras::ConnState::Connected;
+    timers.advance(200);
+    ASSERT_EQ(view().label26, "Conectat !");
+    ASSERT_FALSE(monitor.sessionRunning());
+    timers.advance(800);  // the connection check
     ASSERT_TRUE(monitor.sessionRunning());
     EXPECT_EQ(forms, std::vector<WindowForm>{WindowForm::MiniWindow});
-    EXPECT_EQ(monitor.view().label26, "");
-    EXPECT_FALSE(monitor.dialer().statusPollActive());
+    EXPECT_EQ(view().label26, "");
+    // The dial's status poll is over: the line hears only the checks, once a second.
+    EXPECT_LE(statusRequestsIn(2000), 2);
+    EXPECT_EQ(view().label26, "");
     EXPECT_EQ(ends, 0);
 
-    // With the status clear, the end of the line is noticed.
     ras.conns.clear();
     timers.advance(1000);
     EXPECT_FALSE(monitor.lineConnected());
@@ -388,22 +443,20 @@ TEST_F(WindowFormTest, ADialedSessionShowsConnectedUntilTheConfirmationThenNothi
     int changes = 0;
     monitor.hooks().changed = [&] { ++changes; };
     monitor.connectPressed(SessionHost::Button::Left);
-    ASSERT_TRUE(monitor.dialer().statusPollActive());
-    const ras::RasHandle h = monitor.flags().dialHandle;
-    ras.setState(h, ras::ConnState::Connected);
+    ras.setState(lastDialHandle(), ras::ConnState::Connected);
     const int before = changes;
     timers.advance(100);
-    EXPECT_EQ(monitor.view().label26, "Conectat !");
+    EXPECT_EQ(view().label26, "Conectat !");
     EXPECT_GT(changes, before);  // the window hears of it at once
     lineReports(ras::callstate::kConnected);
     timers.advance(3000 + 2800);
-    EXPECT_EQ(monitor.view().label26, "Conectat !");
+    EXPECT_EQ(view().label26, "Conectat !");
     timers.advance(1000);  // confirmed
     ASSERT_TRUE(monitor.sessionRunning());
-    EXPECT_EQ(monitor.view().label26, "");
-    EXPECT_FALSE(monitor.dialer().statusPollActive());
-    timers.advance(10'000);
-    EXPECT_EQ(monitor.view().label26, "");
+    EXPECT_EQ(view().label26, "");
+    // The dial's status poll is over: the line hears only the checks, once a second.
+    EXPECT_LE(statusRequestsIn(10'000), 10);
+    EXPECT_EQ(view().label26, "");
 }
 
 TEST_F(SessionMonitorTest, ALineThatDropsBeforeTheSessionStartsStartsNothing) {
@@ -413,7 +466,8 @@ TEST_F(SessionMonitorTest, ALineThatDropsBeforeTheSessionStartsStartsNothing) {
     ras.conns.clear();
     lineReports(ras::callstate::kDisconnected);
     timers.advance(10'000);
-    EXPECT_FALSE(monitor.engine().timing());
+    EXPECT_EQ(pulsesPaid(), 0);
+    EXPECT_EQ(monitor.session().timeText, "00:00:00");
     EXPECT_EQ(linesWritten(), 0);
     EXPECT_EQ(settings.get(S, "oprit"), "true");
 }
@@ -430,10 +484,10 @@ TEST_F(SessionMonitorTest, ChoosingAnAccountEnablesTheOptionsLoadsItsTariffAndTo
         install.path() / "Facturi", "Martie 2026",
         {test::sessionLine("02.03.2026 09:00:00", "00:10:00", "0.1", "eur", "Demo"),
          test::sessionLine("02.03.2026 11:00:00", "00:05:00", "9", "lei", "Demo")});
-    EXPECT_FALSE(monitor.view().tariffOptionsEnabled);
+    EXPECT_FALSE(view().tariffOptionsEnabled);
     monitor.selectAccount(0);
-    EXPECT_TRUE(monitor.view().tariffOptionsEnabled);
-    EXPECT_EQ(monitor.view().selected, 0);
+    EXPECT_TRUE(view().tariffOptionsEnabled);
+    EXPECT_EQ(view().selected, 0);
     const auto slot = monitor.currentSlot();
     ASSERT_TRUE(slot.has_value());
     EXPECT_DOUBLE_EQ(slot->price, 0.01);
@@ -446,8 +500,8 @@ TEST_F(SessionMonitorTest, ChoosingAnAccountEnablesTheOptionsLoadsItsTariffAndTo
     EXPECT_FALSE(monitor.accountMonthTotals("Other")->amount);
 
     monitor.selectAccount(-1);
-    EXPECT_EQ(monitor.view().selected, -1);
-    EXPECT_TRUE(monitor.view().tariffOptionsEnabled);
+    EXPECT_EQ(view().selected, -1);
+    EXPECT_TRUE(view().tariffOptionsEnabled);
 }
 
 TEST_F(SessionMonitorTest, EveryTariffLoadTellsTheWindowItsCurrency) {
@@ -470,6 +524,125 @@ TEST_F(SessionMonitorTest, EveryTariffLoadTellsTheWindowItsCurrency) {
 
 TEST_F(SessionMonitorTest, NoInvoiceFileForTheMonthGivesNoAccountTotals) {
     EXPECT_FALSE(monitor.accountMonthTotals("Demo").has_value());
+}
+
+}  // namespace
+}  // namespace zelvori
+
+namespace zelvori {
+namespace {
+
+// What the money warnings, the scheduled disconnect and the sounds would hear.
+class RecordingWatcher final : public SessionWatcher {
+public:
+    void sessionStarted(const std::string& account) override {
+        events.push_back("start " + account);
+    }
+    void sessionEnded(const std::string& account) override { events.push_back("end " + account); }
+    void costSecond(const Cost& cost) override { seconds.push_back(cost.sessionSeconds); }
+    bool costLimitReached(const Cost& cost) override {
+        asked.push_back(cost.sessionSeconds);
+        return cost.sessionSeconds >= limitAtSecond;
+    }
+
+    std::vector<std::string> events;
+    std::vector<std::int64_t> seconds;  // of each money-warning turn
+    std::vector<std::int64_t> asked;    // the seconds the cost limit was asked at
+    std::int64_t limitAtSecond = std::numeric_limits<std::int64_t>::max();
+};
+
+class SessionWatcherTest : public SessionMonitorTest {
+protected:
+    void SetUp() override {
+        SessionMonitorTest::SetUp();
+        monitor.addWatcher(watcher);
+    }
+    RecordingWatcher watcher;
+};
+
+TEST_F(SessionWatcherTest, WatchersHearTheTimedSessionStartEachSecondAndTheEnd) {
+    monitor.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(2999);
+    EXPECT_TRUE(watcher.events.empty());  // the line is up, no session is timed yet
+    timers.advance(1);
+    EXPECT_EQ(watcher.events, std::vector<std::string>{"start Demo"});
+    timers.advance(10'000);
+    EXPECT_EQ(watcher.seconds, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(watcher.asked, watcher.seconds);
+
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    lineReports(ras::callstate::kIdle);  // the second report of the same end
+    EXPECT_EQ(watcher.events, (std::vector<std::string>{"start Demo", "end Demo"}));
+    timers.advance(10'000);
+    EXPECT_EQ(watcher.seconds.size(), 11u);  // no turns without a session
+
+    // A line that drops before its session starts timed nothing: nothing to end.
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    timers.advance(10'000);
+    EXPECT_EQ(watcher.events.size(), 2u);
+}
+
+// A watcher that calls the limit at 30 s: the program hangs up 12 s before
+// the pulse due at 60 s, so that pulse is never paid, and the session ends
+// as ended by the program.
+class CostLimitTest : public SessionWatcherTest {
+protected:
+    void SetUp() override {
+        SessionWatcherTest::SetUp();
+        watcher.limitAtSecond = 30;
+    }
+
+    // The session runs until just before its hang-up is due, then to it.
+    void runUpToTheHangUp(std::int64_t dueInMs) {
+        ASSERT_EQ(watcher.events, std::vector<std::string>{"start Demo"});
+        timers.advance(dueInMs - 1);
+        EXPECT_TRUE(ras.hungUp.empty());
+        ASSERT_FALSE(watcher.asked.empty());
+        EXPECT_EQ(watcher.asked.back(), 30);  // not asked again once it said yes
+        timers.advance(1);
+        ASSERT_FALSE(ras.hungUp.empty());
+        EXPECT_EQ(ras.hungUp.back(), kConn);
+    }
+
+    void expectEndedByTheProgram(const std::string& duration) {
+        EXPECT_FALSE(monitor.lineConnected());
+        EXPECT_EQ(watcher.events, (std::vector<std::string>{"start Demo", "end Demo"}));
+        ASSERT_EQ(linesWritten(), 1);
+        EXPECT_NE(files.appends[0].bytes.find("|" + duration + " >> 0.01 eur"), std::string::npos)
+            << files.appends[0].bytes;
+        EXPECT_NE(files.appends[0].bytes.find("(deconectarea automata)"), std::string::npos)
+            << files.appends[0].bytes;
+    }
+};
+
+TEST_F(CostLimitTest, ALimitReachedHangsUpBeforeTheNextPulse) {
+    monitor.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);                  // the session starts; the pulse due at 60 s
+    runUpToTheHangUp(48'000);              // is 12 s away
+    EXPECT_TRUE(monitor.lineConnected());  // until the line reports the call gone
+    lineReports(ras::callstate::kDisconnected);
+    expectEndedByTheProgram("00:00:48");
+}
+
+// Without a line monitor nobody reports the hang-up: the session ends with it,
+// not at the next check of the line.
+TEST_F(CostLimitTest, WithoutALineMonitorTheHangUpEndsTheSession) {
+    ras.lineMonitorAvailable = false;
+    timers.advance(500);  // the line's checks fall on the half second
+    monitor.openLine();
+    connectionUp(3500);    // up 3.5 s: the session is dated from 10:00:01,
+    timers.advance(1000);  // taken over at 10:00:01.5, its pulses on whole seconds
+    // The pulse of 10:01:01 is not paid: the hang-up comes at 10:00:49.
+    runUpToTheHangUp(47'500);
+    expectEndedByTheProgram("00:00:48");
 }
 
 }  // namespace

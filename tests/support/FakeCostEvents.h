@@ -19,7 +19,7 @@ public:
         ++limitQuestions;
         return limitReached;
     }
-    void closeSessionNow() override { ++closes; }
+    void endSession() override { ++closes; }
 
     std::vector<double> charged;
     std::vector<std::string> times;

@@ -34,8 +34,8 @@ protected:
     // Moves the clock and ticks both timers, as the window would.
     void tickAfter(std::int64_t ms) {
         clock.advance(ms);
-        engine.tickMargini();
-        engine.tickCronometru();
+        engine.tickBoundaries();
+        engine.tickStopwatch();
     }
 
     test::FakeClock clock{kMonday, kStartTick};
@@ -100,7 +100,7 @@ TEST_F(CostEngineTest, NoChargeWhileTheLineIsNotConnected) {
     flags.lineConnected = false;
     tickAfter(120'000);
     EXPECT_EQ(engine.pulses(), 1);
-    EXPECT_EQ(engine.nextMarginiDue(), CostEngine::kNever);
+    EXPECT_EQ(engine.nextBoundaryTimerDue(), CostEngine::kNever);
     flags.lineConnected = true;
     tickAfter(0);
     EXPECT_EQ(engine.pulses(), 3);
@@ -113,11 +113,11 @@ TEST_F(CostEngineTest, TheCostLimitHangsUpBeforeTheNextPulse) {
     tickAfter(0);
     ASSERT_TRUE(engine.hangUpArmed());
     EXPECT_EQ(engine.hangUpTick(), kStartTick + 48'000);
-    EXPECT_EQ(engine.nextMarginiDue(), kStartTick + 48'000);
+    EXPECT_EQ(engine.nextBoundaryTimerDue(), kStartTick + 48'000);
     tickAfter(47'999);
     EXPECT_TRUE(dial.calls.empty());
     clock.advance(1);
-    engine.tickMargini();
+    engine.tickBoundaries();
     EXPECT_EQ(dial.calls, (std::vector<std::string>{"dial", "all"}));
     EXPECT_TRUE(flags.autoStopped);
     EXPECT_FALSE(engine.hangUpArmed());
@@ -129,7 +129,7 @@ TEST_F(CostEngineTest, InPollingModeTheHangUpClosesTheSessionItself) {
     useTariff(week("|00-23-008  100"));  // pulses shorter than the lead: hang up at once
     flags.pollingMode = true;
     start();
-    engine.gotod();
+    engine.armHangUpBeforeNextPulse();
     EXPECT_EQ(engine.hangUpTick(), kStartTick);
     tickAfter(0);
     EXPECT_EQ(events.closes, 1);
@@ -140,7 +140,7 @@ TEST_F(CostEngineTest, TheArmedHangUpWaitsForAConfirmedConnection) {
     useTariff(week("|00-23-060  100"));
     start();
     flags.sessionRunning = false;
-    engine.gotod();
+    engine.armHangUpBeforeNextPulse();
     tickAfter(50'000);
     EXPECT_TRUE(dial.calls.empty());
     flags.sessionRunning = true;
@@ -158,7 +158,7 @@ TEST_F(CostEngineTest, TheSessionClockCountsHoursOfAnySize) {
     const auto shown = events.times.size();
     tickAfter(999);
     EXPECT_EQ(events.times.size(), shown);  // no new second, nothing to redraw
-    EXPECT_EQ(engine.nextCronometruDue(), clock.tickMs() + 1);
+    EXPECT_EQ(engine.nextStopwatchDue(), clock.tickMs() + 1);
 }
 
 TEST_F(CostEngineTest, AStartInTheFutureIsTakenAsNow) {
@@ -184,8 +184,8 @@ TEST_F(CostEngineTest, FinishingPaysTheBoundariesNoTickReachedAndClearsTheSessio
     EXPECT_EQ(engine.sessionSum(), 0);
     EXPECT_EQ(engine.sessionTimeText(), "00:00:00");
     EXPECT_FALSE(engine.timing());
-    EXPECT_EQ(engine.nextMarginiDue(), CostEngine::kNever);
-    EXPECT_EQ(engine.nextCronometruDue(), CostEngine::kNever);
+    EXPECT_EQ(engine.nextBoundaryTimerDue(), CostEngine::kNever);
+    EXPECT_EQ(engine.nextStopwatchDue(), CostEngine::kNever);
 
     // A pulse that would begin at the very moment of the end is not paid.
     start();
@@ -217,11 +217,11 @@ TEST_F(CostEngineTest, WokenOnlyWhenDueItChargesLikeTheOperator) {
     const std::int64_t end = kStartTick + 4 * 3'600'000 + 777;
     int wakeUps = 0;
     for (;;) {
-        const std::int64_t due = std::min(engine.nextMarginiDue(), engine.nextCronometruDue());
+        const std::int64_t due = std::min(engine.nextBoundaryTimerDue(), engine.nextStopwatchDue());
         if (due >= end) break;
         clock.setTick(std::max(due, clock.tickMs()));
-        engine.tickMargini();
-        engine.tickCronometru();
+        engine.tickBoundaries();
+        engine.tickStopwatch();
         ++wakeUps;
     }
     clock.setTick(end);
@@ -286,8 +286,8 @@ TEST(CostEngineProperty, TheLiveEngineChargesExactlyWhatThePriceWalkDoes) {
                                                   : 1 + rng() % 3'000'000;
             if (clock.tickMs() + static_cast<std::int64_t>(step) >= end) break;
             clock.advance(static_cast<std::int64_t>(step));
-            engine.tickMargini();
-            if (rng() % 2 == 0) engine.tickCronometru();
+            engine.tickBoundaries();
+            if (rng() % 2 == 0) engine.tickStopwatch();
         }
         clock.setTick(end);
         const SessionSummary s = engine.finishSession();

@@ -60,18 +60,18 @@ TEST(Intervals, HolidaysTakeTheSundayRowWhateverTheirWeekday) {
 TEST(Intervals, CheckintervalKeepsTheEarlierSlotWhenNoneCovers) {
     const TariffTable t = table(kEveryDay);
     IntervalRef current;
-    checkinterval(t, at(2005, 3, 5, 23), current);  // Saturday 23:00: slots end at 22
-    EXPECT_EQ(current, (IntervalRef{7, 0}));        // nothing found yet
-    checkinterval(t, at(2005, 3, 5, 21), current);
+    findIntervalInForce(t, at(2005, 3, 5, 23), current);  // Saturday 23:00: slots end at 22
+    EXPECT_EQ(current, (IntervalRef{7, 0}));              // nothing found yet
+    findIntervalInForce(t, at(2005, 3, 5, 21), current);
     EXPECT_EQ(current, (IntervalRef{7, 2}));
-    checkinterval(t, at(2005, 3, 5, 23), current);
+    findIntervalInForce(t, at(2005, 3, 5, 23), current);
     EXPECT_EQ(current, (IntervalRef{7, 2}));
     EXPECT_EQ(interval_at(t, at(2005, 3, 5, 23)), (IntervalRef{7, 0}));
 
     const TariffTable emptyMonday = table("|00-23-060  1\r\n\r\n");
-    checkinterval(emptyMonday, at(2005, 3, 6, 10), current);  // Sunday
+    findIntervalInForce(emptyMonday, at(2005, 3, 6, 10), current);  // Sunday
     EXPECT_EQ(current, (IntervalRef{1, 1}));
-    checkinterval(emptyMonday, at(2005, 3, 7, 10), current);  // Monday: no slots
+    findIntervalInForce(emptyMonday, at(2005, 3, 7, 10), current);  // Monday: no slots
     EXPECT_EQ(current, (IntervalRef{2, 1}));
     EXPECT_FALSE(interval_at(emptyMonday, at(2005, 3, 7, 10)).found());
 }

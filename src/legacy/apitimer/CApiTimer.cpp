@@ -2,20 +2,20 @@
 
 namespace zelvori {
 
-void CApiTimer::SetInterval(std::int32_t vData) {
-    if (vData == interval_) return;
-    interval_ = vData;
+void CApiTimer::SetInterval(std::int32_t intervalMs) {
+    if (intervalMs == interval_) return;
+    interval_ = intervalMs;
     if (running_) {
         module_.Stop(target_, mTimerId_);
         mTimerId_ = module_.Start(this, target_, interval_);
     }
 }
 
-void CApiTimer::Enable(bool bRun, WindowHandle lTargetHwnd) {
-    if (bRun) {
+void CApiTimer::Enable(bool run, WindowHandle targetWindow) {
+    if (run) {
         if (running_) return;
         running_ = true;
-        target_ = lTargetHwnd;
+        target_ = targetWindow;
         mTimerId_ = module_.Start(this, target_, interval_);
     } else if (running_) {
         running_ = false;

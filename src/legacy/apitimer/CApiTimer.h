@@ -20,8 +20,8 @@ public:
     CApiTimer& operator=(const CApiTimer&) = delete;
 
     std::int32_t Interval() const { return interval_; }
-    void SetInterval(std::int32_t vData);
-    void Enable(bool bRun, WindowHandle lTargetHwnd = 0);
+    void SetInterval(std::int32_t intervalMs);
+    void Enable(bool run, WindowHandle targetWindow = 0);
     bool Running() const { return running_; }
     WindowHandle TargetWindow() const { return target_; }
 

@@ -61,9 +61,7 @@ StartupSeams ZelvoriProgram::startupSeams() {
         followLine();
         programs_.load();
     };
-    seams.firstAccountGuide = [this] {
-        if (monitor_.view().combo.empty()) monitor_.accounts().firstdunshow();
-    };
+    seams.firstAccountGuide = [this] { monitor_.firstAccountGuide(); };
     seams.lastAccountTariff = [this] { monitor_.loadLastAccountTariff(); };
     // The options load switches the modems' log on before any call is dialled.
     seams.options = [this] { monitor_.findModemLog(); };
@@ -78,8 +76,9 @@ ReginiSeams ZelvoriProgram::reginiSeams() {
 }
 
 void ZelvoriProgram::turnMonth(MonthChange change) {
-    if (change == MonthChange::Schimba) log_.schimba(monitor_.sessionRunning());
-    if (change == MonthChange::Schimba2) log_.schimba2(monitor_.sessionRunning());
+    if (change == MonthChange::StartDayReached)
+        log_.closeMonthOnStartDay(monitor_.sessionRunning());
+    if (change == MonthChange::MonthPassed) log_.closePassedMonth(monitor_.sessionRunning());
     log_.loadFromStore();
 }
 
@@ -92,7 +91,7 @@ void ZelvoriProgram::mainTick() {
     monitor_.mainTick();
     if (s_.hotKeys) {
         const std::string key = s_.hotKeys();
-        if (!key.empty()) monitor_.dialer().hotKeys(key);
+        if (!key.empty()) monitor_.hotKeyPressed(key);
     }
 }
 
@@ -106,7 +105,7 @@ void ZelvoriProgram::joinSessionToWindow() {
     // Idle, the tooltip of `conect` names what a press would do now (the
     // account it dials in direct mode), worked out when the pointer comes.
     QObject::connect(strip.button("conect"), &ImageButton::hovered, &strip, [this, &strip] {
-        monitor_.dialer().conectHover();
+        monitor_.connectButtonHovered();
         strip.refreshDialView();
     });
     hooks.windowForm = [&strip](WindowForm form) { strip.applyWindowForm(form); };

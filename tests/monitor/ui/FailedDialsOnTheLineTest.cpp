@@ -83,7 +83,6 @@ protected:
         monitor->hooks().changed = [this] { pump->follow(); };
         monitor->openLine();
         pump->follow();
-        ASSERT_FALSE(monitor->flags().pollingMode);
     }
 
     void TearDown() override {
@@ -105,7 +104,7 @@ protected:
     }
 
     int indexOf(const std::string& account) const {
-        const auto& combo = monitor->view().combo;
+        const auto& combo = view().combo;
         for (std::size_t i = 0; i < combo.size(); ++i) {
             if (combo[i] == account) return static_cast<int>(i);
         }
@@ -115,33 +114,39 @@ protected:
     // The telephone button, the account in the panel, the panel's dial button.
     void dial(const std::string& account) {
         monitor->connectPressed(SessionHost::Button::Left);
-        ASSERT_TRUE(monitor->view().panelVisible) << account;
+        ASSERT_TRUE(view().panelVisible) << account;
         const int i = indexOf(account);
         ASSERT_GE(i, 0) << account;
         monitor->selectAccount(i);
         monitor->dialSelected();
     }
 
+    const DialUpView& view() const { return *monitor->dialView(); }
+
+    // The line has no call left: the failed dial was hung up. (That its
+    // status poll ended with it is DialFailureTest's to see on the fake line.)
+    bool lineFree() {
+        std::vector<ConnectionInfo> conns;
+        return client.enumConnections(conns) == 0 && conns.empty();
+    }
+
     bool idle() const {
-        return monitor->view().display == "NECONECTAT" && !monitor->dialPending() &&
-               !monitor->lineConnected() && !monitor->sessionRunning() &&
-               !monitor->dialer().statusPollActive();
+        return view().display == "NECONECTAT" && !monitor->dialPending() &&
+               !monitor->lineConnected() && !monitor->sessionRunning();
     }
 
     void failAndExpectIdle(const LineFailure& f, const std::string& context) {
         dial(f.account);
-        EXPECT_TRUE(runUntil([&] { return monitor->view().label26 == f.text && idle(); }))
-            << context << ": display \"" << monitor->view().display << "\", status \""
-            << monitor->view().label26 << "\", dialing " << monitor->dialPending() << ", line "
-            << monitor->lineConnected();
-        std::vector<ConnectionInfo> conns;
-        ASSERT_EQ(client.enumConnections(conns), 0);
-        EXPECT_TRUE(conns.empty()) << context;
+        // The text of an earlier failure may still show: the dial is over
+        // once its own failure left the line free.
+        EXPECT_TRUE(runUntil([&] { return view().label26 == f.text && idle() && lineFree(); }))
+            << context << ": display \"" << view().display << "\", status \"" << view().label26
+            << "\", dialing " << monitor->dialPending() << ", line " << monitor->lineConnected();
         // The telephone button answers: it opens the account panel and closes it.
         monitor->connectPressed(SessionHost::Button::Left);
-        EXPECT_TRUE(monitor->view().panelVisible) << context;
+        EXPECT_TRUE(view().panelVisible) << context;
         monitor->connectPressed(SessionHost::Button::Left);
-        EXPECT_FALSE(monitor->view().panelVisible) << context;
+        EXPECT_FALSE(view().panelVisible) << context;
         EXPECT_FALSE(monitor->dialPending()) << context;
     }
 

@@ -1,0 +1,84 @@
+#include "monitor/CostTicker.h"
+
+#include <algorithm>
+
+#include "tariff/TariffBinding.h"
+#include "tariff/TariffLoader.h"
+
+namespace zelvori {
+
+CostTicker::CostTicker(const Clock& clock, ModApiTimer& apiTimers, const SettingsStore& settings,
+                       std::filesystem::path installDir, SessionFlags& flags, CostEvents& events,
+                       DialHangUp& dial, const SessionHooks& hooks)
+    : clock_(clock),
+      settings_(settings),
+      installDir_(std::move(installDir)),
+      hooks_(hooks),
+      engine_(clock, table_, flags, events, dial),
+      boundaryTimer_(apiTimers),
+      stopwatchTimer_(apiTimers) {
+    // Both run at 1 ms as the program always set them; the engine says when
+    // the next tick can matter, so they sleep until then.
+    boundaryTimer_.SetInterval(1);
+    stopwatchTimer_.SetInterval(1);
+    boundaryTimer_.OnTicking = [this] { tickBoundaries(); };
+    stopwatchTimer_.OnTicking = [this] { tickStopwatch(); };
+    boundaryTimer_.Enable(true);
+}
+
+CostTicker::~CostTicker() {
+    boundaryTimer_.Enable(false);
+    stopwatchTimer_.Enable(false);
+}
+
+void CostTicker::loadTariffOf(const std::string& account) {
+    const TariffLoadResult r =
+        load_tariff(table_, installDir_, boundTariff(settings_, account), clock_.localNow());
+    if (!r.loaded && hooks_.tariffError) hooks_.tariffError(r.error);
+    engine_.updateCurrentInterval();
+    if (r.loaded && hooks_.tariffLoaded) hooks_.tariffLoaded(table_.euroTariff());
+}
+
+void CostTicker::startSession(std::optional<LocalDateTime> connectionStart) {
+    engine_.startSession(connectionStart);
+}
+
+void CostTicker::runStopwatch() {
+    engine_.updateIntervalAndResetAlerts();
+    stopwatchTimer_.Enable(true);
+}
+
+SessionSummary CostTicker::finishSession() {
+    return engine_.finishSession();
+}
+
+void CostTicker::stopStopwatch() {
+    stopwatchTimer_.Enable(false);
+}
+
+void CostTicker::clearCost(bool alsoAmount) {
+    if (alsoAmount && !engine_.timing()) engine_.finishSession();
+}
+
+void CostTicker::tickBoundaries() {
+    const std::int64_t boundary = engine_.nextBoundaryTick();
+    const std::int64_t paidBefore = engine_.pulses();
+    engine_.tickBoundaries();
+    if (engine_.pulses() > paidBefore && boundary != CostEngine::kNever) {
+        // How late the pulse was paid after its boundary: the measure of the timers.
+        if (hooks_.pulsePaid)
+            hooks_.pulsePaid(std::max<std::int64_t>(0, clock_.tickMs() - boundary));
+    }
+    const std::int64_t next = engine_.nextBoundaryTimerDue();
+    // With nothing due the timer still looks in once a second, so that a
+    // session start is noticed without a tick a millisecond.
+    boundaryTimer_.DeferUntil(std::min(next, clock_.tickMs() + 1000));
+}
+
+void CostTicker::tickStopwatch() {
+    engine_.tickStopwatch();
+    const std::int64_t next = engine_.nextStopwatchDue();
+    if (next != CostEngine::kNever) stopwatchTimer_.DeferUntil(next);
+}
+
+}  // namespace zelvori

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "legacy/apitimer/CApiTimer.h"
+#include "legacy/apitimer/ModApiTimer.h"
+#include "monitor/SessionHooks.h"
+#include "platform/Clock.h"
+#include "platform/LocalDateTime.h"
+#include "settings/SettingsStore.h"
+#include "tariff/CostEngine.h"
+#include "tariff/CostEvents.h"
+#include "tariff/DialHangUp.h"
+#include "tariff/TariffTable.h"
+#include "values/SessionFlags.h"
+
+namespace zelvori {
+
+// The cost engine's ticks: the tariff in force and the engine that prices the
+// session, driven by the two fast API timers. The boundary timer pays each
+// pulse at its boundary and carries out an armed hang-up; the stopwatch runs
+// the session clock while a session is timed. Both sleep until the engine
+// says their next tick can matter. Each pulse's lateness after its boundary
+// goes to the pulsePaid hook, the benchmark's measure of the timers.
+class CostTicker {
+public:
+    CostTicker(const Clock& clock, ModApiTimer& apiTimers, const SettingsStore& settings,
+               std::filesystem::path installDir, SessionFlags& flags, CostEvents& events,
+               DialHangUp& dial, const SessionHooks& hooks);
+    ~CostTicker();
+    CostTicker(const CostTicker&) = delete;
+    CostTicker& operator=(const CostTicker&) = delete;
+
+    const CostEngine& engine() const { return engine_; }
+    const TariffTable& tariff() const { return table_; }
+
+    // Loads the tariff bound to the account and finds the interval in force;
+    // the window hears of the load or of its failure.
+    void loadTariffOf(const std::string& account);
+
+    // The session start: pays every pulse begun since the call began.
+    void startSession(std::optional<LocalDateTime> connectionStart);
+    // The session clock runs from now on, with the interval looked up again.
+    void runStopwatch();
+    // The session end: what the invoice needs; the session is cleared.
+    SessionSummary finishSession();
+    void stopStopwatch();
+    // A zero session cost shown before a dial; the amount only when no session is timed.
+    void clearCost(bool alsoAmount);
+
+private:
+    void tickBoundaries();
+    void tickStopwatch();
+
+    const Clock& clock_;
+    const SettingsStore& settings_;
+    std::filesystem::path installDir_;
+    const SessionHooks& hooks_;
+    TariffTable table_;
+    CostEngine engine_;
+    CApiTimer boundaryTimer_;   // margini
+    CApiTimer stopwatchTimer_;  // cronometru
+};
+
+}  // namespace zelvori

@@ -1,0 +1,89 @@
+#include "monitor/TrafficRecord.h"
+
+#include "monitor/ActiveConnection.h"
+#include "monitor/CurrentConnectionRecord.h"
+#include "monitor/FormatBytes.h"
+
+namespace zelvori {
+
+TrafficRecord::TrafficRecord(const Clock& clock, TimerService& timers, SettingsStore& settings,
+                             ras::RasService& ras, const SessionLog& log, const CostEngine& engine,
+                             const SessionFlags& flags, const SessionHooks& hooks)
+    : clock_(clock),
+      timers_(timers),
+      settings_(settings),
+      ras_(ras),
+      log_(log),
+      engine_(engine),
+      flags_(flags),
+      hooks_(hooks) {}
+
+TrafficRecord::~TrafficRecord() {
+    stopRecording();
+}
+
+void TrafficRecord::readAddress() {
+    // The address comes from the connection itself.
+    const auto h = firstConnection(ras_);
+    std::string ip;
+    if (h && ras_.ipAddress(*h, ip) == 0 && !ip.empty()) address_ = "IP: " + ip;
+}
+
+void TrafficRecord::readSpeed() {
+    const auto st = firstConnectionStatistics(ras_);
+    speed_ = st ? static_cast<double>(st->bitsPerSecond) : 0.0;
+}
+
+void TrafficRecord::keepSpeed(double bitsPerSecond) {
+    if (bitsPerSecond != 0) speed_ = bitsPerSecond;
+}
+
+void TrafficRecord::beginSession(double monthReceived, double monthSent) {
+    sessionReceived_ = 0.0;
+    sessionSent_ = 0.0;
+    monthReceivedAtStart_ = monthReceived;
+    monthSentAtStart_ = monthSent;
+}
+
+void TrafficRecord::startRecording() {
+    stopRecording();
+    recordTimer_ = timers_.start(kRecordMs, [this] { record(); });
+    record();
+}
+
+void TrafficRecord::stopRecording() {
+    if (recordTimer_) timers_.stop(recordTimer_);
+    recordTimer_ = 0;
+}
+
+void TrafficRecord::record() {
+    if (const auto st = firstConnectionStatistics(ras_)) {
+        sessionReceived_ = static_cast<double>(st->bytesReceived);
+        sessionSent_ = static_cast<double>(st->bytesSent);
+    }
+    writeMonthTraffic(settings_, monthReceivedAtStart_, monthSentAtStart_, sessionReceived_,
+                      sessionSent_);
+    CurrentConnectionValues v;
+    v.sessionStartStamp = log_.sessionStartStamp();
+    v.now = clock_.localNow();
+    v.sessionTimeText = engine_.sessionTimeText();
+    v.sessionAmount = engine_.sessionSum();
+    v.connectionSpeed = speed_;
+    v.connectionName = flags_.currentConnectionName;
+    writeCurrentConnection(settings_, v);
+    // The statistics pop-up shows the counters as they grow.
+    if (statusVisible_ && flags_.sessionRunning) hooks_.notifyChanged();
+}
+
+SessionHost::TrafficTexts TrafficRecord::texts() const {
+    SessionHost::TrafficTexts t;
+    t.address = address_;
+    if (!flags_.sessionRunning) return t;
+    t.sessionReceived = "Primiti: " + FormatBytes(sessionReceived_);
+    t.sessionSent = "Trimisi: " + FormatBytes(sessionSent_);
+    t.monthReceived = "Primiti: " + FormatBytes(monthReceivedAtStart_ + sessionReceived_);
+    t.monthSent = "Trimisi: " + FormatBytes(monthSentAtStart_ + sessionSent_);
+    return t;
+}
+
+}  // namespace zelvori
