@@ -53,6 +53,9 @@ public:
     virtual const DialUpView* dialView() const { return nullptr; }
     // The pointer came over `conect` while idle: its tooltip is worked out now.
     virtual void connectButtonHovered() {}
+    // The window hid the account panel for another one (the statistics): the
+    // dial-up side no longer counts it as open.
+    virtual void accountPanelHidden() {}
     // `Image8`: dial the account chosen in the panel.
     virtual void dialSelected() {}
     // An account of the panel's list was chosen (-1: none): it becomes the

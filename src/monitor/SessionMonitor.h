@@ -96,6 +96,7 @@ public:
     void startUpConnection() override;
     const DialUpView* dialView() const override { return &view_; }
     void connectButtonHovered() override;
+    void accountPanelHidden() override { accounts_.hidePanel(); }
     void dialSelected() override;
     void selectAccount(int index) override;
     AccountManager* accountManager() override { return &accounts_; }

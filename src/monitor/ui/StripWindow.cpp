@@ -609,7 +609,10 @@ void StripWindow::toggleStatistics() {
         return;
     }
     options_->hide();
-    accounts_->hide();
+    if (accounts_->isVisible()) {
+        accounts_->hide();
+        host_.accountPanelHidden();
+    }
     setPanelOpen(true);
     status_->show();
     host_.statusPanelShown(true);

@@ -230,6 +230,29 @@ TEST_F(ZelvoriProgramTest, TheConnectButtonSaysWhatAPressWouldDo) {
     EXPECT_EQ(conect->toolTip(), "Conecteaza la Demo");
 }
 
+TEST_F(ZelvoriProgramTest, TheStatisticsStayOpenOverTheAccountPanel) {
+    store.setStartup("direct", "false");  // the connect button opens the account panel
+    startProgram();
+    StripWindow& strip = program->window();
+    auto* panel = strip.findChild<QWidget*>("dun");
+    auto* statistics = strip.findChild<QWidget*>("status");
+    QTest::mouseClick(strip.button("conect"), Qt::LeftButton, {}, QPoint(5, 5));
+    timers.advance(1000);
+    ASSERT_TRUE(panel->isVisible());
+
+    QTest::mouseClick(strip.button("Image17"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(statistics->isVisible());
+    // The refreshes that follow keep what the user chose last.
+    timers.advance(3000);
+    EXPECT_TRUE(statistics->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    // And the connect button opens the panel again.
+    QTest::mouseClick(strip.button("conect"), Qt::LeftButton, {}, QPoint(5, 5));
+    timers.advance(1000);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(statistics->isVisible());
+}
+
 TEST_F(ZelvoriProgramTest, TheSessionStartReloadsTheSettingsIntoTheStrip) {
     startProgram();
     store.remove(S, "pingtime");       // deleted while the program ran
