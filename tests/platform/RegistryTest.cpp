@@ -150,7 +150,7 @@ TEST(RegistryDamage, ACorruptedPageIsDetected) {
         auto reg = Registry::openDefault().registry;
         for (int i = 0; i < 400; ++i) {
             reg->setValue(HKCU, "Software\\Fill", "v" + std::to_string(i),
-                          std::string(200, 'a' + i % 26));
+                          std::string(200, static_cast<char>('a' + i % 26)));
         }
         // Move everything from the log into the main file before damaging it.
     }
