@@ -142,13 +142,13 @@ int main(int argc, char** argv) {
     XdgFileTypeAssociations fileTypes;
 
     // The session side: the simulated line, the invoice files, the prober.
-    ras::LineSimClient line;
+    PosixProcessLauncher launcher;
+    ras::LineSimClient line(launcher, clock);
     PosixDurableFiles durable;
     QtInvoiceView invoiceView;
     SessionLog log(store, clock, durable, invoiceFolder(folder), invoiceView);
     log.loadFromStore();
     ModemLog modemLog(*opened.registry);
-    PosixProcessLauncher launcher;
     ModApiTimer sessionTimers(timers);
     SessionMonitor host(
         {clock, timers, sessionTimers, store, line, log, modemLog, launcher, folder});

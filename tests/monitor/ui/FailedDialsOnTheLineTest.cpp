@@ -146,7 +146,7 @@ protected:
     }
 
     test::TempDir install;
-    LineSimClient client;
+    LineSimClient client{lineLauncher, lineClock};
     std::unique_ptr<Registry> reg;
     std::unique_ptr<SettingsStore> settings;
     SystemClock clock;
