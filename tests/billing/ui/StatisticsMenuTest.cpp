@@ -69,6 +69,33 @@ TEST_F(StatisticsMenuTest, RightClickOpensTheMenuAndOtherButtonsCloseIt) {
     EXPECT_TRUE(window->isVisible());  // the panel's background is not the window's
 }
 
+TEST_F(StatisticsMenuTest, TheMenuOpensWhollyOnTheScreenWhereverTheClickFalls) {
+    QWidget* list = find<QTreeView>("ListView1")->viewport();
+    const QPoint click(20, 20);
+    const QRect area = list->screen()->availableGeometry();
+    const struct {
+        const char* where;
+        QPoint at;  // where on the screen the right click falls
+    } cases[] = {
+        {"in the middle", area.center()},
+        {"by the bottom right corner", area.bottomRight() - QPoint(3, 3)},
+        {"beyond the top left corner", area.topLeft() - QPoint(40, 30)},
+    };
+    for (const auto& c : cases) {
+        menu->hide();
+        window->move(window->pos() + c.at - list->mapToGlobal(click));
+        ASSERT_EQ(list->mapToGlobal(click), c.at) << c.where;
+        QTest::mousePress(list, Qt::RightButton, {}, click);
+        ASSERT_TRUE(menu->isVisible()) << c.where;
+        EXPECT_TRUE(area.contains(menu->geometry()))
+            << c.where << ": " << menu->x() << "," << menu->y() << " " << menu->width() << "x"
+            << menu->height();
+        if (area.contains(c.at + QPoint(menu->width(), menu->height()))) {
+            EXPECT_EQ(menu->pos(), c.at) << c.where;  // room enough: it opens at the click
+        }
+    }
+}
+
 TEST_F(StatisticsMenuTest, SortClicksListTheStoreInTheChosenOrder) {
     const struct {
         const char* item;
