@@ -70,9 +70,10 @@ TEST_F(StatisticsMenuTest, RightClickOpensTheMenuAndOtherButtonsCloseIt) {
 }
 
 TEST_F(StatisticsMenuTest, TheMenuOpensWhollyOnTheScreenWhereverTheClickFalls) {
-    QWidget* list = find<QTreeView>("ListView1")->viewport();
-    const QPoint click(20, 20);
-    const QRect area = list->screen()->availableGeometry();
+    // Over the frame the menu opens right at the pointer.
+    QWidget* frame = find<QWidget>("Frame1");
+    const QPoint click(300, 10);
+    const QRect area = frame->screen()->availableGeometry();
     const struct {
         const char* where;
         QPoint at;  // where on the screen the right click falls
@@ -83,14 +84,14 @@ TEST_F(StatisticsMenuTest, TheMenuOpensWhollyOnTheScreenWhereverTheClickFalls) {
     };
     for (const auto& c : cases) {
         menu->hide();
-        window->move(window->pos() + c.at - list->mapToGlobal(click));
-        ASSERT_EQ(list->mapToGlobal(click), c.at) << c.where;
-        QTest::mousePress(list, Qt::RightButton, {}, click);
+        window->move(window->pos() + c.at - frame->mapToGlobal(click));
+        ASSERT_EQ(frame->mapToGlobal(click), c.at) << c.where;
+        QTest::mousePress(frame, Qt::RightButton, {}, click);
         ASSERT_TRUE(menu->isVisible()) << c.where;
         EXPECT_TRUE(area.contains(menu->geometry()))
             << c.where << ": " << menu->x() << "," << menu->y() << " " << menu->width() << "x"
             << menu->height();
-        if (area.contains(c.at + QPoint(menu->width(), menu->height()))) {
+        if (area.contains(QRect(c.at, menu->size()))) {
             EXPECT_EQ(menu->pos(), c.at) << c.where;  // room enough: it opens at the click
         }
     }
