@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "FileText.h"
 #include "TempDir.h"
 #include "platform/PosixProcessLauncher.h"
 #include "platform/SingleInstanceLock.h"
@@ -21,8 +22,7 @@ std::string waitForFile(const fs::path& p) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::fileText(p);
 }
 
 TEST(PosixProcessLauncher, StartsExactlyTheNamedProgramWithItsArguments) {
@@ -142,9 +142,7 @@ TEST(PosixProcessLauncher, ADaemonsOutputGoesNowhere) {
     const auto r = launcher.start({"sh", "-c", script}, silent);
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_EQ(statusOnceEnded(launcher, r.pid).exitCode, 0);
-    std::ifstream in(out);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-              "/dev/null\n/dev/null\n");
+    EXPECT_EQ(test::fileText(out), "/dev/null\n/dev/null\n");
 }
 
 TEST(SingleInstanceLock, OneHolderAtATime) {
