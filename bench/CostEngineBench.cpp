@@ -30,7 +30,9 @@ TariffTable table(int pulseSeconds) {
 void BM_TickWithNoBoundaryDue(benchmark::State& state) {
     test::FakeClock clock(LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0));
     const TariffTable t = table(60);
-    SessionFlags flags{true, true, false, false};
+    SessionFlags flags;
+    flags.lineConnected = true;
+    flags.sessionRunning = true;
     test::FakeCostEvents events;
     test::FakeDialHangUp dial;
     CostEngine engine(clock, t, flags, events, dial);
@@ -73,7 +75,9 @@ void BM_LateTickAfterADay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         test::FakeClock clock(LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0));
-        SessionFlags flags{true, true, false, false};
+        SessionFlags flags;
+        flags.lineConnected = true;
+        flags.sessionRunning = true;
         test::FakeCostEvents events;
         test::FakeDialHangUp dial;
         CostEngine engine(clock, t, flags, events, dial);

@@ -26,6 +26,7 @@ LAYERS = [
     ["extras"],
     ["monitor"],
     ["prober", "clocksync", "linesim", "cli"],
+    ["common/ui"],
     ["billing/ui"],
     ["monitor/ui", "prober/ui", "clocksync/ui"],
 ]

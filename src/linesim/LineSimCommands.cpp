@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "linesim/LineSimDaemon.h"
+#include "platform/PosixProcessLauncher.h"
 #include "platform/SystemClock.h"
 #include "platform/ras/LineSimClient.h"
 #include "platform/ras/RasProtocol.h"
@@ -367,7 +368,9 @@ int runLineSimCli(const std::vector<std::string>& args, std::istream& in, std::o
         }
     }
     if (cmd == "serve") return serve(rest, err);
-    LineSimClient ras;
+    SystemClock clock;
+    PosixProcessLauncher launcher;
+    LineSimClient ras(launcher, clock);
     if (cmd == "accounts") {
         if (!rest.empty()) {
             err << "linesim accounts: takes no arguments\n";

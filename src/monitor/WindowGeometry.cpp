@@ -40,13 +40,4 @@ std::optional<PointPx> storedPlacement(std::string_view bigleft, std::string_vie
                    static_cast<int>(std::lround(top / perPixel))};
 }
 
-PointPx keepOnScreen(const RectPx& w, int screenWidth, int screenHeight) {
-    PointPx p{w.x, w.y};
-    if (p.x < 0) p.x = 0;
-    if (p.x + w.width > screenWidth) p.x = screenWidth - w.width;
-    if (p.y < 0) p.y = 0;
-    if (p.y + w.height > screenHeight) p.y = screenHeight - w.height;
-    return p;
-}
-
 }  // namespace zelvori

@@ -3,22 +3,11 @@
 #include <optional>
 #include <string_view>
 
+#include "values/ScreenPlacement.h"
+
 namespace zelvori {
 
 // Window positions are stored in twips (1440 to the logical inch).
-struct PointPx {
-    int x = 0;
-    int y = 0;
-    bool operator==(const PointPx&) const = default;
-};
-
-struct RectPx {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // The strip as designed: left 2400, top 60, 4995 x 735 twips; a panel opened
 // below it makes it 2820 twips high.
 constexpr int kStripLeftTwips = 2400;
@@ -37,9 +26,5 @@ int pxToTwips(int px, int perPixel);
 // pulled up to the screen's edge); the store tells a missing key from "0".
 std::optional<PointPx> storedPlacement(std::string_view bigleft, std::string_view bigtop,
                                        int perPixel);
-
-// The window pulled back onto a screen of the given size: each edge that lies
-// outside is moved in, left before right and top before bottom.
-PointPx keepOnScreen(const RectPx& window, int screenWidth, int screenHeight);
 
 }  // namespace zelvori

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <map>
-
 #include "platform/Clock.h"
+#include "platform/TimerQueue.h"
 #include "platform/TimerService.h"
 
 namespace zelvori {
@@ -12,31 +11,26 @@ namespace zelvori {
 // timer active the loop may sleep until something arrives on its descriptors.
 class PollTimerService final : public TimerService {
 public:
-    explicit PollTimerService(const Clock& clock) : clock_(clock) {}
+    explicit PollTimerService(const Clock& clock) : clock_(clock), queue_(clock) {}
 
-    TimerId start(std::int64_t intervalMs, Callback onTick) override;
-    TimerId singleShot(std::int64_t delayMs, Callback onTick) override;
-    void stop(TimerId id) override { timers_.erase(id); }
-    bool isActive(TimerId id) const override { return timers_.count(id) != 0; }
-    void deferUntil(TimerId id, std::int64_t tickMs) override;
+    TimerId start(std::int64_t intervalMs, Callback onTick) override {
+        return queue_.start(intervalMs, std::move(onTick));
+    }
+    TimerId singleShot(std::int64_t delayMs, Callback onTick) override {
+        return queue_.singleShot(delayMs, std::move(onTick));
+    }
+    void stop(TimerId id) override { queue_.stop(id); }
+    bool isActive(TimerId id) const override { return queue_.isActive(id); }
+    void deferUntil(TimerId id, std::int64_t tickMs) override { queue_.deferUntil(id, tickMs); }
 
     // Milliseconds until the next timer is due (0 when one is due now); -1 when none is active.
     int nextTimeoutMs() const;
     // Fires every timer that is due, each once.
-    void runDue();
+    void runDue() { queue_.runDue(); }
 
 private:
-    struct Timer {
-        std::int64_t intervalMs;
-        std::int64_t due;
-        bool periodic;
-        Callback onTick;
-    };
-    TimerId add(std::int64_t intervalMs, Callback cb, bool periodic);
-
     const Clock& clock_;
-    TimerId next_ = 1;
-    std::map<TimerId, Timer> timers_;
+    TimerQueue queue_;
 };
 
 }  // namespace zelvori

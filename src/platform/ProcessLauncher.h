@@ -15,12 +15,32 @@ public:
         int pid = -1;
         std::string error;  // why it did not start, for the user or a log
     };
+    struct Options {
+        std::filesystem::path workDir;  // the folder the program starts in; empty keeps ours
+        // Its standard output and error go nowhere: for a daemon, which must
+        // neither write into our terminal nor hold our output pipes open.
+        bool discardOutput = false;
+    };
+    // How a program this launcher started is doing, asked without waiting.
+    struct Status {
+        enum class State {
+            running,
+            ended,
+            unknown,  // not started here, or its end was told already
+        };
+        State state = State::unknown;
+        int exitCode = -1;  // once ended: its exit status, or 128 + the signal that ended it
+    };
 
     virtual ~ProcessLauncher() = default;
-    // workDir: the folder the program starts in; empty keeps ours.
-    virtual Result start(const std::vector<std::string>& argv,
-                         const std::filesystem::path& workDir) = 0;
-    Result start(const std::vector<std::string>& argv) { return start(argv, {}); }
+    virtual Result start(const std::vector<std::string>& argv, const Options& options) = 0;
+    Result start(const std::vector<std::string>& argv, const std::filesystem::path& workDir) {
+        return start(argv, Options{workDir, false});
+    }
+    Result start(const std::vector<std::string>& argv) { return start(argv, Options{}); }
+    // Whether a program started here still runs. Its end is told once, and
+    // that collects it; a program that ended unasked is remembered for a while.
+    virtual Status status(int pid) = 0;
     // Collects programs started earlier that have ended, so that none lingers
     // as a zombie while the starting process lives on.
     virtual void reapExited() = 0;

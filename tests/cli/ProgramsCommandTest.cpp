@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "CliInProcess.h"
+#include "FileText.h"
 #include "TempDir.h"
 
 namespace zelvori {
@@ -24,8 +25,7 @@ TEST(ProgramsCommand, AddToggleRemoveAndList) {
     EXPECT_EQ(cli({"programs", "list"}).out, "1\ton\t/usr/bin/irc\n");
     const fs::path file = home.path() / "config" / "Halvenic" / "progs";
     EXPECT_EQ(cli({"programs", "file"}).out, file.string() + "\n");
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "/usr/bin/irc|True\r\n");
+    EXPECT_EQ(test::fileText(file), "/usr/bin/irc|True\r\n");
 }
 
 TEST(ProgramsCommand, BadNumbersAndUnstorablePathsSayWhatIsWrong) {

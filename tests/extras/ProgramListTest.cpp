@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 
+#include "FileText.h"
 #include "TempDir.h"
 #include "extras/ProgramList.h"
 
@@ -12,8 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::fileText(p);
 }
 void writeAll(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;

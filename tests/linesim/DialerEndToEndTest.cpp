@@ -73,7 +73,7 @@ protected:
         return out;
     }
 
-    LineSimClient client;
+    LineSimClient client{lineLauncher, lineClock};
     std::unique_ptr<Registry> reg;
     SettingsStore settings;
     SystemClock clock;

@@ -10,8 +10,11 @@
 
 #include "ChildProcess.h"
 #include "CliRunner.h"
+#include "FakeClock.h"
+#include "FakeProcessLauncher.h"
 #include "LineSimHome.h"
 #include "legacy/ras/RASError.h"
+#include "platform/InstallDir.h"
 #include "platform/ras/LineSimSocket.h"
 
 namespace zelvori {
@@ -71,7 +74,7 @@ protected:
         return test::runProcess(argv, in);
     }
 
-    LineSimClient client;
+    LineSimClient client{lineLauncher, lineClock};
     Recorder rec;
 };
 
@@ -408,7 +411,8 @@ protected:
 TEST_F(DaemonStart, OneDaemonPerUserAndASecondStartLeavesIt) {
     const auto first = test::runProcess({LINESIM_PROGRAM, "serve", "--detach"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    ras::LineSimClient client(ras::LineSimClient::Options{false, 2000, {}});
+    ras::LineSimClient client(lineLauncher, lineClock,
+                              ras::LineSimClient::Options{false, 2000, {}});
     long pid = 0;
     unsigned long long wakeups = 0;
     ASSERT_TRUE(client.diagnostics(pid, wakeups));
@@ -423,7 +427,7 @@ TEST_F(DaemonStart, DamagedPhonebookIsKeptAsideNotOverwritten) {
     const auto dir = home.path() / "config" / "Halvenic";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "linesim-phonebook") << "not a phonebook\n";
-    ras::LineSimClient client;
+    ras::LineSimClient client(lineLauncher, lineClock);
     std::vector<std::string> names{"x"};
     ASSERT_EQ(client.enumEntries(names), 0);
     EXPECT_TRUE(names.empty());
@@ -434,13 +438,76 @@ TEST_F(DaemonStart, DamagedPhonebookIsKeptAsideNotOverwritten) {
 }
 
 TEST_F(DaemonStart, NoDaemonAndNoAutostartIsAClearFailure) {
-    ras::LineSimClient client(ras::LineSimClient::Options{false, 2000, {}});
+    ras::LineSimClient client(lineLauncher, lineClock,
+                              ras::LineSimClient::Options{false, 2000, {}});
     EXPECT_FALSE(client.available());
     std::vector<std::string> names;
     EXPECT_EQ(client.enumEntries(names), ras::err::kServiceUnavailable);
     const auto missing = ras::LineSimClient::Options{true, 2000, "/nonexistent/linesim"};
-    ras::LineSimClient broken(missing);
+    ras::LineSimClient broken(lineLauncher, lineClock, missing);
     EXPECT_FALSE(broken.available());
+}
+
+TEST_F(DaemonStart, StartsTheDaemonThroughTheLauncherDetachedAndSilent) {
+    const struct {
+        const char* environment;  // $ZELVORI_LINESIM
+        std::string option;       // Options::program
+        std::string started;
+    } cases[] = {
+        {LINESIM_PROGRAM, "", LINESIM_PROGRAM},
+        {LINESIM_PROGRAM, "/opt/other/linesim", "/opt/other/linesim"},
+        {"", "", (installDir() / "linesim").string()},
+    };
+    for (const auto& c : cases) {
+        saveEnv("ZELVORI_LINESIM", c.environment);
+        test::FakeProcessLauncher launcher;
+        test::FakeClock clock;
+        ras::LineSimClient client(launcher, clock,
+                                  ras::LineSimClient::Options{true, 2000, c.option});
+        // The fake starts nothing, so no daemon comes to answer.
+        EXPECT_FALSE(client.available());
+        EXPECT_EQ(launcher.asked,
+                  (std::vector<std::vector<std::string>>{{c.started, "serve", "--detach"}}))
+            << c.environment << " " << c.option;
+        EXPECT_EQ(launcher.discardedOutput, std::vector<bool>{true});
+    }
+}
+
+TEST_F(DaemonStart, WaitsForTheStarterOnTheInjectedClockAndNoLonger) {
+    using State = ProcessLauncher::Status::State;
+    const struct {
+        const char* what;
+        ProcessLauncher::Status status;  // how the first process is doing whenever asked
+        bool waitsOutTheDeadline;
+    } cases[] = {
+        {"never ends", {State::running, -1}, true},
+        {"ended in failure", {State::ended, 1}, false},
+        {"lost", {State::unknown, -1}, false},
+    };
+    for (const auto& c : cases) {
+        test::FakeProcessLauncher launcher;
+        test::FakeClock clock;
+        const std::int64_t start = clock.tickMs();
+        launcher.statuses[launcher.nextPid] = c.status;
+        launcher.onStatus = [&](int) { clock.advance(1000); };
+        ras::LineSimClient client(launcher, clock, ras::LineSimClient::Options{true, 2000, {}});
+        EXPECT_FALSE(client.available()) << c.what;
+        ASSERT_EQ(launcher.started.size(), 1u) << c.what;
+        if (c.waitsOutTheDeadline) {
+            EXPECT_GT(clock.tickMs() - start, 2000) << c.what;
+            EXPECT_LE(launcher.statusAsks, 4) << c.what;  // it gave up once the time was up
+        } else {
+            EXPECT_EQ(launcher.statusAsks, 1) << c.what;
+        }
+    }
+    // A program that cannot start is not waited for.
+    test::FakeProcessLauncher launcher;
+    test::FakeClock clock;
+    launcher.failing.insert("/no/linesim");
+    ras::LineSimClient client(launcher, clock,
+                              ras::LineSimClient::Options{true, 2000, "/no/linesim"});
+    EXPECT_FALSE(client.available());
+    EXPECT_EQ(launcher.statusAsks, 0);
 }
 
 TEST_F(DaemonStart, EndsWhenNobodyNeedsItAndTheNextUserStartsItAgain) {
@@ -460,7 +527,7 @@ TEST_F(DaemonStart, StaysWhileAClientIsAttachedOrALineIsUp) {
     long pid = 0;
     {
         // Attached as Zelvori is: listening to the line.
-        ras::LineSimClient client;
+        ras::LineSimClient client(lineLauncher, lineClock);
         ASSERT_TRUE(client.openLineMonitor());
         unsigned long long wakeups = 0;
         ASSERT_TRUE(client.diagnostics(pid, wakeups));

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "TempDir.h"
+#include "platform/PosixProcessLauncher.h"
+#include "platform/SystemClock.h"
 #include "platform/ras/LineSimClient.h"
 
 namespace zelvori::test {
@@ -25,11 +27,14 @@ protected:
         saveEnv("ZELVORI_LINESIM_STEP_MS", std::to_string(stepMs));
     }
     ~LineSimHome() override {
-        ras::LineSimClient probe(ras::LineSimClient::Options{false, 2000, {}});
+        ras::LineSimClient probe(lineLauncher, lineClock,
+                                 ras::LineSimClient::Options{false, 2000, {}});
         long pid = 0;
         unsigned long long wakeups = 0;
         if (probe.diagnostics(pid, wakeups)) stopDaemon(pid);
-        for (const auto& [name, value] : savedEnv_) {
+        // Newest first, so a variable set twice gets its first value back.
+        for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
+            const auto& [name, value] = *it;
             if (value) {
                 setenv(name.c_str(), value->c_str(), 1);
             } else {
@@ -66,6 +71,9 @@ protected:
     }
 
     TempConfigHome home;
+    // What the line's clients start the daemon with and time their requests by.
+    SystemClock lineClock;
+    PosixProcessLauncher lineLauncher;
 
     // Sets a variable for the test's life; the old value comes back at the end.
     void saveEnv(const std::string& name, const std::string& value) {

@@ -140,7 +140,9 @@ TEST_F(Line, EachFailureModeFailsWithItsCode) {
         }
         EXPECT_TRUE(seen(LineEvent::Kind::ConnectionCreated).empty());
         ASSERT_EQ(line.hangUp(h), 0);
-        if (c.callState != 0) EXPECT_EQ(seen(LineEvent::Kind::CallState).back(), callstate::kIdle);
+        if (c.callState != 0) {
+            EXPECT_EQ(seen(LineEvent::Kind::CallState).back(), callstate::kIdle);
+        }
         EXPECT_EQ(line.status(h, st), err::kInvalidHandle);
     }
 }

@@ -59,8 +59,8 @@ TEST_F(PhonebookFile, NamesAreValidatedAndUniqueWithoutRegardToCase) {
     ASSERT_EQ(book.create(entry("Home")), 0);
     EXPECT_EQ(book.validateName("home"), err::kAlreadyExists);
     EXPECT_EQ(book.create(entry("HOME")), err::kAlreadyExists);
-    for (const std::string bad : {std::string(""), std::string("  "), std::string(".hidden"),
-                                  std::string("a\tb"), std::string(257, 'n')}) {
+    for (const std::string& bad : {std::string(""), std::string("  "), std::string(".hidden"),
+                                   std::string("a\tb"), std::string(257, 'n')}) {
         EXPECT_EQ(book.validateName(bad), err::kInvalidName) << bad;
     }
     EXPECT_EQ(book.validateName(std::string(256, 'n')), 0);

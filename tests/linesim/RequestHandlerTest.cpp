@@ -30,7 +30,7 @@ protected:
 
 TEST_F(Requests, GarbageAndMalformedRequestsGetAnError) {
     const std::string huge(proto::kMaxRequestLine + 1, 'A');
-    for (const std::string bad :
+    for (const std::string& bad :
          {std::string(""), std::string("NOPE"), std::string("hello"), std::string("DIAL"),
           std::string("DIAL a b"), std::string("HANGUP"), std::string("HANGUP x"),
           std::string("HANGUP 0"), std::string("HANGUP 99999999999"), std::string("STATUS -1"),

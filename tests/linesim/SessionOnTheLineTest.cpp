@@ -45,7 +45,7 @@ protected:
 
     // Another program dials the account and leaves the call up.
     void callUpByAnotherProgram() {
-        ras::LineSimClient other;
+        ras::LineSimClient other(lineLauncher, lineClock);
         ras::DialParams p;
         bool stored = false;
         ASSERT_EQ(other.getDialParams("Demo", p, stored), 0);
@@ -69,7 +69,7 @@ protected:
 
     std::unique_ptr<Registry> reg = Registry::openDefault().registry;
     SettingsStore settings{*reg};
-    ras::LineSimClient line;
+    ras::LineSimClient line{lineLauncher, lineClock};
     test::TempDir install;
     test::FakeClock clock{kMonday, 1'000'000};
     test::FakeTimerService timers{clock};

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "FakeStartupDialogs.h"
+#include "FileText.h"
 #include "TempDir.h"
 #include "monitor/FirstRunBlock.h"
 
@@ -16,8 +17,7 @@ void write(const fs::path& p, const std::string& text) {
     std::ofstream(p) << text;
 }
 std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return test::fileText(p);
 }
 
 class FirstRun : public ::testing::Test {

@@ -28,25 +28,6 @@ TEST(WindowGeometry, StoredPlaceNeedsALeftAndATopThatAreNumbers) {
     EXPECT_FALSE(storedPlacement("4260", "abc", 15));
 }
 
-TEST(WindowGeometry, KeepOnScreenPullsEachEdgeBack) {
-    const int W = 1024, H = 768;
-    const struct {
-        RectPx win;
-        PointPx expected;
-    } cases[] = {
-        {{100, 100, 333, 49}, {100, 100}},    // inside: unchanged
-        {{-50, 100, 333, 49}, {0, 100}},      // off the left
-        {{900, 100, 333, 49}, {691, 100}},    // half off the right
-        {{100, -20, 333, 49}, {100, 0}},      // off the top
-        {{100, 740, 333, 49}, {100, 719}},    // off the bottom
-        {{2000, 2000, 333, 49}, {691, 719}},  // far away in a corner
-        {{-5, -5, 333, 188}, {0, 0}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(keepOnScreen(c.win, W, H), c.expected) << c.win.x << "," << c.win.y;
-    }
-}
-
 TEST(InstallFolder, PathMustNameZelvoInAnyCase) {
     EXPECT_TRUE(isInstallationFolder("/opt/Zelvori"));
     EXPECT_TRUE(isInstallationFolder("/home/ana/build/zelvori"));

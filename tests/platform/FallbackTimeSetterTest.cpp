@@ -26,7 +26,9 @@ TEST(FallbackTimeSetter, AsksTheTimeServiceOnlyWhenNotPermitted) {
         EXPECT_EQ(direct.requested, std::vector<std::int64_t>{1118836800});
         EXPECT_EQ(service.requested.size(), c.secondAsked ? 1u : 0u);
         EXPECT_EQ(r.status, c.result);
-        if (c.secondAsked) EXPECT_EQ(r.detail, "service");
+        if (c.secondAsked) {
+            EXPECT_EQ(r.detail, "service");
+        }
     }
 }
 

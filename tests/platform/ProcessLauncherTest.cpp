@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "FileText.h"
 #include "TempDir.h"
 #include "platform/PosixProcessLauncher.h"
 #include "platform/SingleInstanceLock.h"
@@ -20,8 +22,7 @@ std::string waitForFile(const fs::path& p) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::fileText(p);
 }
 
 TEST(PosixProcessLauncher, StartsExactlyTheNamedProgramWithItsArguments) {
@@ -77,6 +78,71 @@ TEST(PosixProcessLauncher, StartsInTheGivenFolderOrNotAtAll) {
     EXPECT_FALSE(launcher.start({"true"}, fs::path(std::string("/tmp\0x", 6))).started);
     EXPECT_FALSE(launcher.start({"/no/such/program"}, folder).started);
     EXPECT_FALSE(launcher.start({}, folder).started);
+}
+
+// Asks until the program has ended or the time is up.
+ProcessLauncher::Status statusOnceEnded(ProcessLauncher& launcher, int pid) {
+    ProcessLauncher::Status s = launcher.status(pid);
+    for (int i = 0; i < 500 && s.state == ProcessLauncher::Status::State::running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        s = launcher.status(pid);
+    }
+    return s;
+}
+
+TEST(PosixProcessLauncher, TellsOnceHowAProgramItStartedEnded) {
+    using State = ProcessLauncher::Status::State;
+    PosixProcessLauncher launcher;
+    const auto failing = launcher.start({"sh", "-c", "exit 3"});
+    ASSERT_TRUE(failing.started) << failing.error;
+    auto s = statusOnceEnded(launcher, failing.pid);
+    EXPECT_EQ(s.state, State::ended);
+    EXPECT_EQ(s.exitCode, 3);
+    EXPECT_EQ(launcher.status(failing.pid).state, State::unknown);  // told once, collected
+    EXPECT_EQ(waitpid(failing.pid, nullptr, WNOHANG), -1);
+
+    const auto sleeper = launcher.start({"sleep", "30"});
+    ASSERT_TRUE(sleeper.started) << sleeper.error;
+    EXPECT_EQ(launcher.status(sleeper.pid).state, State::running);
+    ASSERT_TRUE(launcher.terminate(sleeper.pid));
+    s = statusOnceEnded(launcher, sleeper.pid);
+    EXPECT_EQ(s.state, State::ended);
+    EXPECT_EQ(s.exitCode, 128 + SIGTERM);
+
+    // An end collected by the launcher's own sweep is still told.
+    const auto quick = launcher.start({"true"});
+    ASSERT_TRUE(quick.started) << quick.error;
+    // Wait for its end without collecting it, then let the sweep collect it.
+    siginfo_t info{};
+    for (int i = 0; i < 500; ++i) {
+        info.si_pid = 0;
+        if (waitid(P_PID, static_cast<id_t>(quick.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid != 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    launcher.reapExited();
+    s = launcher.status(quick.pid);
+    EXPECT_EQ(s.state, State::ended);
+    EXPECT_EQ(s.exitCode, 0);
+
+    EXPECT_EQ(launcher.status(static_cast<int>(getpid())).state, State::unknown);  // not ours
+}
+
+TEST(PosixProcessLauncher, ADaemonsOutputGoesNowhere) {
+    test::TempDir d;
+    const fs::path out = d.path() / "out";
+    // The shell reports where its own output and error go, into a file.
+    const std::string script =
+        "where=$(readlink /proc/$$/fd/1 /proc/$$/fd/2); echo \"$where\" > '" + out.string() + "'";
+    PosixProcessLauncher launcher;
+    ProcessLauncher::Options silent;
+    silent.discardOutput = true;
+    const auto r = launcher.start({"sh", "-c", script}, silent);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(statusOnceEnded(launcher, r.pid).exitCode, 0);
+    EXPECT_EQ(test::fileText(out), "/dev/null\n/dev/null\n");
 }
 
 TEST(SingleInstanceLock, OneHolderAtATime) {

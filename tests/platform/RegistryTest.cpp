@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "FileText.h"
 #include "TempDir.h"
 #include "platform/Registry.h"
 #include "platform/RegistryAccess.h"
@@ -124,9 +125,7 @@ TEST(RegistryDamage, AFileThatIsNotADatabaseIsKeptAsideNotWiped) {
     aside += ".damaged";
     EXPECT_NE(opened.warning.find(aside.string()), std::string::npos);
     ASSERT_TRUE(std::filesystem::exists(aside));
-    std::ifstream kept(aside, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(kept)), {});
-    EXPECT_EQ(content, std::string(8192, 'Z'));
+    EXPECT_EQ(test::fileText(aside), std::string(8192, 'Z'));
     // The fresh store works.
     EXPECT_TRUE(opened.registry->setValue(HKCU, "K", "v", std::string("1")));
 
@@ -150,7 +149,7 @@ TEST(RegistryDamage, ACorruptedPageIsDetected) {
         auto reg = Registry::openDefault().registry;
         for (int i = 0; i < 400; ++i) {
             reg->setValue(HKCU, "Software\\Fill", "v" + std::to_string(i),
-                          std::string(200, 'a' + i % 26));
+                          std::string(200, static_cast<char>('a' + i % 26)));
         }
         // Move everything from the log into the main file before damaging it.
     }

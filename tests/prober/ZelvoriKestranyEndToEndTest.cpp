@@ -86,7 +86,8 @@ TEST_F(ZelvoriAndKestrany, KestranyEndsWhenZelvoriAndTheLineDaemonAreKilledToget
 
     long daemon = 0;
     {
-        ras::LineSimClient probe(ras::LineSimClient::Options{false, 2000, {}});
+        ras::LineSimClient probe(lineLauncher, lineClock,
+                                 ras::LineSimClient::Options{false, 2000, {}});
         unsigned long long wakeups = 0;
         ASSERT_TRUE(probe.diagnostics(daemon, wakeups));
     }

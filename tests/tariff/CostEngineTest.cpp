@@ -267,7 +267,9 @@ TEST(CostEngineProperty, TheLiveEngineChargesExactlyWhatThePriceWalkDoes) {
         TariffTable table;
         const std::string text = randomTariff(rng);
         applyTariff(parseTariff(text, true, sessionStart), table);
-        SessionFlags flags{true, true, false, false};
+        SessionFlags flags;
+        flags.lineConnected = true;
+        flags.sessionRunning = true;
         test::FakeCostEvents events;
         test::FakeDialHangUp dial;
         CostEngine engine(clock, table, flags, events, dial);
@@ -280,7 +282,7 @@ TEST(CostEngineProperty, TheLiveEngineChargesExactlyWhatThePriceWalkDoes) {
             clock.tickMs() + 1 + static_cast<std::int64_t>(rng() % (8 * 3'600'000));
         for (;;) {
             // Irregular ticks: mostly prompt, some a little late, a few very late.
-            const unsigned kind = rng() % 20;
+            const auto kind = rng() % 20;
             const std::int64_t step = kind < 14   ? 1 + rng() % 2'000
                                       : kind < 19 ? 1 + rng() % 90'000
                                                   : 1 + rng() % 3'000'000;

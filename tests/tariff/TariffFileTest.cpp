@@ -119,7 +119,7 @@ TEST(TariffFile, DamagedInputNeverCrashes) {
     for (int round = 0; round < 300; ++round) {
         std::string bytes(rng() % 3000, '\0');
         for (auto& b : bytes) {
-            const unsigned r = rng() % 10;
+            const auto r = rng() % 10;
             b = r < 3 ? '|' : r < 4 ? '\n' : r < 5 ? '\r' : static_cast<char>(rng() % 256);
         }
         TariffTable t;

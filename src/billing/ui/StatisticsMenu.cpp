@@ -9,6 +9,7 @@
 #include "billing/ui/MenuArt.h"
 #include "billing/ui/PictureItem.h"
 #include "billing/ui/Twips.h"
+#include "common/ui/WindowPlacement.h"
 
 namespace zelvori {
 namespace {
@@ -128,17 +129,9 @@ void StatisticsMenu::hideEvent(QHideEvent* e) {
 
 void StatisticsMenu::showAt(QPoint global) {
     move(global);
-    keepOnScreen();
+    keepWindowOnScreen(*this, screenArea(this, pos()));
     show();
     raise();
-}
-
-void StatisticsMenu::keepOnScreen() {
-    const QRect area = screenArea(this, pos());
-    QPoint p = pos();
-    if (p.y() + height() > area.bottom() + 1) p.setY(area.bottom() + 1 - height());
-    if (p.x() + width() > area.right() + 1) p.setX(area.right() + 1 - width());
-    move(p);
 }
 
 void StatisticsMenu::hideAll() {

@@ -54,7 +54,6 @@ private:
     void restoreLast();
     void openArrows(PictureItem* item, SortKey key);
     void openAccounts();
-    void keepOnScreen();
 
     std::function<std::vector<std::string>()> choices_;
     std::vector<PictureItem*> items_;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "common/ui/WindowPlacement.h"
 #include "monitor/WindowGeometry.h"
 
 namespace zelvori {
@@ -205,18 +206,7 @@ void MiniWindow::tick(bool stripHidden) {
         }
         raise();
     }
-    keepOnScreen();
-}
-
-void MiniWindow::keepOnScreen() {
-    const QScreen* scr = screen();
-    if (!scr) return;
-    const QRect sg = scr->geometry();
-    const RectPx w{x() - sg.x(), y() - sg.y(), width(), height()};
-    const PointPx p = zelvori::keepOnScreen(w, sg.width(), sg.height());
-    if (p.x == w.x && p.y == w.y) return;
-    move(p.x + sg.x(), p.y + sg.y());
-    model_.savePlace({x(), y()}, tpp_);
+    if (keepWindowOnItsScreen(*this)) model_.savePlace({x(), y()}, tpp_);
 }
 
 void MiniWindow::press(QMouseEvent* e, QPoint inWindow) {

@@ -57,7 +57,6 @@ private:
                      QWidget* parent = nullptr);
     void fill(const MiniFigures& m);
     void setStatusPicture(bool running);
-    void keepOnScreen();
     void press(QMouseEvent* e, QPoint inWindow);
     void drag(QMouseEvent* e);
     // True when a press and release made a click rather than a drag.

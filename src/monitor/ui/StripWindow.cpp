@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/ui/WindowPlacement.h"
 #include "monitor/WindowGeometry.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/ImageButton.h"
@@ -471,7 +472,7 @@ void StripWindow::mainTick() {
         store_.setStartup("showme", "false");
     }
 
-    if (isVisible()) keepOnScreen();
+    if (isVisible()) keepWindowOnItsScreen(*this);
     if (miniWindowShown()) mini_->tick(!isVisible());
 
     const int py = QCursor::pos().y();
@@ -486,15 +487,6 @@ void StripWindow::keepOnTop() {
         show();
     }
     raise();
-}
-
-void StripWindow::keepOnScreen() {
-    const QScreen* scr = screen();
-    if (!scr) return;
-    const QRect sg = scr->geometry();
-    const RectPx w{x() - sg.x(), y() - sg.y(), width(), height()};
-    const PointPx p = zelvori::keepOnScreen(w, sg.width(), sg.height());
-    if (p.x != w.x || p.y != w.y) move(p.x + sg.x(), p.y + sg.y());
 }
 
 bool StripWindow::closeButton() {

@@ -147,7 +147,6 @@ private:
     // The pop-up's texts: with no session, today's figures alone.
     StatusPanelTexts statusTexts(DisplayFigures f) const;
     void keepOnTop();
-    void keepOnScreen();
     // "bigleft" and "bigtop" := the window's place, in twips.
     void storePlace();
     // Room for the dial status, and the size the dial-up side asks of `display`.

@@ -129,10 +129,10 @@ int main(int argc, char** argv) {
     SystemClock clock;
     QtTimerService timers(clock);
     XdgFileTypeAssociations fileTypes;
-    ras::LineSimClient line;
+    PosixProcessLauncher launcher;
+    ras::LineSimClient line(launcher, clock);
     RasEventPump pump(line);
     PosixDurableFiles durable;
-    PosixProcessLauncher launcher;
     DesktopTextEditor editor(fileTypes, launcher);
     HotKeyPoll hotKeys;
     // The benchmark's record of how late each pulse was paid.

@@ -1,22 +1,15 @@
 #include "platform/ras/LineSimClient.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
 #include "platform/InstallDir.h"
-#include "platform/SystemClock.h"
 #include "platform/ras/LineSimSocket.h"
-
-extern char** environ;
 
 namespace zelvori::ras {
 
@@ -37,10 +30,14 @@ bool toU64(const std::string& s, std::uint64_t& out) {
 constexpr int kBadReply = err::kServiceUnavailable;
 }  // namespace
 
-LineSimClient::LineSimClient() : LineSimClient(Options{}) {}
+LineSimClient::LineSimClient(ProcessLauncher& launcher, const Clock& clock)
+    : LineSimClient(launcher, clock, Options{}) {}
 
-LineSimClient::LineSimClient(Options options)
-    : opt_(std::move(options)), wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+LineSimClient::LineSimClient(ProcessLauncher& launcher, const Clock& clock, Options options)
+    : launcher_(launcher),
+      clock_(clock),
+      opt_(std::move(options)),
+      wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 LineSimClient::~LineSimClient() {
     if (fd_ >= 0) ::close(fd_);
@@ -67,32 +64,21 @@ bool LineSimClient::startDaemon() {
         program = (env != nullptr && env[0] != '\0') ? std::filesystem::path(env)
                                                      : installDir() / "linesim";
     }
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    for (int target = 0; target <= 2; ++target) {
-        posix_spawn_file_actions_addopen(&fa, target, "/dev/null",
-                                         target == 0 ? O_RDONLY : O_WRONLY, 0);
-    }
-    std::string p = program.string();
-    std::string a1 = "serve";
-    std::string a2 = "--detach";
-    char* argv[] = {p.data(), a1.data(), a2.data(), nullptr};
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, p.c_str(), &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return false;
+    // The daemon lives on after us, in a session of its own, and writes nowhere.
+    ProcessLauncher::Options how;
+    how.discardOutput = true;
+    const ProcessLauncher::Result started =
+        launcher_.start({program.string(), "serve", "--detach"}, how);
+    if (!started.started) return false;
     // The first process leaves as soon as its socket listens (or another daemon was found).
-    SystemClock clock;
-    const std::int64_t deadline = clock.tickMs() + opt_.requestTimeoutMs;
-    int status = 0;
+    const std::int64_t deadline = clock_.tickMs() + opt_.requestTimeoutMs;
     for (;;) {
-        const pid_t w = waitpid(pid, &status, WNOHANG);
-        if (w == pid) break;
-        if (w < 0 && errno != EINTR) return false;
-        if (clock.tickMs() > deadline) return false;
+        const ProcessLauncher::Status status = launcher_.status(started.pid);
+        if (status.state == ProcessLauncher::Status::State::ended) return status.exitCode == 0;
+        if (status.state == ProcessLauncher::Status::State::unknown) return false;
+        if (clock_.tickMs() > deadline) return false;
         ::poll(nullptr, 0, 5);
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool LineSimClient::ensureConnected() {
@@ -171,8 +157,7 @@ int LineSimClient::requestOnce(const std::vector<std::string>& fields,
         }
         done += static_cast<std::size_t>(n);
     }
-    SystemClock clock;
-    const std::int64_t deadline = clock.tickMs() + opt_.requestTimeoutMs;
+    const std::int64_t deadline = clock_.tickMs() + opt_.requestTimeoutMs;
     std::string text;
     for (;;) {
         while (in_.next(text)) {
@@ -197,7 +182,7 @@ int LineSimClient::requestOnce(const std::vector<std::string>& fields,
             lost = true;
             return kBadReply;
         }
-        const std::int64_t left = deadline - clock.tickMs();
+        const std::int64_t left = deadline - clock_.tickMs();
         if (left <= 0 || fd_ < 0) {
             lost = true;
             return err::kServiceUnavailable;

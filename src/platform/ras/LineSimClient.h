@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/ras/RasProtocol.h"
 #include "platform/ras/RasService.h"
 
 namespace zelvori::ras {
 
 // The remote-access service as linesim provides it, over its Unix socket.
-// When no linesim answers, the client starts one (the program named by
-// $ZELVORI_LINESIM, else "linesim" beside the running program) and waits
-// until it listens. When the daemon goes away under it, the client reports the
-// calls and connections it knew as ended, and the next request starts a new one.
+// When no linesim answers, the client starts one through the launcher (the
+// program named by $ZELVORI_LINESIM, else "linesim" beside the running
+// program) and waits, by the clock, until it listens. When the daemon goes away under it, the
+// client reports the calls and connections it knew as ended, and the next request starts a new one.
 // Events are read from eventFd() by processEvents() on the owner's loop.
 class LineSimClient final : public RasService {
 public:
@@ -26,8 +28,8 @@ public:
         std::filesystem::path program;  // empty: $ZELVORI_LINESIM or installDir()/linesim
     };
 
-    LineSimClient();
-    explicit LineSimClient(Options options);
+    LineSimClient(ProcessLauncher& launcher, const Clock& clock);
+    LineSimClient(ProcessLauncher& launcher, const Clock& clock, Options options);
     ~LineSimClient() override;
     LineSimClient(const LineSimClient&) = delete;
     LineSimClient& operator=(const LineSimClient&) = delete;
@@ -90,6 +92,8 @@ private:
     void queued();
     void drainWake();
 
+    ProcessLauncher& launcher_;
+    const Clock& clock_;
     Options opt_;
     int fd_ = -1;
     int wakeFd_ = -1;

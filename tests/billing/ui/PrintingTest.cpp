@@ -151,7 +151,9 @@ TEST(PrintLayout, ALineTooWideForThePaperBreaksAtBlanksOrElseBetweenCharacters) 
         const PlacedLine& l = page.lines[i];
         EXPECT_LE(l.x + measure(l.line, l.line.text), 8.0 - PrintLayout::kRightMargin + 1e-9)
             << l.line.text;
-        if (i > 0) EXPECT_GT(l.y, page.lines[i - 1].y);
+        if (i > 0) {
+            EXPECT_GT(l.y, page.lines[i - 1].y);
+        }
         if (i > 0 && i + 1 < page.lines.size()) joined += l.line.text + "|";
     }
     EXPECT_EQ(page.lines.front().line.text, "Mai 2005");

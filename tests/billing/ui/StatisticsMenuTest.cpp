@@ -69,6 +69,34 @@ TEST_F(StatisticsMenuTest, RightClickOpensTheMenuAndOtherButtonsCloseIt) {
     EXPECT_TRUE(window->isVisible());  // the panel's background is not the window's
 }
 
+TEST_F(StatisticsMenuTest, TheMenuOpensWhollyOnTheScreenWhereverTheClickFalls) {
+    // Over the frame the menu opens right at the pointer.
+    QWidget* frame = find<QWidget>("Frame1");
+    const QPoint click(300, 10);
+    const QRect area = frame->screen()->availableGeometry();
+    const struct {
+        const char* where;
+        QPoint at;  // where on the screen the right click falls
+    } cases[] = {
+        {"in the middle", area.center()},
+        {"by the bottom right corner", area.bottomRight() - QPoint(3, 3)},
+        {"beyond the top left corner", area.topLeft() - QPoint(40, 30)},
+    };
+    for (const auto& c : cases) {
+        menu->hide();
+        window->move(window->pos() + c.at - frame->mapToGlobal(click));
+        ASSERT_EQ(frame->mapToGlobal(click), c.at) << c.where;
+        QTest::mousePress(frame, Qt::RightButton, {}, click);
+        ASSERT_TRUE(menu->isVisible()) << c.where;
+        EXPECT_TRUE(area.contains(menu->geometry()))
+            << c.where << ": " << menu->x() << "," << menu->y() << " " << menu->width() << "x"
+            << menu->height();
+        if (area.contains(QRect(c.at, menu->size()))) {
+            EXPECT_EQ(menu->pos(), c.at) << c.where;  // room enough: it opens at the click
+        }
+    }
+}
+
 TEST_F(StatisticsMenuTest, SortClicksListTheStoreInTheChosenOrder) {
     const struct {
         const char* item;

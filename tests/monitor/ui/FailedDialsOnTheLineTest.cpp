@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "FakeProcessLauncher.h"
+#include "FileText.h"
 #include "LineSimHome.h"
 #include "RecordingInvoiceView.h"
 #include "legacy/apitimer/ModApiTimer.h"
@@ -151,7 +152,7 @@ protected:
     }
 
     test::TempDir install;
-    LineSimClient client;
+    LineSimClient client{lineLauncher, lineClock};
     std::unique_ptr<Registry> reg;
     std::unique_ptr<SettingsStore> settings;
     SystemClock clock;
@@ -177,8 +178,7 @@ TEST_F(FailedDialsOnTheLine, EveryFailureAfterEveryOtherLeavesTheStripIdle) {
     // Nothing of a failed dial is billed.
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(install.path() / "Facturi", ec)) {
-        std::ifstream in(e.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string text = test::fileText(e.path());
         for (const LineFailure& f : kFailures) {
             EXPECT_EQ(text.find(f.account), std::string::npos) << e.path();
         }

@@ -62,22 +62,22 @@ TEST(StripFollowsTheCore, EachFieldDrivesItsWidget) {
         // The dial-up controls while a dial is under way.
         {"label26", "Label26 text",
          [](auto&, DialUpView& v) { v.label26 = "Portul de comunicare se deschide..."; },
-         [](StripWindow& w) { return text(w, "Label26"); }, "Portul de comunicare se deschide..."},
+         [](StripWindow& s) { return text(s, "Label26"); }, "Portul de comunicare se deschide..."},
         {"display", "display text", [](auto&, DialUpView& v) { v.display = "Se conecteaza"; },
-         [](StripWindow& w) { return text(w, "display"); }, "Se conecteaza"},
+         [](StripWindow& s) { return text(s, "display"); }, "Se conecteaza"},
         {"displayLeft, displayTop", "display pos",
          [](auto&, DialUpView& v) {
              v.displayLeft = 134;
              v.displayTop = 14;
          },
-         [](StripWindow& w) { return place(w.label("display")); }, "134,14"},
+         [](StripWindow& s) { return place(s.label("display")); }, "134,14"},
         // The designed 16 points are 14 on this strip; 12 are scaled alike.
         {"displayFontPt", "display font", [](auto&, DialUpView& v) { v.displayFontPt = 12; },
-         [](StripWindow& w) { return QString::number(w.label("display")->font().pointSizeF()); },
+         [](StripWindow& s) { return QString::number(s.label("display")->font().pointSizeF()); },
          "10.5"},
         {"conectTooltip (dialing)", "conect toolTip",
          [](auto&, DialUpView& v) { v.conectTooltip = "Deconecteaza"; },
-         [](StripWindow& w) { return w.button("conect")->toolTip(); }, "Deconecteaza"},
+         [](StripWindow& s) { return s.button("conect")->toolTip(); }, "Deconecteaza"},
 
         // A session is timed.
         {"conectTooltip (session)", "conect toolTip",
@@ -89,25 +89,25 @@ TEST(StripFollowsTheCore, EachFieldDrivesItsWidget) {
              v.displayFontPt = 18;
              v.conectTooltip = "Deconecteaza";
          },
-         [](StripWindow& w) { return w.button("conect")->toolTip(); }, "Deconecteaza"},
+         [](StripWindow& s) { return s.button("conect")->toolTip(); }, "Deconecteaza"},
         {"label26 (cleared)", "Label26 text", [](auto&, DialUpView&) {},
-         [](StripWindow& w) { return text(w, "Label26"); }, ""},
+         [](StripWindow& s) { return text(s, "Label26"); }, ""},
         {"displayLeft, displayTop (session)", "display pos", [](auto&, DialUpView&) {},
-         [](StripWindow& w) { return place(w.label("display")); }, "136,10"},
+         [](StripWindow& s) { return place(s.label("display")); }, "136,10"},
         {"displayFontPt (session)", "display font", [](auto&, DialUpView&) {},
-         [](StripWindow& w) { return QString::number(w.label("display")->font().pointSizeF()); },
+         [](StripWindow& s) { return QString::number(s.label("display")->font().pointSizeF()); },
          "14"},
         {"session timeText", "display text",
          [](test::FakeSessionHost& h, DialUpView&) { h.figures.timeText = "0:01:05"; },
-         [](StripWindow& w) { return text(w, "display"); }, "00:01:05"},
+         [](StripWindow& s) { return text(s, "display"); }, "00:01:05"},
         {"session sum", "displaymoney text",
          [](test::FakeSessionHost& h, DialUpView&) { h.figures.sum = 0.25; },
-         [](StripWindow& w) { return text(w, "displaymoney"); }, QString::fromUtf8("0.25 €")},
+         [](StripWindow& s) { return text(s, "displaymoney"); }, QString::fromUtf8("0.25 €")},
         {"currentSlot", "ramas text",
          [](test::FakeSessionHost& h, DialUpView&) {
              h.slot = TariffSlotInfo{0.02, 60};
          },
-         [](StripWindow& w) { return text(w, "ramas"); }, QString::fromUtf8("0.02 €/1 min")},
+         [](StripWindow& s) { return text(s, "ramas"); }, QString::fromUtf8("0.02 €/1 min")},
 
         // The session has ended.
         {"conectTooltip (after the session)", "conect toolTip",
@@ -118,11 +118,11 @@ TEST(StripFollowsTheCore, EachFieldDrivesItsWidget) {
              v.displayFontPt = 16;
              v.conectTooltip = "Alege contul";
          },
-         [](StripWindow& w) { return w.button("conect")->toolTip(); }, "Alege contul"},
+         [](StripWindow& s) { return s.button("conect")->toolTip(); }, "Alege contul"},
         {"display (idle)", "display text", [](auto&, DialUpView&) {},
-         [](StripWindow& w) { return text(w, "display"); }, "NECONECTAT"},
+         [](StripWindow& s) { return text(s, "display"); }, "NECONECTAT"},
         {"session sum (idle)", "displaymoney text", [](auto&, DialUpView&) {},
-         [](StripWindow& w) { return text(w, "displaymoney"); }, QString::fromUtf8("0 €")},
+         [](StripWindow& s) { return text(s, "displaymoney"); }, QString::fromUtf8("0 €")},
 
         // The account panel.
         {"panelVisible", "dun visible",
@@ -130,25 +130,25 @@ TEST(StripFollowsTheCore, EachFieldDrivesItsWidget) {
              v.panelVisible = true;
              v.combo = {"Acasa", "Birou"};
          },
-         [](StripWindow& w) { return QVariant(w.accountPanel()->isVisible()).toString(); }, "true"},
+         [](StripWindow& s) { return QVariant(s.accountPanel()->isVisible()).toString(); }, "true"},
         {"panelVisible", "frmConnect height", [](auto&, DialUpView&) {},
-         [](StripWindow& w) { return QString::number(w.height()); }, "188"},
+         [](StripWindow& s) { return QString::number(s.height()); }, "188"},
         {"combo", "combo items", [](auto&, DialUpView&) {},
-         [](StripWindow& w) { return QString::number(child<QComboBox>(w, "combo")->count()); },
+         [](StripWindow& s) { return QString::number(child<QComboBox>(s, "combo")->count()); },
          "2"},
         {"selected", "combo currentText", [](auto&, DialUpView& v) { v.selected = 1; },
-         [](StripWindow& w) { return child<QComboBox>(w, "combo")->currentText(); }, "Birou"},
+         [](StripWindow& s) { return child<QComboBox>(s, "combo")->currentText(); }, "Birou"},
         {"tariffOptionsEnabled", "normal enabled",
          [](auto&, DialUpView& v) { v.tariffOptionsEnabled = true; },
-         [](StripWindow& w) {
-             return QVariant(child<QRadioButton>(w, "normal")->isEnabled()).toString();
+         [](StripWindow& s) {
+             return QVariant(child<QRadioButton>(s, "normal")->isEnabled()).toString();
          },
          "true"},
         {"panelVisible (hidden)", "frmConnect height",
          [](auto&, DialUpView& v) { v.panelVisible = false; },
-         [](StripWindow& w) { return QString::number(w.height()); }, "49"},
+         [](StripWindow& s) { return QString::number(s.height()); }, "49"},
         {"panelVisible (hidden)", "dun visible", [](auto&, DialUpView&) {},
-         [](StripWindow& w) { return QVariant(w.accountPanel()->isVisible()).toString(); },
+         [](StripWindow& s) { return QVariant(s.accountPanel()->isVisible()).toString(); },
          "false"},
     };
 

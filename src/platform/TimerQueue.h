@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "platform/Clock.h"
+#include "platform/TimerService.h"
+
+namespace zelvori {
+
+// The bookkeeping of timers that something else drives: each timer's due
+// tick, its interval, whether it repeats. It never waits; its owner decides
+// when time has passed (a poll() loop on real time, a test moving a fake
+// clock) and asks it to run what fell due. Timers due together fire in the
+// order they were started.
+class TimerQueue {
+public:
+    using TimerId = TimerService::TimerId;
+    using Callback = TimerService::Callback;
+
+    explicit TimerQueue(const Clock& clock) : clock_(clock) {}
+
+    // The TimerService operations, with its meaning.
+    TimerId start(std::int64_t intervalMs, Callback onTick);
+    TimerId singleShot(std::int64_t delayMs, Callback onTick);
+    void stop(TimerId id) { timers_.erase(id); }
+    bool isActive(TimerId id) const { return timers_.count(id) != 0; }
+    // The next tick comes one interval from now, or at tickMs if that is later.
+    void deferUntil(TimerId id, std::int64_t tickMs);
+
+    struct Due {
+        TimerId id;
+        std::int64_t tickMs;
+    };
+    // The timer that falls due first (of those due together, the one started
+    // first); nothing when no timer is active.
+    std::optional<Due> earliest() const;
+    // Fires one timer now: a periodic one is re-armed one interval from the
+    // clock's present tick, a single shot is gone. Does nothing for a timer that
+    // is not active.
+    void fire(TimerId id);
+    // Fires every timer due at the clock's present tick, each once, so ticks
+    // that fell due together while the owner was busy arrive as one. A timer
+    // stopped by an earlier callback in the same round does not fire.
+    void runDue();
+
+    // The tick at which the timer next fires; -1 when it is not active.
+    std::int64_t nextDue(TimerId id) const;
+    std::size_t activeCount() const { return timers_.size(); }
+    std::uint64_t firedCount() const { return fired_; }
+
+private:
+    struct Timer {
+        std::int64_t intervalMs;
+        std::int64_t due;
+        bool periodic;
+        Callback onTick;
+    };
+    TimerId add(std::int64_t intervalMs, Callback onTick, bool periodic);
+
+    const Clock& clock_;
+    TimerId next_ = 1;
+    std::map<TimerId, Timer> timers_;  // ordered by id: the order they were started
+    std::uint64_t fired_ = 0;
+};
+
+}  // namespace zelvori
