@@ -55,6 +55,21 @@ std::string normalizeBox(std::string text, bool month) {
     return text;
 }
 
+// Whether a line's start date (columns 1-10) falls within [start, stop] of
+// the year. A January file past the billing day also holds the last days of
+// the December before, which the day and month alone cannot tell apart; a
+// line whose year cannot be read is judged by its day and month alone.
+bool startsWithin(std::string_view line, std::string_view start, std::string_view stop, int year) {
+    const std::string_view date = line.substr(0, 5);
+    if (!maimare(date, start) || !maimic(date, stop)) return false;
+    const std::string_view yearText = part(line, 6, 4);
+    if (yearText.size() != 4) return true;
+    for (const char c : yearText) {
+        if (!isDigit(c)) return true;
+    }
+    return static_cast<int>(Val(yearText)) == year;
+}
+
 }  // namespace
 
 bool maimare(std::string_view x, std::string_view y) {
@@ -100,8 +115,7 @@ std::string dayMonthText(int day, int month) {
 
 bool load_elementa(SessionStore& store, std::string_view line, std::string_view start,
                    std::string_view stop, int billingYear) {
-    const std::string_view date = line.substr(0, 5);
-    if (!maimare(date, start) || !maimic(date, stop)) return false;
+    if (!startsWithin(line, start, stop, billingYear)) return false;
     store.addLine(line, billingYear);
     return true;
 }
@@ -122,11 +136,13 @@ InvoiceListing intervalListing(SessionStore& store, const std::filesystem::path&
     store.clear();
     const auto [first, last] = intervalMonthIndexes(req);
     for (int index = first; index <= last; ++index) {
-        const std::string name = invoiceFileName(getluna(index), req.billingYear);
+        // An index past December is the January after: with a billing day
+        // above 21 that file holds this year's last days of December.
+        const int fileYear = req.billingYear + (index > 12 ? 1 : 0);
+        const std::string name = invoiceFileName(getluna(index), fileYear);
         if (!fexist(folder, name)) continue;
         store.readFile(folder / name, req.billingYear, [&](std::string_view line) {
-            const std::string_view date = line.substr(0, 5);
-            return maimare(date, start) && maimic(date, stop);
+            return startsWithin(line, start, stop, req.billingYear);
         });
     }
 

@@ -51,12 +51,14 @@ std::pair<int, int> intervalMonthIndexes(const IntervalRequest& req);
 // The "dd.mm" text of a day and month.
 std::string dayMonthText(int day, int month);
 
-// Keeps the line when its start day and month fall within [start, stop].
+// Keeps the line when its start day and month fall within [start, stop] and
+// its start date is of the billing year (or gives no readable year).
 bool load_elementa(SessionStore& store, std::string_view line, std::string_view start,
                    std::string_view stop, int billingYear);
 
-// Empties the store, fills it with the interval's sessions from the month
-// files of the billing year, and lists them oldest first with the totals of
+// Empties the store, fills it with the sessions started on the interval's
+// days of the billing year, read from the month files that hold those days
+// (past December, the next year's January), and lists them oldest first with the totals of
 // all of them (whatever account is chosen).
 InvoiceListing intervalListing(SessionStore& store, const std::filesystem::path& folder,
                                const IntervalRequest& req);

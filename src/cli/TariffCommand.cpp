@@ -23,9 +23,11 @@ constexpr std::string_view kHelp =
     "  show   prints the table day by day: the hours of each interval, the pulse\n"
     "         length and the price per pulse, and the currency\n"
     "  check  reports hours no interval covers, overlapping ranges (the last one\n"
-    "         wins), pulse lengths of 0, lines that define nothing and lines with\n"
-    "         more than seven records; exit status 0 when clean, 1 when it found\n"
-    "         something\n";
+    "         wins), pulse lengths of 0, lines that define nothing, lines with\n"
+    "         more than seven records, and each field that cannot be read as\n"
+    "         written (an hour or pulse length that is not a whole number, a price\n"
+    "         that is negative, has a comma or other text, a separator outside\n"
+    "         ASCII); exit status 0 when clean, 1 when it found something\n";
 
 int usage(CliContext& ctx, std::string_view what) {
     ctx.err() << "zelvori-cli tariff: " << what << "\n" << kHelp;

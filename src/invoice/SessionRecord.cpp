@@ -1,5 +1,7 @@
 #include "invoice/SessionRecord.h"
 
+#include <algorithm>
+
 #include "common/Text.h"
 
 namespace zelvori {
@@ -48,6 +50,48 @@ std::optional<LocalDateTime> startMoment(std::string_view date, std::string_view
     return t;
 }
 
+// The currency of a line is the unit written right after its amount, which
+// starts at column 58. Searching the whole tail for the words would take an
+// account named "neurolink" or "dolina" for euro; only the word in the unit's
+// own place counts.
+struct LineUnit {
+    std::string currency = "lei";
+    std::size_t column = 0;  // 1-based; 0 when the line has no unit there
+    std::size_t length = 3;
+};
+
+bool isAmountChar(char ch) {
+    return (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '+' || ch == '-' ||
+           ch == 'E';
+}
+
+LineUnit unitAfterAmount(std::string_view line) {
+    LineUnit u;
+    std::size_t i = 57;  // column 58
+    if (i >= line.size()) return u;
+    while (i < line.size() && isAmountChar(line[i])) ++i;
+    if (i == 57) return u;  // no amount, so no unit after it
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::string_view rest = line.substr(std::min(i, line.size()));
+    // Old versions priced in dollars ("dol", and "$" in hand-kept lines); the
+    // euro is written "eur", or "€" in hand-kept lines (UTF-8, or the single
+    // Windows byte 0x80).
+    static constexpr struct {
+        std::string_view word;
+        std::string_view currency;
+    } kUnits[] = {{"lei", "lei"},          {"eur", "eur"},  {"dol", "dol"},
+                  {"\xE2\x82\xAC", "eur"}, {"\x80", "eur"}, {"$", "dol"}};
+    for (const auto& k : kUnits) {
+        if (rest.substr(0, k.word.size()) == k.word) {
+            u.currency = std::string(k.currency);
+            u.column = i + 1;
+            u.length = k.word.size();
+            return u;
+        }
+    }
+    return u;
+}
+
 }  // namespace
 
 SessionRecord load_element(std::string_view line, int billingYear) {
@@ -60,31 +104,17 @@ SessionRecord load_element(std::string_view line, int billingYear) {
     r.stopTime = mid(line, 34, 8);
     r.duration = mid(line, 46, 8);
 
-    const std::size_t lei = instr(line, "lei", 58);
-    const std::size_t dol = instr(line, "dol", 58);
-    const std::size_t eur = instr(line, "eur", 58);
-    std::size_t c = 0;
-    if (dol != 0) {
-        r.currency = "dol";
-        c = dol;
-    } else if (eur != 0) {
-        r.currency = "eur";
-        c = eur;
-    } else {
-        r.currency = "lei";
-        c = lei;
-    }
-    // The amount runs from column 58 to two columns before the currency word.
-    // Older versions summed the three positions; with one word present that is
-    // its own position. Only the leading number counts, so text caught after
-    // it when two words occur does not turn the amount into 0.
-    const std::size_t p = lei + dol + eur;
-    if (p > 59) r.amount = Val(mid(line, 58, p - 59));
+    const LineUnit unit = unitAfterAmount(line);
+    r.currency = unit.currency;
+    const std::size_t c = unit.column;
+    // The amount runs from column 58 up to the unit; most lines have a blank
+    // between them, hand-kept ones may not ("0.3€").
+    if (c > 58) r.amount = Val(mid(line, 58, c - 58));
 
     // b: the last blank of the first run of blanks after the currency word.
     std::size_t b = 0;
     if (c != 0) {
-        b = instr(line, " ", c + 3);
+        b = instr(line, " ", c + unit.length);
         while (b != 0 && b < line.size() && line[b] == ' ') ++b;
     }
 

@@ -31,8 +31,9 @@ struct SessionRecord {
 };
 
 // Reads one session line by its fixed columns and the marker words of its
-// tail. Nothing in the line can make it fail: a field that cannot be read is
-// left empty or 0. billingYear is the year given to the start moment.
+// tail; the currency is the unit right after the amount, never a word found
+// further on (an account's name may hold "eur" or "dol"). Nothing in the line can make it fail: a
+// field that cannot be read is left empty or 0. billingYear is the year given to the start moment.
 SessionRecord load_element(std::string_view line, int billingYear);
 
 }  // namespace zelvori

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/Text.h"
+
 namespace zelvori {
 namespace {
 
@@ -41,6 +43,49 @@ std::string joined(const std::vector<std::string>& parts) {
     return s;
 }
 
+std::string fieldName(TariffFieldFault::Field f) {
+    using F = TariffFieldFault::Field;
+    switch (f) {
+        case F::StartHour:
+            return "start hour";
+        case F::FirstSeparator:
+            return "separator after the start hour";
+        case F::EndHour:
+            return "end hour";
+        case F::SecondSeparator:
+            return "separator after the end hour";
+        case F::PulseLength:
+            return "pulse length";
+        case F::Price:
+            return "price";
+    }
+    return "field";
+}
+
+std::string faultText(const TariffFieldFault& f) {
+    using K = TariffFieldFault::Kind;
+    const std::string name = fieldName(f.field);
+    const std::string quoted = "\"" + std::string(trim(f.text)) + "\"";
+    const std::string reads = f.read.empty() ? "it reads 0" : "only \"" + f.read + "\" is read";
+    switch (f.kind) {
+        case K::Missing:
+            return "the " + name + " is missing; it reads 0";
+        case K::NotWhole:
+            return name + " " + quoted + " is not a whole number; it reads 0";
+        case K::Negative:
+            return name + " " + quoted + " is negative; " + reads;
+        case K::Comma:
+            return name + " " + quoted + " has a \",\" where the decimal point \".\" belongs; " +
+                   reads;
+        case K::NotNumber:
+            return name + " " + quoted + " is not a number; " + reads;
+        case K::NotAscii:
+            return "the " + name + ", " + quoted +
+                   ", is not an ASCII character; the fields after it are out of place";
+    }
+    return name + " " + quoted + " cannot be read";
+}
+
 }  // namespace
 
 std::string_view tariffDayName(int row) {
@@ -66,6 +111,10 @@ std::vector<std::string> checkTariff(const ParsedTariff& t) {
         if (info.records > TariffTable::kSlots) {
             found.push_back(line + " has " + std::to_string(info.records) +
                             " records; only the first 7 are read");
+        }
+        for (const auto& f : t.faults) {
+            if (f.row != row) continue;
+            found.push_back(line + ", record " + std::to_string(f.record) + ": " + faultText(f));
         }
         const int n = std::min(info.records, TariffTable::kSlots);
         const auto& slots = t.slots[static_cast<std::size_t>(row - 1)];

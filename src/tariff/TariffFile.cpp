@@ -23,45 +23,90 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+using Fault = TariffFieldFault;
+
+// Where one record's faults go; null when nobody asked.
+struct FaultSink {
+    std::vector<Fault>* faults = nullptr;
+    int row = 0;
+    int record = 0;
+    void add(Fault::Field field, Fault::Kind kind, std::string_view text,
+             std::string_view read = {}) const {
+        if (faults == nullptr) return;
+        faults->push_back({row, record, field, kind, std::string(text), std::string(read)});
+    }
+};
+
 // A whole number with blanks around it; anything else in the field reads 0.
-int wholeField(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    if (s.empty()) return 0;
+int wholeField(std::string_view s, Fault::Field what, const FaultSink& sink) {
+    const std::string_view t = trim(s);
+    if (t.empty()) {
+        sink.add(what, Fault::Kind::Missing, s);
+        return 0;
+    }
     int v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') return 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9') {
+            sink.add(what, Fault::Kind::NotWhole, s);
+            return 0;
+        }
         v = v * 10 + (c - '0');
     }
     return v;
 }
 
 // The leading number of a price field: digits and one "." with blanks skipped
-// wherever they are; 0 when there is no digit before anything else.
-double priceField(std::string_view s) {
+// wherever they are; 0 when there is no digit before anything else. A "|"
+// starts the next record, so a price written right up to it ends there.
+double priceField(std::string_view s, const FaultSink& sink) {
     std::string kept;
     bool point = false;
+    bool digit = false;
     for (const char c : s) {
         if (isBlank(c)) continue;
         if (c >= '0' && c <= '9') {
             kept.push_back(c);
+            digit = true;
         } else if (c == '.' && !point) {
             point = true;
             kept.push_back(c);
         } else {
+            if (c != '|') {
+                const std::string_view text = s.substr(0, s.find('|'));
+                const auto kind = c == '-' && !digit ? Fault::Kind::Negative
+                                  : c == ','         ? Fault::Kind::Comma
+                                                     : Fault::Kind::NotNumber;
+                sink.add(Fault::Field::Price, kind, text, digit ? kept : std::string());
+                return Val(kept);
+            }
             break;
         }
     }
+    if (!digit) sink.add(Fault::Field::Price, Fault::Kind::Missing, s.substr(0, s.find('|')));
     return Val(kept);
 }
 
-TariffSlot readRecord(std::string_view line, std::size_t bar, bool euro, double divisor) {
+void separator(std::string_view line, std::size_t pos, Fault::Field what, const FaultSink& sink) {
+    if (pos < line.size() && static_cast<unsigned char>(line[pos]) >= 0x80) {
+        // The whole character, so the report shows what was written.
+        std::size_t end = pos + 1;
+        while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+        sink.add(what, Fault::Kind::NotAscii, line.substr(pos, end - pos));
+    }
+}
+
+TariffSlot readRecord(std::string_view line, std::size_t bar, bool euro, double divisor,
+                      const FaultSink& sink) {
     TariffSlot s;
-    s.startHour = static_cast<std::uint8_t>(wholeField(field(line, bar + 1, 2)));
-    s.endHour = static_cast<std::uint8_t>(wholeField(field(line, bar + 4, 2)));
-    s.pulseSeconds = wholeField(field(line, bar + 7, 3));
-    s.price = euro ? priceField(field(line, bar + 10, 5)) / divisor
-                   : priceField(field(line, bar + 12, 5));
+    s.startHour = static_cast<std::uint8_t>(
+        wholeField(field(line, bar + 1, 2), Fault::Field::StartHour, sink));
+    separator(line, bar + 3, Fault::Field::FirstSeparator, sink);
+    s.endHour =
+        static_cast<std::uint8_t>(wholeField(field(line, bar + 4, 2), Fault::Field::EndHour, sink));
+    separator(line, bar + 6, Fault::Field::SecondSeparator, sink);
+    s.pulseSeconds = wholeField(field(line, bar + 7, 3), Fault::Field::PulseLength, sink);
+    s.price = euro ? priceField(field(line, bar + 10, 5), sink) / divisor
+                   : priceField(field(line, bar + 12, 5), sink);
     return s;
 }
 
@@ -112,8 +157,9 @@ ParsedTariff parseTariff(std::istream& in, bool euro, const LocalDateTime& today
         for (int k = 1; k <= TariffTable::kSlots; ++k) {
             const std::size_t bar = line.find('|', from);
             if (bar == std::string::npos) break;
+            const FaultSink sink{&p.faults, row, k};
             p.slots[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(k - 1)] =
-                readRecord(line, bar, euro, divisor);
+                readRecord(line, bar, euro, divisor, sink);
             from = bar + 1;
         }
     }

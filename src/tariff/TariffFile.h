@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/DataFile.h"
 #include "platform/LocalDateTime.h"
@@ -18,12 +20,35 @@ struct TariffLineInfo {
     int records = 0;       // "|" found on it, all of them (the table keeps 7)
 };
 
+// A field of a record that did not read cleanly. The loader still takes what
+// it can (0, or the leading number of a price), so a file keeps loading as it
+// always has; the check names each one so that the hours it bills at 0 do not
+// go unnoticed.
+struct TariffFieldFault {
+    enum class Field { StartHour, FirstSeparator, EndHour, SecondSeparator, PulseLength, Price };
+    enum class Kind {
+        Missing,    // blank or past the end of the line: reads 0
+        NotWhole,   // an hour or pulse length with other than digits ("6x"): reads 0
+        Negative,   // a price written with "-": reads 0
+        Comma,      // a price with "," for its decimal point: only the part before it is read
+        NotNumber,  // a price with other text in it: only its leading number is read
+        NotAscii,   // a separator outside ASCII: the fields after it are out of place
+    };
+    int row = 0;     // 1..7
+    int record = 0;  // 1..7
+    Field field = Field::StartHour;
+    Kind kind = Kind::Missing;
+    std::string text;  // the field as written
+    std::string read;  // what the loader takes from it ("" when it reads 0)
+};
+
 // A tariff file as read: the slots of its seven lines and what each line held.
 struct ParsedTariff {
     std::array<std::array<TariffSlot, TariffTable::kSlots>, TariffTable::kRows> slots{};
     std::array<TariffLineInfo, TariffTable::kRows> lines{};
     bool euro = true;
-    bool moreLines = false;  // text follows the seventh line (it is not read)
+    bool moreLines = false;                // text follows the seventh line (it is not read)
+    std::vector<TariffFieldFault> faults;  // in file order
 };
 
 // A file whose name begins with "$" prices in euro; any other in lei.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "InvoiceFixture.h"
 #include "TempDir.h"
 #include "billing/IntervalListing.h"
+#include "invoice/BillingMonth.h"
 
 namespace zelvori {
 namespace {
@@ -117,12 +120,58 @@ TEST_F(IntervalListingTest, AnIntervalBackwardsOrOverMissingFilesListsNothing) {
     EXPECT_TRUE(intervalListing(store, folder, req).rows.empty());
 }
 
-TEST_F(IntervalListingTest, DecemberPastTheBillingDayReadsJanuaryOfTheSameYear) {
-    test::writeMonthFile(folder, "Ianuarie 2005",
-                         {sessionLine("29.12.2005 10:00:00", "00:10:00", "1", "eur")});
-    req.billingDay = 28;
-    set(28, 12, 31, 12);
-    EXPECT_EQ(intervalListing(store, folder, req).rows.size(), 1u);
+// Sessions around two year ends, each written to the file of its billing
+// month as the session log does; the listing must find the interval's days of
+// "curyear" wherever the billing day put them, and no other year's.
+TEST(IntervalListing, TheYearEndListsTheDaysOfTheBillingYearFromTheFileThatHoldsThem) {
+    const std::vector<std::string> starts = {
+        "20.12.2025 10:00:00", "23.12.2025 10:00:00", "29.12.2025 10:00:00", "02.01.2026 10:00:00",
+        "20.12.2026 10:00:00", "23.12.2026 10:00:00", "29.12.2026 10:00:00", "02.01.2027 10:00:00",
+    };
+    const struct {
+        int theday, curyear, d1, m1, d2, m2;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {1, 2026, 22, 12, 31, 12, {"23.12.2026", "29.12.2026"}},
+        {21, 2026, 22, 12, 31, 12, {"23.12.2026", "29.12.2026"}},
+        {22, 2026, 22, 12, 31, 12, {"23.12.2026", "29.12.2026"}},
+        {28, 2026, 22, 12, 31, 12, {"23.12.2026", "29.12.2026"}},
+        {28, 2026, 28, 12, 31, 12, {"29.12.2026"}},
+        {28, 2026, 15, 12, 27, 12, {"20.12.2026", "23.12.2026"}},
+        {28, 2025, 28, 12, 31, 12, {"29.12.2025"}},
+        {1, 2026, 1, 1, 10, 1, {"02.01.2026"}},
+        {28, 2026, 1, 1, 10, 1, {"02.01.2026"}},
+        {22, 2027, 1, 1, 10, 1, {"02.01.2027"}},
+        {22, 2026, 1, 1, 31, 12, {"02.01.2026", "20.12.2026", "23.12.2026", "29.12.2026"}},
+        {28, 2026, 1, 1, 31, 12, {"02.01.2026", "20.12.2026", "23.12.2026", "29.12.2026"}},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const auto folder = dir.path() / "Facturi";
+        std::map<std::string, std::vector<std::string>> files;
+        for (const auto& start : starts) {
+            const auto at = LocalDateTime::parse(start);
+            ASSERT_TRUE(at.has_value()) << start;
+            files[billingMonthOf(*at, c.theday).fileName()].push_back(
+                sessionLine(start, "00:10:00", "1", "eur", "Acasa"));
+        }
+        for (const auto& [name, lines] : files) test::writeMonthFile(folder, name, lines);
+
+        IntervalRequest req;
+        req.billingDay = c.theday;
+        req.billingYear = c.curyear;
+        req.rate = 1;
+        req.startDay = c.d1;
+        req.startMonth = c.m1;
+        req.stopDay = c.d2;
+        req.stopMonth = c.m2;
+        SessionStore store;
+        std::vector<std::string> listed;
+        for (const auto& row : intervalListing(store, folder, req).rows)
+            listed.push_back(row.record.startDate);
+        EXPECT_EQ(listed, c.listed) << "day " << c.theday << ", curyear " << c.curyear << ", "
+                                    << c.d1 << "." << c.m1 << "-" << c.d2 << "." << c.m2;
+    }
 }
 
 TEST(IntervalListing, DayAndMonthBoxesSettleOnTheirRules) {

@@ -67,6 +67,17 @@ TEST_F(TariffCliTest, CheckExitsZeroWhenCleanAndOneWithFindings) {
     EXPECT_NE(bad.out.find("hour 23 is not covered"), std::string::npos);
     EXPECT_NE(bad.out.find("overlap at hour 7"), std::string::npos);
     EXPECT_NE(bad.out.find("pulse length 0"), std::string::npos);
+    // Fields the loader reads as 0 are findings too, never "no problems found".
+    write("$Scris.txt", week("|00-07-06x   50|08-23-060 -139"));
+    const Outcome junk = cli({"tariff", "check", "$Scris.txt"});
+    EXPECT_EQ(junk.code, 1);
+    EXPECT_NE(junk.out.find("$Scris.txt: line 1 (Sunday), record 1: pulse length \"06x\" is not "
+                            "a whole number; it reads 0\n"),
+              std::string::npos)
+        << junk.out;
+    EXPECT_NE(junk.out.find("line 7 (Saturday), record 2: price \"-139\" is negative; it reads 0"),
+              std::string::npos)
+        << junk.out;
 }
 
 TEST_F(TariffCliTest, BadArgumentsAndMissingFilesSayWhatIsWrong) {

@@ -64,6 +64,48 @@ TEST(LoadElement, TailsOfEveryVersion) {
     }
 }
 
+TEST(LoadElement, TheCurrencyIsTheUnitRightAfterTheAmount) {
+    const std::string head = "05.04.2005 19:00:02-->05.04.2005 19:09:31   |00:09:29 >> ";
+    const struct {
+        std::string line;
+        const char* currency;
+        double amount;
+        const char* account;
+    } cases[] = {
+        // As the writer makes them: account names holding "eur" or "dol" stay lei.
+        {composeInvoiceLine("05.04.2005 19:00:02", "05.04.2005 19:09:31", "00:09:29", 700, false,
+                            invoiceTail(SessionEnding::UserOrLine, true, "neurolink", 52000)),
+         "lei", 700, "neurolink"},
+        {composeInvoiceLine("05.04.2005 19:00:02", "05.04.2005 19:09:31", "00:09:29", 700, false,
+                            invoiceTail(SessionEnding::Program, true, "dolina", 52000)),
+         "lei", 700, "dolina"},
+        {composeInvoiceLine("05.04.2005 19:00:02", "05.04.2005 19:09:31", "00:09:29", 12.5, false,
+                            invoiceTail(SessionEnding::Recovered, true, "euro-net", 0)),
+         "lei", 12.5, "euro-net"},
+        {composeInvoiceLine("05.04.2005 19:00:02", "05.04.2005 19:09:31", "00:09:29", 0.139, true,
+                            invoiceTail(SessionEnding::UserOrLine, true, "leiuri", 52000)),
+         "eur", 0.139, "leiuri"},
+        {head + "700 lei       folosind neurolink %52000", "lei", 700, "neurolink"},
+        {head + "700 lei       folosind Dolina (deconectarea automata) %0", "lei", 700, "Dolina"},
+        {head + "700 lei       folosind dolina %0", "lei", 700, "dolina"},
+        {head + "0.2 eur       folosind dolar-net %0", "eur", 0.2, "dolar-net"},
+        {head + "0.5 dol       folosind euro-net %0", "dol", 0.5, "euro-net"},
+        {head + "1E-05 eur", "eur", 0.00001, ""},
+        {head + "0.3 \u20ac       folosind Acasa %0", "eur", 0.3, "Acasa"},
+        {head + "0.3\u20ac       folosind Acasa %0", "eur", 0.3, "Acasa"},
+        {head + "0.4 $       folosind Acasa %0", "dol", 0.4, "Acasa"},
+        {head + "0.4$       folosind Acasa %0", "dol", 0.4, "Acasa"},
+        // No unit after the amount: nothing further on is taken for one.
+        {head + "12       folosind euro %0", "lei", 0, "euro"},
+    };
+    for (const auto& c : cases) {
+        const SessionRecord r = load_element(c.line, 2005);
+        EXPECT_EQ(r.currency, c.currency) << c.line;
+        EXPECT_DOUBLE_EQ(r.amount, c.amount) << c.line;
+        EXPECT_EQ(r.account, c.account) << c.line;
+    }
+}
+
 TEST(LoadElement, MalformedLinesNeverFailAndKeepWhatCanBeRead) {
     EXPECT_EQ(load_element("", 2005).currency, "lei");
     const SessionRecord shortLine = load_element("05.04.2005 19:0", 2005);

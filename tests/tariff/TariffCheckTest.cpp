@@ -58,6 +58,60 @@ TEST(TariffCheck, FindsWhatAWriterWantsToKnow) {
     }
 }
 
+// Each field the loader cannot read as written is named with its line, record
+// and field, while the loader still takes what it always took.
+TEST(TariffCheck, NamesEveryFieldItCannotRead) {
+    const struct {
+        std::string record;  // Monday's second record, after "|00-07-060   50 "
+        bool euro;
+        const char* finding;
+        double price;  // what the loader reads, in the tariff's currency
+        int pulse;
+    } cases[] = {
+        {"|08-23-060  -90", true, "price \"-90\" is negative; it reads 0", 0, 60},
+        {"|08-23-060  1,5", true,
+         "price \"1,5\" has a \",\" where the decimal point \".\" belongs; only \"1\" is read",
+         0.0001, 60},
+        {"|08-23-060  12ab", true, "price \"12a\" is not a number; only \"12\" is read", 0.0012,
+         60},
+        {"|08-23-060  abc", true, "price \"abc\" is not a number; it reads 0", 0, 60},
+        {"|08-23-060 1.2.3", true, "price \"1.2.\" is not a number; only \"1.2\" is read", 0.00012,
+         60},
+        {"|08-23-060   -500", false, "price \"-500\" is negative; it reads 0", 0, 60},
+        {"|08-23-060   5,5", false, "price \"5,5\" has a \",\"", 5, 60},
+        {"|08-23-060", true, "the price is missing; it reads 0", 0, 60},
+        {"|08-23-6x   139", true, "pulse length \"6x\" is not a whole number; it reads 0", 0.0139,
+         0},
+        {"|08-2x-060  139", true, "end hour \"2x\" is not a whole number; it reads 0", 0.0139, 60},
+        {"|8h-23-060  139", true, "start hour \"8h\" is not a whole number; it reads 0", 0.0139,
+         60},
+        {"|08-23-", true, "the pulse length is missing; it reads 0", 0, 0},
+        // A character of several bytes moves every field after it.
+        {"|08\u201323-060  139", true,
+         "the separator after the start hour, \"\u2013\", is not an ASCII character", 0.0601, 0},
+        {"|08-23\u00b7060  139", true,
+         "the separator after the end hour, \"\u00b7\", is not an ASCII character", 0.0013, 0},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        for (int row = 1; row <= 7; ++row) {
+            text +=
+                "|00-07-060   50 " + std::string(row == 2 ? c.record : "|08-23-060  139") + "\r\n";
+        }
+        const ParsedTariff parsed = parseTariff(text, c.euro, kToday);
+        const auto found = checkTariff(parsed);
+        const std::string expected = std::string("line 2 (Monday), record 2: ") + c.finding;
+        EXPECT_TRUE(mentions(found, expected))
+            << expected << "\n in: " << ::testing::PrintToString(found);
+        // The loader keeps reading the file as it always has.
+        const TariffSlot& slot = parsed.slots[1][1];
+        EXPECT_NEAR(slot.price, c.price, 1e-12) << c.record;
+        EXPECT_EQ(slot.pulseSeconds, c.pulse) << c.record;
+    }
+    // A price written right up to the next record's "|" is read whole and is no fault.
+    EXPECT_TRUE(check(week("|00-07-060  50|08-23-060 139")).empty());
+}
+
 // The files delivered with the program are clean and priced as their
 // operators bill: euro, every hour of every day, pulses and prices set.
 TEST(TariffCheck, TheDeliveredTariffFilesAreClean) {
