@@ -1,6 +1,7 @@
 #include "billing/AccountView.h"
 
 #include "billing/IntervalListing.h"
+#include "billing/InvoiceListing.h"
 #include "common/Text.h"
 #include "invoice/InvoiceLine.h"
 #include "tariff/AmountText.h"
@@ -32,9 +33,7 @@ InvoiceListing accountView(const SessionStore& store, const std::vector<std::str
     l.b = all ? "Timp total" : "Timp " + entry;
     l.a1 = formatGeneral(roundEven(l.euroTotal, 5)) + "€";
     l.listedEuroTotal = l.euroTotal;
-    l.label9 = formatGeneral(whole(rate * l.euroTotal)) +
-               "+TVA= " + formatGeneral(whole(rate * l.euroTotal + rate * l.euroTotal * 0.19)) +
-               " lei";
+    l.label9 = label9Text(l.euroTotal, rate);
     l.b1 = l.totalTime;
     if (l.leiTotal != 0.0) {
         l.label10 = formatGeneral(roundTotal(l.leiTotal));

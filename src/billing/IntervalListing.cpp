@@ -164,7 +164,7 @@ InvoiceListing intervalListing(SessionStore& store, const std::filesystem::path&
     l.label9 = label9Text(l.euroTotal, req.rate);
     l.b1 = l.totalTime;
     l.label10Visible = l.leiTotal != 0.0;
-    l.label10 = l.label10Visible ? formatGeneral(whole(l.leiTotal)) + " lei" : std::string();
+    l.label10 = l.label10Visible ? leiNumber(l.leiTotal, req.rate) + " lei" : std::string();
     return l;
 }
 

@@ -20,7 +20,7 @@ void setSumaText(std::string& out, const SessionRecord& r, double rate) {
     out = formatGeneral(r.amount);
     if (r.currency == "dol" || r.currency == "eur") {
         out += r.currency == "dol" ? "$ " : "€ ";
-        out += formatGeneral(whole(r.amount * rate * kVat));
+        out += leiWithVatNumber(r.amount, rate);
         out += " lei";
     }
 }
@@ -40,8 +40,8 @@ ListingRow listingRow(const SessionRecord& r, double rate) {
 }
 
 std::string label9Text(double total, double rate) {
-    return formatGeneral(whole(total * rate)) +
-           "+TVA= " + formatGeneral(whole(total * 0.19 * rate + total * rate)) + " lei";
+    return leiNumber(total * rate, rate) +
+           "+TVA= " + leiNumber(total * 0.19 * rate + total * rate, rate) + " lei";
 }
 
 InvoiceListing monthListing(const SessionStore& store, double rate, std::string caption) {
@@ -78,7 +78,7 @@ void fillMonthListing(InvoiceListing& l, const SessionStore& store, double rate,
     l.b1 = l.totalTime;
     l.label10Visible = l.leiTotal != 0.0;
     l.label10Set = true;
-    l.label10 = l.label10Visible ? formatGeneral(whole(l.leiTotal)) + " lei" : std::string();
+    l.label10 = l.label10Visible ? leiNumber(l.leiTotal, rate) + " lei" : std::string();
 }
 
 bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,

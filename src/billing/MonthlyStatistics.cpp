@@ -11,8 +11,7 @@
 namespace zelvori {
 
 std::string MonthStatistics::suma() const {
-    std::string s =
-        formatGeneral(euroTotal) + "€ > " + formatGeneral(whole(euroTotal * rate)) + " lei";
+    std::string s = formatGeneral(euroTotal) + "€ > " + leiNumber(euroTotal * rate, rate) + " lei";
     if (leiTotal != 0.0) s += "+ " + formatGeneral(leiTotal) + " lei";
     return s;
 }

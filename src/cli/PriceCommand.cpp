@@ -29,8 +29,9 @@ constexpr std::string_view kHelp =
     "1970 to 2099.\n\n"
     "  --tariff FILE  a tariff file: a path or a name in the Tarife folder\n"
     "  --rate R       lei per euro: also prints the amount shown in lei\n"
-    "                 (euro x 1.19 VAT x R, rounded to a whole number); R is a\n"
-    "                 number from 0 up to, not including, 100000\n"
+    "                 (euro x 1.19 VAT x R, rounded to whole lei, or to two\n"
+    "                 decimals when R is under 100); R is a number from 0 up\n"
+    "                 to, not including, 100000\n"
     "  --pulses       lists every pulse: start, day row, slot and price\n"
     "  --json         prints one object: \"currency\" (\"eur\" or \"lei\"), \"pulses\",\n"
     "                 \"sum\" (tariff currency, unrounded), \"lei\" with --rate,\n"
@@ -119,15 +120,15 @@ int run(CliContext& ctx) {
         priceSession(tariff->table, from->epochMs(), to->epochMs(),
                      o.json ? std::function<void(const PulseStep&)>{} : textLine);
     // The figure the lei display shows: a euro sum converted and rounded.
-    std::optional<double> lei;
-    if (o.rate) lei = Val(amountNumber(price.sum, AmountStyle{euro, true, *o.rate}));
+    std::optional<std::string> lei;
+    if (o.rate) lei = amountNumber(price.sum, AmountStyle{euro, true, *o.rate});
 
     if (o.json) {
         out << "{\"tariff\":" << jsonString(tariff->name) << ",\"currency\":\""
             << (euro ? "eur" : "lei") << "\",\"from\":\"" << from->dateTimeText() << "\",\"to\":\""
             << to->dateTimeText() << "\",\"pulses\":" << price.pulses
             << ",\"sum\":" << jsonNumber(price.sum);
-        if (lei) out << ",\"lei\":" << jsonNumber(*lei);
+        if (lei) out << ",\"lei\":" << jsonNumber(Val(*lei));
         if (o.pulses) {
             // The list comes after the totals, so the walk runs again.
             out << ",\"pulse_list\":[";
@@ -149,7 +150,7 @@ int run(CliContext& ctx) {
         << "To:     " << to->dateTimeText() << "\n"
         << "Pulses: " << price.pulses << "\n"
         << "Sum:    " << formatGeneral(roundTotal(price.sum)) << unit << "\n";
-    if (lei) out << "Lei:    " << formatGeneral(*lei) << " lei\n";
+    if (lei) out << "Lei:    " << *lei << " lei\n";
     return kExitOk;
 }
 

@@ -19,12 +19,7 @@ int characters(std::string_view s) {
 }  // namespace
 
 std::string tarifCaption(const TariffSlotInfo& slot, const AmountStyle& style) {
-    const std::string pulse = pulseText(slot.pulseSeconds);
-    if (!style.euroTariff) return " " + formatGeneral(slot.price) + " lei la " + pulse;
-    if (style.showLei) {
-        return " " + formatGeneral(whole(slot.price * style.rate * kVat)) + " lei la " + pulse;
-    }
-    return " " + formatGeneral(slot.price) + " € la " + pulse;
+    return " " + amountText(slot.price, style) + " la " + pulseText(slot.pulseSeconds);
 }
 
 std::string infkntCaption(std::string_view account, const std::optional<AccountMonthTotals>& totals,
@@ -33,7 +28,7 @@ std::string infkntCaption(std::string_view account, const std::optional<AccountM
     if (!totals) return caption;
     // The totals are of euro-priced sessions only, so they are converted to
     // lei whenever the display is in lei, whatever tariff is loaded now.
-    const std::string inLei = formatGeneral(whole(totals->amount * style.rate * kVat));
+    const std::string inLei = leiWithVatNumber(totals->amount, style.rate);
     const bool euro = !style.inLei();
     const std::string amount = euro ? totals->amountText : inLei;
     const int l = euro ? characters(amount) + 3 : characters(inLei) + 4;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tariff/Intervals.h"
 #include "tariff/TariffBinding.h"
 #include "tariff/TariffLoader.h"
 
@@ -37,6 +38,22 @@ void CostTicker::loadTariffOf(const std::string& account) {
     if (!r.loaded && hooks_.tariffError) hooks_.tariffError(r.error);
     engine_.updateCurrentInterval();
     if (r.loaded && hooks_.tariffLoaded) hooks_.tariffLoaded(table_.euroTariff());
+}
+
+CostTicker::TariffView CostTicker::viewTariffOf(const std::string& account) const {
+    TariffTable table;
+    const LocalDateTime now = clock_.localNow();
+    const TariffLoadResult r =
+        load_tariff(table, installDir_, boundTariff(settings_, account), now);
+    if (!r.loaded && hooks_.tariffError) hooks_.tariffError(r.error);
+    TariffView view;
+    view.euroTariff = table.euroTariff();
+    IntervalRef inForce;
+    findIntervalInForce(table, now, inForce);
+    if (const TariffSlot* s = table.slot(inForce.row, inForce.index)) {
+        view.slot = TariffSlotInfo{s->price, static_cast<int>(s->pulseSeconds)};
+    }
+    return view;
 }
 
 void CostTicker::startSession(std::optional<LocalDateTime> connectionStart) {

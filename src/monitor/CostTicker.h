@@ -15,6 +15,7 @@
 #include "tariff/CostEvents.h"
 #include "tariff/DialHangUp.h"
 #include "tariff/TariffTable.h"
+#include "values/DisplayFigures.h"
 #include "values/SessionFlags.h"
 
 namespace zelvori {
@@ -40,6 +41,16 @@ public:
     // Loads the tariff bound to the account and finds the interval in force;
     // the window hears of the load or of its failure.
     void loadTariffOf(const std::string& account);
+
+    // The tariff bound to the account and its slot in force now, read beside
+    // the session's tariff and leaving it alone: what the account panel
+    // shows for another account while a session is timed. A file that
+    // cannot be loaded is reported as a load is.
+    struct TariffView {
+        bool euroTariff = true;
+        std::optional<TariffSlotInfo> slot;
+    };
+    TariffView viewTariffOf(const std::string& account) const;
 
     // The session start: pays every pulse begun since the call began.
     void startSession(std::optional<LocalDateTime> connectionStart);

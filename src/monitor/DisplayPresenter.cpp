@@ -135,9 +135,10 @@ std::string DisplayPresenter::trayTip(const DisplayFigures& f) const {
     std::string tip;
     if (f.lineConnected) {
         const double today = f.todaySum + f.sessionSum;
-        const double lei = f.euroTariff ? whole(today * kVat * f.rate) : today;
+        const std::string lei =
+            f.euroTariff ? leiWithVatNumber(today, f.rate) : formatGeneral(today);
         tip = f.sessionTimeText + " Cost Curent:" + amountText(f.sessionSum, style(f)) +
-              " Cost astazi:" + formatGeneral(lei) + " lei";
+              " Cost astazi:" + lei + " lei";
     } else {
         tip = "Zelvori v2.73 |Total " +
               monthlyTotalText(f.monthEuroSum, f.monthLeiSum, 0.0, false, style(f));

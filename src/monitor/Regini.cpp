@@ -16,7 +16,7 @@ ReginiResult regini(SettingsStore& store, const LocalDateTime& now, FileTypeAsso
     r.rate = store.number(S, "dolar");
 
     r.today = dayChange(store, now);
-    r.totsum = formatGeneral(whole(r.today.todaySum * r.rate * kVat)) + " lei";
+    r.totsum = leiWithVatNumber(r.today.todaySum, r.rate) + " lei";
     r.tottime = clockText(durationSeconds(r.today.todayTime));
 
     r.labeltreceived = "Primiti: " + FormatBytes(store.number(S, "totalrcv"));

@@ -40,6 +40,12 @@ public:
     virtual bool euroTariff() const = 0;
     virtual std::optional<TariffSlotInfo> currentSlot() const = 0;
 
+    // The tariff of the account chosen in the account panel. While a session
+    // is timed that may be another account's: the session keeps its own
+    // tariff (above) to its end, and the panel shows the chosen one.
+    virtual bool chosenEuroTariff() const { return euroTariff(); }
+    virtual std::optional<TariffSlotInfo> chosenSlot() const { return currentSlot(); }
+
     // The connect button was pressed (dial, choose an account, or hang up).
     virtual void connectPressed(Button button) = 0;
     // The statistics pop-up is about to open: load the current account's tariff.
@@ -59,7 +65,8 @@ public:
     // `Image8`: dial the account chosen in the panel.
     virtual void dialSelected() {}
     // An account of the panel's list was chosen (-1: none): it becomes the
-    // selection, the tariff options are enabled and its tariff is loaded.
+    // selection, the tariff options are enabled and its tariff is loaded (for
+    // the panel alone while a session is timed).
     virtual void selectAccount(int /*index*/) {}
     // The accounts of the panel (create, edit, rename, delete); null without a phonebook.
     virtual AccountManager* accountManager() { return nullptr; }

@@ -127,8 +127,28 @@ void SessionMonitor::dialSelected() {
 void SessionMonitor::selectAccount(int index) {
     accounts_.select(index);
     view_.tariffOptionsEnabled = true;
-    if (view_.selected >= 0) ticker_.loadTariffOf(accounts_.accountName(view_.selected));
+    chosenTariff_.reset();
+    if (view_.selected >= 0) {
+        const std::string account = accounts_.accountName(view_.selected);
+        // A session is billed on its own account's tariff to its end: a
+        // choice in the panel meanwhile is only shown there.
+        if (ticker_.engine().timing()) {
+            chosenTariff_ = ticker_.viewTariffOf(account);
+        } else {
+            ticker_.loadTariffOf(account);
+        }
+    }
     hooks_.notifyChanged();
+}
+
+bool SessionMonitor::chosenEuroTariff() const {
+    if (chosenTariff_ && ticker_.engine().timing()) return chosenTariff_->euroTariff;
+    return euroTariff();
+}
+
+std::optional<TariffSlotInfo> SessionMonitor::chosenSlot() const {
+    if (chosenTariff_ && ticker_.engine().timing()) return chosenTariff_->slot;
+    return currentSlot();
 }
 
 std::optional<AccountMonthTotals> SessionMonitor::accountMonthTotals(const std::string& account) {

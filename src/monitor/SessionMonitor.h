@@ -91,6 +91,8 @@ public:
     SessionFigures session() const override;
     bool euroTariff() const override { return ticker_.tariff().euroTariff(); }
     std::optional<TariffSlotInfo> currentSlot() const override;
+    bool chosenEuroTariff() const override;
+    std::optional<TariffSlotInfo> chosenSlot() const override;
     void connectPressed(Button button) override;
     void statisticsOpening() override;
     void startUpConnection() override;
@@ -136,6 +138,9 @@ private:
     DialController dialer_;
     SessionStore sessions_;
     CostTicker ticker_;
+    // The tariff of the account chosen in the panel while a session is timed
+    // on another's; none when the chosen account's tariff is the loaded one.
+    std::optional<CostTicker::TariffView> chosenTariff_;
     TrafficRecord traffic_;
     // The lifecycle is made first: the watch reports its findings to it.
     SessionLifecycle lifecycle_;

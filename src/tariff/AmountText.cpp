@@ -1,6 +1,7 @@
 #include "tariff/AmountText.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "common/Text.h"
 
@@ -22,8 +23,37 @@ double roundTotal(double sum) {
     return whole(sum * 1e5) / 1e5;
 }
 
+bool leiToTheBan(double rate) {
+    // A rate of 0 is no rate at all: it converts to nothing and says nothing
+    // of what a leu is worth, so figures stay as they always were.
+    return rate > 0 && rate < kBaniRateLimit;
+}
+
+double roundLei(double lei, double rate) {
+    if (!std::isfinite(lei)) return 0.0;
+    if (!leiToTheBan(rate)) return whole(lei);
+    return whole(lei * 100.0) / 100.0;
+}
+
+std::string leiFigureText(double lei, double rate) {
+    if (!leiToTheBan(rate)) return formatGeneral(roundTotal(lei));
+    const double bani = roundLei(lei, rate);
+    // A figure that rounds to nothing must not read "-0.00".
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", bani == 0.0 ? 0.0 : bani);
+    return text;
+}
+
+std::string leiNumber(double lei, double rate) {
+    return leiFigureText(roundLei(lei, rate), rate);
+}
+
+std::string leiWithVatNumber(double euro, double rate) {
+    return leiNumber(euro * kVat * rate, rate);
+}
+
 std::string amountNumber(double amount, const AmountStyle& style) {
-    if (style.euroTariff && style.showLei) return formatGeneral(whole(amount * kVat * style.rate));
+    if (style.euroTariff && style.showLei) return leiWithVatNumber(amount, style.rate);
     return formatGeneral(amount);
 }
 
@@ -36,9 +66,8 @@ std::string monthlyTotalText(double monthEuroSum, double monthLeiSum, double ses
     const double s = lineConnected ? sessionSum : 0.0;
     if (!style.euroTariff) return formatGeneral(roundTotal(monthLeiSum + s)) + " lei";
     if (style.showLei) {
-        return formatGeneral(
-                   roundTotal(whole((monthEuroSum + s) * kVat * style.rate) + monthLeiSum)) +
-               " lei";
+        const double converted = roundLei((monthEuroSum + s) * kVat * style.rate, style.rate);
+        return leiFigureText(converted + monthLeiSum, style.rate) + " lei";
     }
     return formatGeneral(roundTotal(monthEuroSum + s)) + " €";
 }

@@ -16,6 +16,24 @@ double whole(double x);
 // real digit is lost; the invoice window rounds its euro total the same way.
 double roundTotal(double sum);
 
+// Lei as the user reads them. The old leu, tens of thousands to the euro, is
+// shown in whole lei. Once a leu is worth more than a cent of a euro (a rate
+// under 100 lei per euro) whole lei would swallow a session's cost, 0.0139 €
+// reading "0 lei" at a rate of 5, so lei are then shown to the ban, with two
+// decimals. A rate of 0 (none set) keeps whole lei. Rounding is to the
+// nearest, halves to the even neighbour.
+inline constexpr double kBaniRateLimit = 100;
+bool leiToTheBan(double rate);
+// A lei figure rounded as shown at this rate: whole lei, or to the ban.
+double roundLei(double lei, double rate);
+// The text of a lei figure already rounded (roundLei) or summed from such
+// figures: two decimals at a rate under 100, else the shortest general form.
+std::string leiFigureText(double lei, double rate);
+// The text of a lei amount: roundLei, then leiFigureText. No unit.
+std::string leiNumber(double lei, double rate);
+// The lei a euro amount is shown as, VAT included: amount x 1.19 x rate.
+std::string leiWithVatNumber(double euro, double rate);
+
 // How amounts are shown: the tariff's currency and the display currency.
 struct AmountStyle {
     bool euroTariff = true;  // a "$" tariff file prices in euro

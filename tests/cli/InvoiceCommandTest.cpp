@@ -74,6 +74,27 @@ TEST_F(InvoiceCommandTest, TheRateIsTheOptionThenTheInvoicesThenTheSetting) {
     EXPECT_EQ(store.get("Curs Dolar", "Mai 2005"), "30000");  // listing never writes
 }
 
+// At today's rates a leu is worth more than a cent of a euro: every lei
+// figure of the listing carries its bani.
+TEST_F(InvoiceCommandTest, LeiAtTodaysRateCarryTwoDecimals) {
+    const CliRun r = cli({"show", "Mai 2005", "--rate", "4.9"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("0.1€ 0.58 lei"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Suma totala: 0.1 €  (0.49+TVA= 0.58 lei)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Sesiuni in lei: 300.00 lei"), std::string::npos) << r.out;
+
+    // price shows ten pulses of 0.0139 € the same way.
+    std::filesystem::create_directories(install.path() / "Tarife");
+    std::ofstream(install.path() / "Tarife" / "$Asi.txt", std::ios::binary)
+        << "|00-23-060  139\r\n|00-23-060  139\r\n|00-23-060  139\r\n|00-23-060  139\r\n"
+           "|00-23-060  139\r\n|00-23-060  139\r\n|00-23-060  139\r\n";
+    const CliRun p =
+        test::cli({"--home", install.path().string(), "price", "--tariff", "$Asi.txt", "--from",
+                   "02.03.2026 10:00:00", "--to", "02.03.2026 10:09:59", "--rate", "5"});
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_NE(p.out.find("Lei:    0.83 lei"), std::string::npos) << p.out;
+}
+
 // price and invoice take a rate by one rule: a number from 0 up to, not
 // including, 100000 lei per euro, the bound of the invoice window's rate box.
 TEST_F(InvoiceCommandTest, PriceAndInvoiceTakeARateByOneRule) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -520,6 +521,55 @@ TEST_F(SessionMonitorTest, EveryTariffLoadTellsTheWindowItsCurrency) {
     // The start-up load, the euro-to-lei selection; a missing file tells nothing but its error.
     EXPECT_EQ(loads, (std::vector<bool>{true, false}));
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// A session is priced on its own account's tariff to its end: another
+// account chosen in the panel meanwhile shows its tariff there, and only a
+// choice made after the session loads a tariff as before.
+TEST_F(SessionMonitorTest, AChoiceDuringASessionShowsItsTariffAndLeavesTheSessionsAlone) {
+    std::string dearWeek;
+    for (int i = 0; i < 7; ++i) dearWeek += "|00-23-030  500\r\n";
+    std::ofstream(install.path() / "Tarife" / "$Dear.txt", std::ios::binary) << dearWeek;
+    bindTariff(settings, "Birou", "$Dear.txt");
+    std::vector<bool> loads;
+    monitor.hooks().tariffLoaded = [&](bool euro) { loads.push_back(euro); };
+    ras.addEntry("Birou");
+    monitor.openLine();
+    const auto& combo = view().combo;
+    const int birou =
+        static_cast<int>(std::find(combo.begin(), combo.end(), "Birou") - combo.begin());
+    ASSERT_LT(birou, static_cast<int>(combo.size()));
+
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 90'000);  // pulses at 0 and 60 s of the session
+    ASSERT_EQ(pulsesPaid(), 2);
+    const std::size_t loadsInSession = loads.size();
+
+    monitor.selectAccount(birou);
+    // The panel shows the chosen account's tariff...
+    ASSERT_TRUE(monitor.chosenSlot().has_value());
+    EXPECT_DOUBLE_EQ(monitor.chosenSlot()->price, 0.05);
+    EXPECT_EQ(monitor.chosenSlot()->pulseSeconds, 30);
+    EXPECT_TRUE(monitor.chosenEuroTariff());
+    // ...and the session goes on at its own price.
+    ASSERT_TRUE(monitor.currentSlot().has_value());
+    EXPECT_DOUBLE_EQ(monitor.currentSlot()->price, 0.01);
+    timers.advance(60'000);  // the pulse at 120 s
+    EXPECT_DOUBLE_EQ(monitor.session().sum, 0.03);
+    EXPECT_EQ(loads.size(), loadsInSession);  // the strip heard of no load
+
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    monitor.endSession();
+    EXPECT_DOUBLE_EQ(log.todaySum(), 0.03);
+
+    // With no session timed a choice loads its tariff as it always did.
+    monitor.selectAccount(birou);
+    ASSERT_TRUE(monitor.currentSlot().has_value());
+    EXPECT_DOUBLE_EQ(monitor.currentSlot()->price, 0.05);
+    EXPECT_DOUBLE_EQ(monitor.chosenSlot()->price, 0.05);
+    EXPECT_EQ(loads.size(), loadsInSession + 1);
 }
 
 TEST_F(SessionMonitorTest, NoInvoiceFileForTheMonthGivesNoAccountTotals) {

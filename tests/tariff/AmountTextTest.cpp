@@ -33,6 +33,30 @@ TEST(AmountText, ALeiTariffAlwaysShowsLei) {
     EXPECT_EQ(amountText(500, leiShownAsEuro), "500 lei");
 }
 
+// Whole lei for the old leu; to the ban once a leu is worth more than a
+// cent of a euro, so a session of today's lei does not read "0 lei".
+TEST(LeiText, WholeLeiForTheOldLeuAndBaniUnderARateOf100) {
+    const struct {
+        double rate;
+        double euro;
+        const char* lei;
+    } cases[] = {
+        {41000, 0, "0"},    {41000, 0.0139, "678"},  {41000, 1234.5, "60231255"},
+        {100, 0, "0"},      {100, 0.0139, "2"},      {100, 1234.5, "146905"},
+        {99.99, 0, "0.00"}, {99.99, 0.0139, "1.65"}, {99.99, 1234.5, "146890.81"},
+        {5, 0, "0.00"},     {5, 0.0139, "0.08"},     {5, 1234.5, "7345.28"},
+    };
+    for (const auto& c : cases) {
+        const AmountStyle inLei{true, true, c.rate};
+        EXPECT_EQ(leiWithVatNumber(c.euro, c.rate), c.lei) << c.rate << " " << c.euro;
+        EXPECT_EQ(amountText(c.euro, inLei), std::string(c.lei) + " lei") << c.rate;
+        // The month total goes by the same rule.
+        EXPECT_EQ(monthlyTotalText(c.euro, 0, 0, false, inLei), std::string(c.lei) + " lei");
+    }
+    // A lei sum beside converted euro keeps its bani at today's rates.
+    EXPECT_EQ(monthlyTotalText(0.0139, 0.5, 0, false, AmountStyle{true, true, 5}), "0.58 lei");
+}
+
 TEST(MonthlyTotal, EachCurrencyCombination) {
     // Euro shown in lei: the converted euro sum plus the month's lei sum.
     EXPECT_EQ(monthlyTotalText(1.0, 250, 0.5, true, kEuroInLei), "64510 lei");

@@ -206,10 +206,12 @@ void AccountPanel::comboClick() {
         return;
     }
     tarif_->show();
-    const bool euro = host_.euroTariff();
-    if (presenter_.followTariff(euro)) emit currencySwitched();
-    const AmountStyle style{euro, presenter_.modes().showLei, rate_ ? rate_() : 0.0};
-    if (const auto slot = host_.currentSlot()) {
+    // The display follows the tariff that prices the session; the panel
+    // shows the chosen account's, which during a session may be another.
+    if (presenter_.followTariff(host_.euroTariff())) emit currencySwitched();
+    const AmountStyle style{host_.chosenEuroTariff(), presenter_.modes().showLei,
+                            rate_ ? rate_() : 0.0};
+    if (const auto slot = host_.chosenSlot()) {
         tarif_->setText(qs(tarifCaption(*slot, style)));
     } else {
         tarif_->clear();

@@ -210,6 +210,17 @@ private slots:
         QCOMPARE(text("tarif"), QString(" 678 lei la 1 min"));  // 0.0139 x 41000 x 1.19 = 678.2
     }
 
+    // During a session the panel shows the chosen account's tariff, not the
+    // one the session is priced on.
+    void aChoiceDuringASessionShowsTheChosenAccountsTariff() {
+        host_->sessionTimed = true;
+        host_->tariffSlots["$EasyNet.txt"] = TariffSlotInfo{0.05, 30};
+        store().set("conturi", "Birou", "$EasyNet.txt");
+        choose(1);
+        QCOMPARE(text("tarif"), QString::fromUtf8(" 0.05 € la 30 s"));
+        QCOMPARE(host_->slot->price, 0.0139);  // the session's, untouched
+    }
+
     void anAccountBoundElsewhereShowsItsFileName() {
         store().set("conturi", "Birou", "$EasyNet.txt");
         choose(1);

@@ -26,6 +26,10 @@ public:
     // Prices by tariff file: choosing an account loads the file it is bound
     // to, as the session side does (files not listed leave `slot` as it is).
     std::map<std::string, TariffSlotInfo> tariffSlots;
+    // A session is timed: a choice loads its tariff for the panel alone, into
+    // `chosen`, and the session's `slot` stays.
+    bool sessionTimed = false;
+    std::optional<TariffSlotInfo> chosen;
 
     bool lineConnected() const override { return false; }
     bool sessionRunning() const override { return false; }
@@ -33,6 +37,9 @@ public:
     SessionFigures session() const override { return {}; }
     bool euroTariff() const override { return euro; }
     std::optional<TariffSlotInfo> currentSlot() const override { return slot; }
+    std::optional<TariffSlotInfo> chosenSlot() const override {
+        return sessionTimed ? chosen : slot;
+    }
     void connectPressed(Button) override {}
     void statisticsOpening() override {}
     void startUpConnection() override {}
@@ -43,7 +50,8 @@ public:
         accounts.select(index);
         view.tariffOptionsEnabled = true;
         const auto it = tariffSlots.find(accounts.binding(accounts.accountName(view.selected)));
-        if (view.selected >= 0 && it != tariffSlots.end()) slot = it->second;
+        if (view.selected >= 0 && it != tariffSlots.end())
+            (sessionTimed ? chosen : slot) = it->second;
     }
     AccountManager* accountManager() override { return &accounts; }
     std::optional<AccountMonthTotals> accountMonthTotals(const std::string& account) override {

@@ -120,6 +120,27 @@ private slots:
         QCOMPARE(f_->window->label("Label37")->text(), QString::fromUtf8("€"));
     }
 
+    // At today's rate a session of one 0.0139 € pulse costs some bani, not
+    // "0 lei": the figures shown in lei carry two decimals.
+    void leiAtTodaysRateShowBani() {
+        store().setStartup("displaytipe", "1");
+        store().setStartup("state", "lei");
+        store().setStartup("dolar", "5");
+        f_->host.line = f_->host.running = true;
+        f_->host.figures.sum = 0.0139;
+        f_->host.figures.timeText = "0:00:30";
+        f_->host.slot = TariffSlotInfo{0.0139, 60};
+        f_->window->presenter().reload();
+        f_->window->reloadTotals();
+        f_->window->show();
+        QCOMPARE(f_->window->label("displaymoney")->text(), QString("0.08 lei"));
+        QCOMPARE(f_->window->label("ramas")->text(), QString("0.08 lei/1 min"));
+        // The old leu keeps whole lei.
+        store().setStartup("dolar", "41000");
+        f_->window->reloadTotals();
+        QCOMPARE(f_->window->label("displaymoney")->text(), QString("678 lei"));
+    }
+
     void aDragOnALabelMovesTheWindowWithoutAClick() {
         store().setStartup("displaytipe", "1");
         f_->window->presenter().reload();
