@@ -5,6 +5,7 @@
 
 #include "FakeClock.h"
 #include "FakeCostEvents.h"
+#include "platform/SystemTimeZone.h"
 #include "tariff/CostEngine.h"
 #include "tariff/TariffFile.h"
 
@@ -47,14 +48,16 @@ void BM_TickWithNoBoundaryDue(benchmark::State& state) {
 }
 BENCHMARK(BM_TickWithNoBoundaryDue);
 
-// Hours of session priced by the walk: args are hours and pulse seconds.
+// Hours of session priced by the walk: args are hours and pulse seconds. The
+// machine's zone, as `price` reads it: each pulse asks it for the wall clock.
 void BM_PriceLongSession(benchmark::State& state) {
+    const SystemTimeZone zone;
     const TariffTable t = table(static_cast<int>(state.range(1)));
     const std::int64_t from = LocalDateTime::fromDate(2026, 3, 2, 7, 13, 5).epochMs();
     const std::int64_t to = from + state.range(0) * 3'600'000;
     std::int64_t pulses = 0;
     for (auto _ : state) {
-        const SessionPrice p = priceSession(t, from, to);
+        const SessionPrice p = priceSession(t, zone, from, to);
         pulses = p.pulses;
         benchmark::DoNotOptimize(p.sum);
     }

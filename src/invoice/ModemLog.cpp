@@ -122,6 +122,7 @@ ConnectionStart ModemLog::read_modem_log(SettingsStore& store, const Clock& cloc
                                          std::optional<std::int64_t> connectDurationMs,
                                          std::string_view dateOrder) {
     const LocalDateTime now = clock.localNow();
+    const std::int64_t nowUtc = clock.utcNowMs();
     const bool dayFirst = dateOrder == "dmy";
     std::string t = dialTextFromLog();
     if (dayFirst && t.size() >= 10) t = t.substr(3, 2) + "-" + t.substr(0, 2) + "-" + t.substr(6);
@@ -136,8 +137,12 @@ ConnectionStart ModemLog::read_modem_log(SettingsStore& store, const Clock& cloc
         }
     }
     if (moment && moment->dayNumber() - now.dayNumber() > 5) moment.reset();
+    // The log speaks wall-clock time: in the hour the clock is set back it
+    // names two instants, and the call's length tells which one it was.
+    const std::int64_t hint = nowUtc - connectDurationMs.value_or(0);
+    std::int64_t momentUtc = moment ? clock.zone().instantNear(*moment, hint) : 0;
     if (moment && connectDurationMs && *connectDurationMs > 0 &&
-        moment->epochMs() < now.epochMs() - *connectDurationMs - kDialAllowanceMs) {
+        momentUtc < nowUtc - *connectDurationMs - kDialAllowanceMs) {
         moment.reset();
     }
 
@@ -146,16 +151,15 @@ ConnectionStart ModemLog::read_modem_log(SettingsStore& store, const Clock& cloc
         result.source = ConnectionStart::Source::ModemLog;
         result.dialMoment = t;
     } else if (connectDurationMs) {
-        const double ms = static_cast<double>(now.epochMs() - (*connectDurationMs - 20));
-        moment =
-            LocalDateTime::fromEpochMs(static_cast<std::int64_t>(std::llround(ms / 1000.0)) * 1000);
+        const double ms = static_cast<double>(nowUtc - (*connectDurationMs - 20));
+        momentUtc = static_cast<std::int64_t>(std::llround(ms / 1000.0)) * 1000;
         result.source = ConnectionStart::Source::Statistics;
     } else {
-        moment = now.addSeconds(-3);
-        moment->millisecond = 0;
+        momentUtc = nowUtc - 3000 - (((nowUtc % 1000) + 1000) % 1000);
         result.source = ConnectionStart::Source::PresentMoment;
     }
-    result.start = moment->addSeconds(3);
+    result.startUtcMs = momentUtc + 3000;
+    result.start = clock.zone().localAt(result.startUtcMs);
     return result;
 }
 

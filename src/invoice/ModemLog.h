@@ -26,7 +26,8 @@ std::string date_order();
 // statistics, or the present moment.
 struct ConnectionStart {
     enum class Source { ModemLog, Statistics, PresentMoment };
-    LocalDateTime start;  // the moment to back-date the session to (3 s after the dial)
+    LocalDateTime start;          // the moment to back-date the session to (3 s after the dial)
+    std::int64_t startUtcMs = 0;  // the same moment as a real instant
     Source source = Source::PresentMoment;
     std::string dialMoment;  // the log's text, when the log gave the moment
 

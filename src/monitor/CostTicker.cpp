@@ -56,8 +56,8 @@ CostTicker::TariffView CostTicker::viewTariffOf(const std::string& account) cons
     return view;
 }
 
-void CostTicker::startSession(std::optional<LocalDateTime> connectionStart) {
-    engine_.startSession(connectionStart);
+void CostTicker::startSession(std::optional<std::int64_t> connectionStartUtcMs) {
+    engine_.startSession(connectionStartUtcMs);
 }
 
 void CostTicker::runStopwatch() {

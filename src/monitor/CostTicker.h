@@ -53,7 +53,7 @@ public:
     TariffView viewTariffOf(const std::string& account) const;
 
     // The session start: pays every pulse begun since the call began.
-    void startSession(std::optional<LocalDateTime> connectionStart);
+    void startSession(std::optional<std::int64_t> connectionStartUtcMs);
     // The session clock runs from now on, with the interval looked up again.
     void runStopwatch();
     // The session end: what the invoice needs; the session is cleared.

@@ -143,9 +143,12 @@ void SessionLifecycle::startSession() {
     }
     findModemLog();
     if (leftOpen) {
-        ticker_.startSession(*leftOpen);
+        // The record holds wall-clock time; the call's length says which pass
+        // of a repeated autumn hour it meant.
+        const std::int64_t callStart = clock_.utcNowMs() - duration.value_or(0);
+        ticker_.startSession(clock_.zone().instantNear(*leftOpen, callStart));
     } else {
-        ticker_.startSession(modemLog_.read_modem_log(settings_, clock_, duration).start);
+        ticker_.startSession(modemLog_.read_modem_log(settings_, clock_, duration).startUtcMs);
     }
     hooks_.notifyChanged();
 

@@ -100,7 +100,9 @@ void SessionMonitor::connectPressed(Button button) {
 }
 
 void SessionMonitor::statisticsOpening() {
-    if (!flags_.sessionRunning) loadLastAccountTariff();
+    // A session is timed a few seconds before its connection is confirmed;
+    // in between, too, its pulses are priced on its own account's tariff.
+    if (!flags_.sessionRunning && !ticker_.engine().timing()) loadLastAccountTariff();
     traffic_.readAddress();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/LocalDateTime.h"
+#include "platform/TimeZone.h"
 
 namespace zelvori {
 
@@ -13,8 +14,13 @@ public:
     virtual ~Clock() = default;
     // Monotonic milliseconds, 64-bit so that nothing wraps while a machine stays up.
     virtual std::int64_t tickMs() const = 0;
+    // The real instant: milliseconds since 1970-01-01 00:00 UTC.
+    virtual std::int64_t utcNowMs() const = 0;
+    // How that instant reads on the local wall clock.
+    virtual const TimeZone& zone() const = 0;
+
     // The local wall-clock date and time.
-    virtual LocalDateTime localNow() const = 0;
+    LocalDateTime localNow() const { return zone().localAt(utcNowMs()); }
 };
 
 }  // namespace zelvori

@@ -22,41 +22,41 @@ void CostEngine::updateIntervalAndResetAlerts() {
     events_.intervalChecked();
 }
 
-void CostEngine::chargeSinceConnectionStart(const LocalDateTime& connectionStart) {
+void CostEngine::chargeSinceConnectionStart(std::int64_t connectionStartUtcMs) {
     const std::int64_t nowTick = clock_.tickMs();
-    const std::int64_t nowLocal = clock_.localNow().epochMs();
-    localMinusTick_ = nowLocal - nowTick;
-    startLocalMs_ = std::min(connectionStart.epochMs(), nowLocal);
+    const std::int64_t nowUtc = clock_.utcNowMs();
+    utcMinusTick_ = nowUtc - nowTick;
+    startUtcMs_ = std::min(connectionStartUtcMs, nowUtc);
     sum_ = 0.0;
     pulses_ = 0;
-    nextStepLocalMs_ = startLocalMs_;
+    nextStepUtcMs_ = startUtcMs_;
     gridArmed_ = true;
     // The pulse beginning at this very moment has begun too: it is paid now.
-    walkTo(nowLocal, true);
-    elapsedAtStart_ = (nowLocal - startLocalMs_) / 1000;
+    walkTo(nowUtc, true);
+    elapsedAtStart_ = (nowUtc - startUtcMs_) / 1000;
     // The invoice shows whole seconds: the clock counts from the start's own
     // second, so that start + duration is the stop the line shows.
-    clockStartLocalMs_ = startLocalMs_ - (((startLocalMs_ % 1000) + 1000) % 1000);
+    clockStartUtcMs_ = startUtcMs_ - (((startUtcMs_ % 1000) + 1000) % 1000);
 }
 
-void CostEngine::startSession(std::optional<LocalDateTime> connectionStart) {
+void CostEngine::startSession(std::optional<std::int64_t> connectionStartUtcMs) {
     hangUpArmed_ = false;
     hangUpTick_ = 0;
     updateIntervalAndResetAlerts();
-    chargeSinceConnectionStart(connectionStart.value_or(clock_.localNow()));
+    chargeSinceConnectionStart(connectionStartUtcMs.value_or(clock_.utcNowMs()));
     notificationSum_ = sum_;
-    clockStartTick_ = tickOf(clockStartLocalMs_);
+    clockStartTick_ = tickOf(clockStartUtcMs_);
     timing_ = true;
     shownSeconds_ = -1;
     refreshClock(clock_.tickMs());
 }
 
-void CostEngine::walkTo(std::int64_t limitLocalMs, bool inclusive) {
+void CostEngine::walkTo(std::int64_t limitUtcMs, bool inclusive) {
     if (!gridArmed_) return;
-    while (nextStepLocalMs_ < limitLocalMs || (inclusive && nextStepLocalMs_ == limitLocalMs)) {
-        const PulseStep step = pulseStep(table_, nextStepLocalMs_);
+    while (nextStepUtcMs_ < limitUtcMs || (inclusive && nextStepUtcMs_ == limitUtcMs)) {
+        const PulseStep step = pulseStep(table_, clock_.zone(), nextStepUtcMs_);
         if (step.charged) chargePulse(step);
-        nextStepLocalMs_ = step.nextMs;
+        nextStepUtcMs_ = step.nextMs;
     }
 }
 
@@ -69,8 +69,8 @@ void CostEngine::chargePulse(const PulseStep& step) {
 
 void CostEngine::tickBoundaries() {
     const std::int64_t now = clock_.tickMs();
-    if (timing_ && gridArmed_ && flags_.lineConnected && tickOf(nextStepLocalMs_) <= now) {
-        walkTo(localOf(now), true);
+    if (timing_ && gridArmed_ && flags_.lineConnected && tickOf(nextStepUtcMs_) <= now) {
+        walkTo(utcOf(now), true);
         updateIntervalAndResetAlerts();
     }
     if (hangUpArmed_ && now >= hangUpTick_ && flags_.sessionRunning) hangUpNow();
@@ -97,7 +97,7 @@ void CostEngine::tickStopwatch() {
 }
 
 std::int64_t CostEngine::nextBoundaryTick() const {
-    return timing_ && gridArmed_ ? tickOf(nextStepLocalMs_) : kNever;
+    return timing_ && gridArmed_ ? tickOf(nextStepUtcMs_) : kNever;
 }
 
 std::int64_t CostEngine::nextBoundaryTimerDue() const {
@@ -117,7 +117,7 @@ void CostEngine::armHangUpBeforeNextPulse() {
     const std::int64_t now = clock_.tickMs();
     std::int64_t at = now;
     if (timing_ && gridArmed_) {
-        at = tickOf(nextStepLocalMs_) - kHangUpLeadMs;
+        at = tickOf(nextStepUtcMs_) - kHangUpLeadMs;
     } else if (const TariffSlot* s = currentSlot();
                s != nullptr && std::isfinite(s->pulseSeconds)) {
         at = now + std::llround(std::fmin(s->pulseSeconds, 1e6) * 1000.0) - kHangUpLeadMs;
@@ -137,7 +137,7 @@ void CostEngine::hangUpNow() {
 
 void CostEngine::settle() {
     if (!timing_) return;
-    walkTo(localOf(clock_.tickMs()), false);
+    walkTo(utcOf(clock_.tickMs()), false);
 }
 
 SessionSummary CostEngine::finishSession() {
@@ -147,7 +147,9 @@ SessionSummary CostEngine::finishSession() {
         settle();
         refreshClock(now);
         s.connectionStart = connectionStart();
-        s.end = LocalDateTime::fromEpochMs(localOf(now));
+        s.startUtcMs = startUtcMs_;
+        s.endUtcMs = utcOf(now);
+        s.end = clock_.zone().localAt(s.endUtcMs);
         s.seconds = shownSeconds_;
         s.sessionTimeText = sessionTimeText_;
         s.sum = sum_;

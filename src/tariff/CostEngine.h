@@ -20,18 +20,21 @@ namespace zelvori {
 struct SessionSummary {
     LocalDateTime connectionStart;  // when the call began (the pulse grid's origin)
     LocalDateTime end;              // when the session was closed
-    std::int64_t seconds = 0;       // the session clock
-    std::string sessionTimeText;    // "hh:mm:ss"
-    double sum = 0.0;               // tariff currency, unrounded
+    std::int64_t startUtcMs = 0;    // the same two as real instants
+    std::int64_t endUtcMs = 0;
+    std::int64_t seconds = 0;     // the session clock: real time, whatever the wall clock did
+    std::string sessionTimeText;  // "hh:mm:ss"
+    double sum = 0.0;             // tariff currency, unrounded
     std::int64_t pulses = 0;
     bool euroTariff = true;
 };
 
 // Prices the running session as the operator bills it. Pulses begin at the
-// connection's start and follow each other without gaps; each is paid at its
-// beginning at the price of the interval in force at that moment. The grid
-// never moves: a late tick pays every pulse whose beginning it passed, and
-// the sum always equals what priceSession gives for the same start and end.
+// connection's start and follow each other without gaps on real time; each is
+// paid at its beginning at the price of the interval in force on the wall
+// clock at that moment. The grid never moves: a late tick pays every pulse
+// whose beginning it passed, and the sum always equals what priceSession
+// gives for the same start and end.
 //
 // The owner ticks it from its two timers (the boundary timer always, the stopwatch while a
 // session is timed) and asks nextBoundaryTimerDue / nextStopwatchDue when the next
@@ -52,12 +55,13 @@ public:
     void updateIntervalAndResetAlerts();
 
     // The session start, after the tariff is loaded: charges every pulse
-    // begun since the call began (now when unknown; a start in the future is
-    // taken as now), arms the next boundary and starts the session clock.
-    void startSession(std::optional<LocalDateTime> connectionStart = std::nullopt);
-    // The catch-up part of the start: the pulses from connectionStart up to
-    // and including the present moment.
-    void chargeSinceConnectionStart(const LocalDateTime& connectionStart);
+    // begun since the call began (a real instant; now when unknown; a start
+    // in the future is taken as now), arms the next boundary and starts the
+    // session clock.
+    void startSession(std::optional<std::int64_t> connectionStartUtcMs = std::nullopt);
+    // The catch-up part of the start: the pulses from the connection's start
+    // up to and including the present moment.
+    void chargeSinceConnectionStart(std::int64_t connectionStartUtcMs);
 
     void tickBoundaries();
     void tickStopwatch();
@@ -82,9 +86,9 @@ public:
     std::int64_t pulses() const { return pulses_; }
     const std::string& sessionTimeText() const { return sessionTimeText_; }
     std::int64_t sessionSeconds() const;
-    LocalDateTime connectionStart() const { return LocalDateTime::fromEpochMs(startLocalMs_); }
+    LocalDateTime connectionStart() const { return clock_.zone().localAt(startUtcMs_); }
     // The moment the session clock counts from: the start cut to its second.
-    LocalDateTime clockStart() const { return LocalDateTime::fromEpochMs(clockStartLocalMs_); }
+    LocalDateTime clockStart() const { return clock_.zone().localAt(clockStartUtcMs_); }
     std::int64_t elapsedAtStart() const { return elapsedAtStart_; }
     // The tick at which the next pulse step is due; kNever when none is armed.
     std::int64_t nextBoundaryTick() const;
@@ -104,12 +108,12 @@ public:
     void setTotalAlertSoundPlayed(bool v) { totalAlertSoundPlayed_ = v; }
 
 private:
-    // Pays the steps of the grid that begin before limitLocalMs (or at it).
-    void walkTo(std::int64_t limitLocalMs, bool inclusive);
+    // Pays the steps of the grid that begin before limitUtcMs (or at it).
+    void walkTo(std::int64_t limitUtcMs, bool inclusive);
     void chargePulse(const PulseStep& step);
     void refreshClock(std::int64_t now);
-    std::int64_t localOf(std::int64_t tick) const { return tick + localMinusTick_; }
-    std::int64_t tickOf(std::int64_t localMs) const { return localMs - localMinusTick_; }
+    std::int64_t utcOf(std::int64_t tick) const { return tick + utcMinusTick_; }
+    std::int64_t tickOf(std::int64_t utcMs) const { return utcMs - utcMinusTick_; }
 
     const Clock& clock_;
     const TariffTable& table_;
@@ -123,15 +127,16 @@ private:
     std::int64_t pulses_ = 0;
     double notificationSum_ = 0.0;
 
-    // The grid lives on the local timeline, tied to the tick count once at
-    // the start, so that a clock change during the session moves nothing.
-    std::int64_t localMinusTick_ = 0;
-    std::int64_t startLocalMs_ = 0;
-    std::int64_t nextStepLocalMs_ = 0;
+    // The grid lives on real time, tied to the tick count once at the start,
+    // so that neither summer time nor a clock set by hand during the session
+    // moves it.
+    std::int64_t utcMinusTick_ = 0;
+    std::int64_t startUtcMs_ = 0;
+    std::int64_t nextStepUtcMs_ = 0;
     bool gridArmed_ = false;
 
     std::int64_t elapsedAtStart_ = 0;  // seconds
-    std::int64_t clockStartLocalMs_ = 0;
+    std::int64_t clockStartUtcMs_ = 0;
     std::int64_t clockStartTick_ = 0;
     std::int64_t shownSeconds_ = -1;
     std::string sessionTimeText_ = "00:00:00";

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "CliRunner.h"
+#include "ScopedTimeZone.h"
 #include "TempDir.h"
 #include "cli/CliContext.h"
 
@@ -34,6 +35,8 @@ protected:
         for (int i = 0; i < 7; ++i) s += std::string(line) + "\r\n";
         return s;
     }
+    // Prices are read on the machine's clock: the tests' machine is in Romania.
+    test::ScopedTimeZone zone{test::ScopedTimeZone::kBucharest};
     test::TempDir home;
 };
 
@@ -129,10 +132,12 @@ TEST_F(TariffCliTest, PriceAsJsonWithTheLeiFigure) {
     ASSERT_EQ(r.code, 0) << r.err;
     double sum = 0;
     for (int i = 0; i < 10; ++i) sum += 0.0139;
-    EXPECT_EQ(r.out,
-              "{\"tariff\":\"$Asi.txt\",\"currency\":\"eur\",\"from\":\"02.03.2026 10:00:00\","
-              "\"to\":\"02.03.2026 10:09:59\",\"pulses\":10,\"sum\":0.13899999999999998,"
-              "\"lei\":5955}\n");
+    EXPECT_EQ(
+        r.out,
+        "{\"tariff\":\"$Asi.txt\",\"currency\":\"eur\",\"from\":\"02.03.2026 10:00:00\","
+        "\"to\":\"02.03.2026 10:09:59\",\"from_instant\":\"2026-03-02T10:00:00+02:00\","
+        "\"to_instant\":\"2026-03-02T10:09:59+02:00\",\"pulses\":10,\"sum\":0.13899999999999998,"
+        "\"lei\":5955}\n");
     EXPECT_EQ(0.13899999999999998, sum);
 
     write("Lei.txt", week("|00-23-060    500"));
@@ -140,9 +145,55 @@ TEST_F(TariffCliTest, PriceAsJsonWithTheLeiFigure) {
                              "--to", "02.03.2026 10:00:00", "--rate", "4.9", "--json", "--pulses"});
     EXPECT_EQ(lei.out,
               "{\"tariff\":\"Lei.txt\",\"currency\":\"lei\",\"from\":\"02.03.2026 10:00:00\","
-              "\"to\":\"02.03.2026 10:00:00\",\"pulses\":1,\"sum\":500,\"lei\":500,"
-              "\"pulse_list\":[{\"start\":\"02.03.2026 10:00:00\",\"row\":2,\"slot\":1,"
+              "\"to\":\"02.03.2026 10:00:00\",\"from_instant\":\"2026-03-02T10:00:00+02:00\","
+              "\"to_instant\":\"2026-03-02T10:00:00+02:00\",\"pulses\":1,\"sum\":500,\"lei\":500,"
+              "\"pulse_list\":[{\"start\":\"02.03.2026 10:00:00\","
+              "\"instant\":\"2026-03-02T10:00:00+02:00\",\"row\":2,\"slot\":1,"
               "\"price\":500}]}\n");
+}
+
+// A session across a summer-time change lasts what it really did; either pass
+// of the repeated autumn hour can be named by its offset, a bare reading of
+// it means the first and says so, and a reading the spring skips is refused.
+TEST_F(TariffCliTest, PriceNamesInstantsAcrossTheClockChanges) {
+    write("$Asi.txt", week("|00-23-060  100"));
+    const struct {
+        const char* from;
+        const char* to;
+        int code;
+        const char* out;  // the lines from "From:" to "Pulses:", when priced
+        const char* err;  // a part of stderr; empty when stderr must be empty
+    } cases[] = {
+        {"29.03.2026 02:50:00", "29.03.2026 04:10:00", 0,
+         "From:   29.03.2026 02:50:00\nTo:     29.03.2026 04:10:00\nPulses: 20\n", ""},
+        {"25.10.2026 02:50:00", "25.10.2026 04:10:00", 0,
+         "From:   25.10.2026 02:50:00\nTo:     25.10.2026 04:10:00\nPulses: 140\n", ""},
+        {"25.10.2026 03:45:00", "2026-10-25T03:15:00+02:00", 0,
+         "From:   25.10.2026 03:45:00 (+03:00)\nTo:     25.10.2026 03:15:00 (+02:00)\nPulses: 30\n",
+         "--from 25.10.2026 03:45:00 comes twice, the clock being set back; taken as its first "
+         "pass, 2026-10-25T03:45:00+03:00 (the second is 2026-10-25T03:45:00+02:00)"},
+        {"2026-10-25T03:15:00+03:00", "2026-10-25T03:15:00+02:00", 0,
+         "From:   25.10.2026 03:15:00 (+03:00)\nTo:     25.10.2026 03:15:00 (+02:00)\nPulses: 60\n",
+         ""},
+        {"29.03.2026 03:30:00", "29.03.2026 05:00:00", 2, "",
+         "--from: 29.03.2026 03:30:00 is not a time of this machine's clock: it falls where the "
+         "clock is set forward for summer time"},
+        // The autumn half hour named by bare readings: the end's first pass
+        // comes before the start.
+        {"25.10.2026 03:45:00", "25.10.2026 03:15:00", 2, "", "--to is before --from"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = cli({"price", "--tariff", "$Asi.txt", "--from", c.from, "--to", c.to});
+        EXPECT_EQ(r.code, c.code) << c.from << " " << c.to << "\n" << r.err;
+        if (c.code == 0) {
+            EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        }
+        if (*c.err == 0) {
+            EXPECT_EQ(r.err, "") << c.from;
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        }
+    }
 }
 
 TEST_F(TariffCliTest, PriceRefusesWhatItCannotPrice) {
@@ -162,6 +213,8 @@ TEST_F(TariffCliTest, PriceRefusesWhatItCannotPrice) {
         {"price", "--tariff", "$Asi.txt", "--from", "01.01.0000", "--to", "01.01.0000 00:05:00"},
         {"price", "--tariff", "$Asi.txt", "--from", "01.01.99999", "--to", "01.01.99999 00:05"},
         {"price", "--tariff", "$Asi.txt", "--from", "31.12.2099 23:59:00", "--to", "01.01.2100"},
+        {"price", "--tariff", "$Asi.txt", "--from", "01.01.26 10:00:00", "--to", "01.01.2026"},
+        {"price", "--tariff", "$Asi.txt", "--from", "2026-01-01T10:00:00", "--to", "01.01.2026"},
     };
     for (const auto& args : bad) {
         const Outcome r = cli(args);

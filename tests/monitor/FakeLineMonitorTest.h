@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "BucharestZone.h"
 #include "FakeClock.h"
 #include "FakeDurableFiles.h"
 #include "FakeProcessLauncher.h"
@@ -53,7 +54,9 @@ protected:
     TempDir install;
     std::unique_ptr<Registry> reg = Registry::openDefault().registry;
     SettingsStore settings{*reg};
-    FakeClock clock{LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0), 1'000'000};  // a Monday
+    // The user is in Romania, where the clock changes twice a year.
+    BucharestZone zone;
+    FakeClock clock{LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0), 1'000'000, zone};  // a Monday
     FakeTimerService timers{clock};
     ModApiTimer api{timers};
     FakeRasService ras;

@@ -253,6 +253,37 @@ TEST_F(SessionMonitorTest, TheLineShowsAStartStopAndDurationThatAgree) {
               "02.03.2026 10:00:03-->02.03.2026 10:00:13   |00:00:10");
 }
 
+// Sessions across the clock changes of the last Sundays of March and October:
+// the line keeps the wall clock's start and stop, and the session lasts and
+// costs its real length, one 0.01 pulse begun each real minute.
+TEST_F(SessionMonitorTest, ASessionAcrossAClockChangeIsBilledOnRealTime) {
+    const struct {
+        LocalDateTime dial;
+        const char* line;
+    } cases[] = {
+        // Ten real minutes from the first pass of the repeated hour into the second.
+        {LocalDateTime::fromDate(2026, 10, 25, 3, 55, 0),
+         "25.10.2026 03:55:03-->25.10.2026 03:05:33   |00:10:30"},
+        // Ten real minutes over the hour that does not exist.
+        {LocalDateTime::fromDate(2026, 3, 29, 2, 55, 0),
+         "29.03.2026 02:55:03-->29.03.2026 04:05:33   |00:10:30"},
+    };
+    monitor.openLine();
+    for (const auto& c : cases) {
+        files.appends.clear();
+        clock.setLocal(c.dial);
+        connectionUp();
+        lineReports(ras::callstate::kConnected);
+        timers.advance(3000);
+        timers.advance(10 * 60'000 + 30'000);
+        EXPECT_NEAR(monitor.session().sum, 0.11, 1e-9) << c.line;
+        ras.conns.clear();
+        lineReports(ras::callstate::kDisconnected);
+        ASSERT_EQ(linesWritten(), 1);
+        EXPECT_EQ(files.appends[0].bytes.substr(0, 53), c.line);
+    }
+}
+
 TEST_F(SessionMonitorTest, TheSessionRecordIsWholeFromTheSessionStart) {
     const std::string_view C = SettingsStore::kCurentConexion;
     monitor.openLine();
@@ -570,6 +601,32 @@ TEST_F(SessionMonitorTest, AChoiceDuringASessionShowsItsTariffAndLeavesTheSessio
     EXPECT_DOUBLE_EQ(monitor.currentSlot()->price, 0.05);
     EXPECT_DOUBLE_EQ(monitor.chosenSlot()->price, 0.05);
     EXPECT_EQ(loads.size(), loadsInSession + 1);
+}
+
+// Between the session's start and its confirmation the statistics pop-up
+// read the account's tariff file again into the running session: a file
+// replaced meanwhile (a tariff download) repriced the rest of the session.
+TEST_F(SessionMonitorTest, TheStatisticsBeforeTheConfirmationLeaveTheSessionsTariff) {
+    const auto writeTariff = [&](const char* record) {
+        std::string text;
+        for (int i = 0; i < 7; ++i) text += std::string(record) + "\r\n";
+        std::ofstream(install.path() / "Tarife" / "$Own.txt", std::ios::binary) << text;
+    };
+    writeTariff("|00-23-060  100");
+    bindTariff(settings, "Demo", "$Own.txt");
+    monitor.openLine();
+
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);  // timed, not yet confirmed
+    ASSERT_EQ(pulsesPaid(), 1);
+    ASSERT_FALSE(monitor.sessionRunning());
+    writeTariff("|00-23-030  500");
+    monitor.statisticsOpening();
+    ASSERT_TRUE(monitor.currentSlot().has_value());
+    EXPECT_DOUBLE_EQ(monitor.currentSlot()->price, 0.01);
+    timers.advance(60'000);
+    EXPECT_DOUBLE_EQ(monitor.session().sum, 0.02);
 }
 
 TEST_F(SessionMonitorTest, NoInvoiceFileForTheMonthGivesNoAccountTotals) {

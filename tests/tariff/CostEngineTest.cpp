@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "BucharestZone.h"
 #include "FakeClock.h"
 #include "FakeCostEvents.h"
 #include "tariff/CostEngine.h"
@@ -29,7 +30,11 @@ protected:
     void start(std::optional<LocalDateTime> connectionStart = std::nullopt) {
         flags.lineConnected = true;
         flags.sessionRunning = true;
-        engine.startSession(connectionStart);
+        if (connectionStart) {
+            engine.startSession(clock.zone().instantsOf(*connectionStart).earlier);
+        } else {
+            engine.startSession();
+        }
     }
     // Moves the clock and ticks both timers, as the window would.
     void tickAfter(std::int64_t ms) {
@@ -226,7 +231,7 @@ TEST_F(CostEngineTest, WokenOnlyWhenDueItChargesLikeTheOperator) {
     }
     clock.setTick(end);
     const SessionSummary s = engine.finishSession();
-    const SessionPrice p = priceSession(table, connected.epochMs(), s.end.epochMs());
+    const SessionPrice p = priceSession(table, clock.zone(), s.startUtcMs, s.endUtcMs);
     EXPECT_EQ(s.pulses, p.pulses);
     EXPECT_EQ(s.sum, p.sum);
     EXPECT_LE(wakeUps, 4 * 3600 + 4 * 60 + 2);
@@ -256,17 +261,32 @@ std::string randomTariff(std::mt19937& rng) {
     return text;
 }
 
+// Sessions anywhere in two years of a zone with summer time, a third of them
+// around a clock change: the live engine on its ticks, the catch-up walk of a
+// session noticed at its end and the price walk bill the same pulses, and the
+// session lasts its real length.
 TEST(CostEngineProperty, TheLiveEngineChargesExactlyWhatThePriceWalkDoes) {
+    const test::BucharestZone zone;
+    const std::int64_t changes[] = {
+        LocalDateTime::fromDate(2025, 3, 30, 1).epochMs(),
+        LocalDateTime::fromDate(2025, 10, 26, 1).epochMs(),
+        LocalDateTime::fromDate(2026, 3, 29, 1).epochMs(),
+        LocalDateTime::fromDate(2026, 10, 25, 1).epochMs(),
+    };
     std::mt19937 rng(20260302);
     for (int round = 0; round < 400; ++round) {
         // Start anywhere in two years, holidays and midnights included.
-        const LocalDateTime sessionStart =
-            LocalDateTime::fromEpochMs(LocalDateTime::fromDate(2025, 1, 1).epochMs() +
-                                       static_cast<std::int64_t>(rng() % (730ULL * 86'400'000)));
-        test::FakeClock clock(sessionStart, static_cast<std::int64_t>(rng() % 4'000'000'000ULL));
+        const std::int64_t startUtc =
+            rng() % 3 == 0
+                ? changes[rng() % 4] - 6 * 3'600'000 + static_cast<std::int64_t>(rng() % 43'200'000)
+                : LocalDateTime::fromDate(2025, 1, 1).epochMs() +
+                      static_cast<std::int64_t>(rng() % (730ULL * 86'400'000));
+        test::FakeClock clock(LocalDateTime{}, static_cast<std::int64_t>(rng() % 4'000'000'000ULL),
+                              zone);
+        clock.setUtc(startUtc);
         TariffTable table;
         const std::string text = randomTariff(rng);
-        applyTariff(parseTariff(text, true, sessionStart), table);
+        applyTariff(parseTariff(text, true, clock.localNow()), table);
         SessionFlags flags;
         flags.lineConnected = true;
         flags.sessionRunning = true;
@@ -274,9 +294,8 @@ TEST(CostEngineProperty, TheLiveEngineChargesExactlyWhatThePriceWalkDoes) {
         test::FakeDialHangUp dial;
         CostEngine engine(clock, table, flags, events, dial);
 
-        const LocalDateTime connected =
-            rng() % 3 == 0 ? sessionStart
-                           : sessionStart.addMs(-static_cast<std::int64_t>(rng() % 900'000));
+        const std::int64_t connected =
+            rng() % 3 == 0 ? startUtc : startUtc - static_cast<std::int64_t>(rng() % 900'000);
         engine.startSession(connected);
         const std::int64_t end =
             clock.tickMs() + 1 + static_cast<std::int64_t>(rng() % (8 * 3'600'000));
@@ -293,10 +312,19 @@ TEST(CostEngineProperty, TheLiveEngineChargesExactlyWhatThePriceWalkDoes) {
         }
         clock.setTick(end);
         const SessionSummary s = engine.finishSession();
-        const SessionPrice p = priceSession(table, connected.epochMs(), s.end.epochMs());
+        const SessionPrice p = priceSession(table, zone, connected, s.endUtcMs);
         ASSERT_EQ(s.pulses, p.pulses) << "round " << round << "\n" << text;
         ASSERT_EQ(s.sum, p.sum) << "round " << round << "\n" << text;
         ASSERT_EQ(events.charged.size(), static_cast<std::size_t>(p.pulses));
+        ASSERT_EQ(s.seconds, (s.endUtcMs - (connected - connected % 1000)) / 1000) << round;
+
+        // The same call noticed only at its end: the catch-up walk pays the
+        // pulse that begins at that very moment too.
+        CostEngine late(clock, table, flags, events, dial);
+        late.startSession(connected);
+        const SessionPrice upToNow = priceSession(table, zone, connected, s.endUtcMs + 1);
+        ASSERT_EQ(late.pulses(), upToNow.pulses) << "round " << round << "\n" << text;
+        ASSERT_EQ(late.sessionSum(), upToNow.sum) << "round " << round << "\n" << text;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "BucharestZone.h"
 #include "tariff/PulseWalk.h"
 #include "tariff/TariffFile.h"
 
@@ -28,8 +29,9 @@ const TariffTable kAsi = table(week("|00-07-060   50|08-19-060  139|20-23-060   
 
 TEST(PulseWalk, EachPulseIsPaidAtThePriceInForceAtItsStart) {
     std::vector<PulseStep> seen;
-    const auto p = priceSession(kAsi, ms(2026, 3, 2, 7, 58, 30), ms(2026, 3, 2, 8, 2, 10),
-                                [&](const PulseStep& s) { seen.push_back(s); });
+    const auto p =
+        priceSession(kAsi, utcZone(), ms(2026, 3, 2, 7, 58, 30), ms(2026, 3, 2, 8, 2, 10),
+                     [&](const PulseStep& s) { seen.push_back(s); });
     EXPECT_EQ(p.pulses, 4);
     EXPECT_DOUBLE_EQ(p.sum, 0.005 + 0.005 + 0.0139 + 0.0139);
     ASSERT_EQ(seen.size(), 4u);
@@ -45,14 +47,16 @@ TEST(PulseWalk, EveryPulseBegunBeforeTheEndAndAtLeastOne) {
         std::int64_t pulses;
     } cases[] = {{0, 1}, {1, 1}, {59'999, 1}, {60'000, 1}, {60'001, 2}, {3'600'000, 60}};
     for (const auto& c : cases) {
-        EXPECT_EQ(priceSession(kAsi, from, from + c.length).pulses, c.pulses) << c.length;
+        EXPECT_EQ(priceSession(kAsi, utcZone(), from, from + c.length).pulses, c.pulses)
+            << c.length;
     }
 }
 
 TEST(PulseWalk, HolidaysArePricedOnTheSundayRow) {
     const TariffTable t = table("|00-23-060  100\r\n" + week("|00-23-060  900").substr(0, 17 * 6));
     // 25 December 2006 is a Monday.
-    const auto p = priceSession(t, ms(2006, 12, 25, 12, 0, 0), ms(2006, 12, 25, 12, 10, 0));
+    const auto p =
+        priceSession(t, utcZone(), ms(2006, 12, 25, 12, 0, 0), ms(2006, 12, 25, 12, 10, 0));
     EXPECT_EQ(p.pulses, 10);
     EXPECT_NEAR(p.sum, 0.1, 1e-12);
 }
@@ -61,8 +65,9 @@ TEST(PulseWalk, UncoveredHoursAndZeroPulsesAreSkippedToTheNextWholeHour) {
     // 08 has a zero pulse with a price, 09 has nothing, 10-23 is charged.
     const TariffTable t = table(week("|08-08-000  500|10-23-060  100"));
     std::vector<PulseStep> seen;
-    const auto p = priceSession(t, ms(2026, 3, 2, 7, 30, 0) + 123, ms(2026, 3, 2, 10, 1, 30),
-                                [&](const PulseStep& s) { seen.push_back(s); });
+    const auto p =
+        priceSession(t, utcZone(), ms(2026, 3, 2, 7, 30, 0) + 123, ms(2026, 3, 2, 10, 1, 30),
+                     [&](const PulseStep& s) { seen.push_back(s); });
     ASSERT_EQ(p.pulses, 2);
     EXPECT_EQ(seen[0].startMs, ms(2026, 3, 2, 10, 0, 0));
     EXPECT_EQ(seen[1].startMs, ms(2026, 3, 2, 10, 1, 0));
@@ -70,15 +75,65 @@ TEST(PulseWalk, UncoveredHoursAndZeroPulsesAreSkippedToTheNextWholeHour) {
 
     // A table with nothing in it prices a day-long session at nothing, and ends.
     const TariffTable empty;
-    EXPECT_EQ(priceSession(empty, ms(2026, 3, 2, 0, 0, 0), ms(2026, 3, 3, 0, 0, 0)).pulses, 0);
+    EXPECT_EQ(
+        priceSession(empty, utcZone(), ms(2026, 3, 2, 0, 0, 0), ms(2026, 3, 3, 0, 0, 0)).pulses, 0);
 }
 
 TEST(PulseWalk, PulsesRunOnAcrossMidnightIntoTheNextDaysRow) {
     const TariffTable t = table("|00-23-030  100\r\n" + week("|00-23-060  300").substr(0, 17 * 6));
     // Saturday 23:59:00 to Sunday 00:01:00: one Saturday pulse, then 30 s Sunday pulses.
-    const auto p = priceSession(t, ms(2026, 3, 7, 23, 59, 0), ms(2026, 3, 8, 0, 1, 0));
+    const auto p = priceSession(t, utcZone(), ms(2026, 3, 7, 23, 59, 0), ms(2026, 3, 8, 0, 1, 0));
     EXPECT_EQ(p.pulses, 1 + 2);
     EXPECT_NEAR(p.sum, 0.03 + 0.02, 1e-12);
+}
+
+// The operator's meter runs on real time while the clock on the wall is set
+// forward in March and back in October. One-minute pulses; the hour from
+// 03:00 costs 5, every other hour 1, so the price shows which wall-clock hour
+// each pulse began in.
+TEST(PulseWalk, SummerTimeChangesBillTheRealLengthAtTheWallClocksPrices) {
+    const test::BucharestZone zone;
+    const TariffTable t = table(week("|00-02-060  100|03-03-060  500|04-23-060  100"));
+    using Kind = TimeZone::Instants::Kind;
+    const auto at = [&](int m, int d, int hh, int mm, bool secondPass = false) {
+        const auto i = zone.instantsOf(LocalDateTime::fromDate(2026, m, d, hh, mm, 0));
+        EXPECT_NE(i.kind, Kind::Gap);
+        return secondPass ? i.later : i.earlier;
+    };
+    const struct {
+        const char* what;
+        std::int64_t from, to;
+        std::int64_t pulses;
+        double sum;
+    } cases[] = {
+        // 02:50 to 04:10 on the last Sunday of March: 03:00 never comes.
+        {"spring 02:50-04:10", at(3, 29, 2, 50), at(3, 29, 4, 10), 20, 0.20},
+        // The same readings in October: the hour from 03:00 passes twice.
+        {"autumn 02:50-04:10", at(10, 25, 2, 50), at(10, 25, 4, 10), 140, 0.20 + 120 * 0.05},
+        // Half an hour that ends at an earlier reading than it began.
+        {"autumn 03:45-03:15", at(10, 25, 3, 45), at(10, 25, 3, 15, true), 30, 30 * 0.05},
+        {"spring day", at(3, 29, 0, 0), at(3, 30, 0, 0), 1380, 1380 * 0.01},
+        {"autumn day", at(10, 25, 0, 0), at(10, 26, 0, 0), 1500, 1380 * 0.01 + 120 * 0.05},
+    };
+    for (const auto& c : cases) {
+        const SessionPrice p = priceSession(t, zone, c.from, c.to);
+        EXPECT_EQ(p.pulses, c.pulses) << c.what;
+        EXPECT_NEAR(p.sum, c.sum, 1e-9) << c.what;
+    }
+}
+
+TEST(PulseWalk, AnHourWithoutPulsesIsSkippedOnRealTimeAcrossTheSpringGap) {
+    const test::BucharestZone zone;
+    const TariffTable t = table(week("|04-23-060  100"));
+    const std::int64_t from = zone.instantsOf(LocalDateTime::fromDate(2026, 3, 29, 2, 30)).earlier;
+    std::vector<PulseStep> seen;
+    const auto p = priceSession(t, zone, from, from + 45 * 60'000,
+                                [&](const PulseStep& s) { seen.push_back(s); });
+    // 02:30 has no slot; the next whole hour comes 30 real minutes later and
+    // reads 04:00, where the pulses begin.
+    ASSERT_EQ(p.pulses, 15);
+    EXPECT_EQ(seen[0].startMs, from + 30 * 60'000);
+    EXPECT_EQ(seen[0].local.dateTimeText(), "29.03.2026 04:00:00");
 }
 
 }  // namespace
