@@ -65,6 +65,11 @@ std::optional<std::int64_t> SessionMonitor::sessionClockStartTick() const {
     return engine.nextStopwatchDue() - (engine.sessionSeconds() + 1) * 1000;
 }
 
+std::optional<LocalDateTime> SessionMonitor::sessionStart() const {
+    if (!flags_.lineConnected || !ticker_.engine().timing()) return std::nullopt;
+    return ticker_.engine().connectionStart();
+}
+
 void SessionMonitor::dialLastAccount() {
     // As the hot key dials: the dial sequence on the last account, with its
     // status shown; whatever was dialled or connected is hung up first.
@@ -95,6 +100,7 @@ SessionHost::SessionFigures SessionMonitor::session() const {
     f.timeText = ticker_.engine().sessionTimeText();
     f.accountName = flags_.currentConnectionName;
     f.connectionSpeed = traffic_.speed();
+    if (ticker_.engine().timing()) f.startText = ticker_.engine().clockStart().timeText();
     return f;
 }
 

@@ -115,6 +115,8 @@ public:
     bool endedByProgram() const override { return flags_.autoStopped; }
     void dialLastAccount() override;
     std::optional<TariffSlotInfo> slotInForce() const override { return currentSlot(); }
+    const TariffTable* tariffTable() const override { return &ticker_.tariff(); }
+    std::optional<LocalDateTime> sessionStart() const override;
 
 private:
     // DialHost.

@@ -1,10 +1,12 @@
 #include "monitor/SessionScheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "common/Text.h"
+#include "tariff/PulseWalk.h"
 
 namespace zelvori {
 namespace {
@@ -213,6 +215,73 @@ std::string SessionScheduler::defaultStopAmount() const {
     std::string text = formatGeneral(lei);
     if (text.size() > 7) text.resize(7);
     return text;
+}
+
+std::string SessionScheduler::leiText(double lei) const {
+    // Whole lei for the old leu; two decimals once a leu is worth more than a cent of a euro.
+    const double rate = settings_.number(S, "dolar");
+    if (line_.euroTariff() && rate >= 100) return formatGeneral(std::floor(lei));
+    return formatGeneral(std::floor(lei * 100 + 1e-9) / 100);
+}
+
+std::optional<SessionScheduler::Walk> SessionScheduler::walkToAmount(const std::string& stopLei,
+                                                                     bool inclusive) const {
+    const TariffTable* table = line_.tariffTable();
+    if (!table) return std::nullopt;
+    // The amount in the tariff's own money, as the session is summed.
+    const double perUnit = inLei(1.0, line_.euroTariff());
+    if (perUnit <= 0) return std::nullopt;
+    const double target = Val(stopLei) / perUnit;
+    Walk w;
+    w.fromMs = line_.sessionStart().value_or(clock_.localNow()).epochMs();
+    std::int64_t t = w.fromMs;
+    // A tariff that charges nothing would never get there: a year is enough.
+    const std::int64_t end = t + 366 * kDayMs;
+    while ((inclusive ? w.sum <= target : w.sum < target) && t < end) {
+        const PulseStep step = pulseStep(*table, t);
+        if (step.charged) w.sum += step.price;
+        t = step.nextMs;
+    }
+    if (t >= end) return std::nullopt;
+    w.reachedMs = t;
+    return w;
+}
+
+std::optional<SessionScheduler::Prediction> SessionScheduler::predictStopHour(
+    const std::string& stopLei) const {
+    const auto w = walkToAmount(stopLei, false);
+    if (!w) return std::nullopt;
+    const LocalDateTime at = LocalDateTime::fromEpochMs(w->reachedMs);
+    return Prediction{std::to_string(at.day) + "-" + at.timeText(),
+                      leiText(inLei(w->sum, line_.euroTariff()))};
+}
+
+std::optional<SessionScheduler::Prediction> SessionScheduler::predictStopAfter(
+    const std::string& stopLei) const {
+    const auto w = walkToAmount(stopLei, true);
+    if (!w) return std::nullopt;
+    const std::int64_t secs = (w->reachedMs - w->fromMs) / 1000;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(secs / 3600),
+                  static_cast<long long>(secs / 60 % 60), static_cast<long long>(secs % 60));
+    return Prediction{buf, leiText(inLei(w->sum, line_.euroTariff()))};
+}
+
+std::string SessionScheduler::predictAmount(const std::string& duration,
+                                            const LocalDateTime& now) const {
+    const TariffTable* table = line_.tariffTable();
+    if (!table) return "0";
+    const std::vector<long> f = fieldsOf(duration, 3);
+    const std::int64_t until =
+        now.epochMs() + (static_cast<std::int64_t>(f[0]) * 3600 + f[1] * 60 + f[2]) * 1000;
+    double sum = 0.0;
+    std::int64_t t = line_.sessionStart().value_or(now).epochMs();
+    while (t < until) {
+        const PulseStep step = pulseStep(*table, t);
+        if (step.charged) sum += step.price;
+        t = step.nextMs;
+    }
+    return leiText(inLei(sum, line_.euroTariff()));
 }
 
 void SessionScheduler::stopNow() {

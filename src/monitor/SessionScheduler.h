@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/TimerService.h"
 #include "settings/SettingsStore.h"
+#include "tariff/TariffTable.h"
 #include "values/DisplayFigures.h"
 
 namespace zelvori {
@@ -52,6 +53,16 @@ public:
         // The tariff in force and its currency: the amount box's first value.
         virtual std::optional<TariffSlotInfo> slotInForce() const = 0;
         virtual bool euroTariff() const = 0;
+        // The tariff the session is priced on, and when its call began (none
+        // while no session is timed): where the predictions walk from.
+        virtual const TariffTable* tariffTable() const = 0;
+        virtual std::optional<LocalDateTime> sessionStart() const = 0;
+    };
+
+    // What a prediction shows: `at` and the amount box.
+    struct Prediction {
+        std::string at;
+        std::string amount;
     };
 
     struct Hooks {
@@ -106,6 +117,14 @@ public:
     // An amount in the tariff currency, in lei as the amount box counts them.
     double inLei(double amount, bool euroTariff) const;
 
+    // The predictions, on the pulse grid that prices the session, from the
+    // session's start (now without one). `Image18`: the moment the amount is
+    // spent, "day-hh:mm:ss"; `Image19`: how long that takes; `Image21`: what
+    // the duration "hh:mm:ss" from now costs, in lei.
+    std::optional<Prediction> predictStopHour(const std::string& stopLei) const;
+    std::optional<Prediction> predictStopAfter(const std::string& stopLei) const;
+    std::string predictAmount(const std::string& duration, const LocalDateTime& now) const;
+
     // The tick at which the always-running tick can next have work here.
     std::int64_t nextDue() const;
 
@@ -118,6 +137,13 @@ public:
     std::int64_t lineTickDue() const override { return nextDue(); }
 
 private:
+    struct Walk {
+        std::int64_t fromMs = 0;
+        std::int64_t reachedMs = 0;
+        double sum = 0.0;
+    };
+    std::optional<Walk> walkToAmount(const std::string& stopLei, bool inclusive) const;
+    std::string leiText(double lei) const;
     void loadRemembered();
     void aimHour();
     void aimDuration();

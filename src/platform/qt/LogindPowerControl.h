@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <optional>
 
 #include "platform/PowerControl.h"
 
@@ -11,12 +12,13 @@ namespace zelvori {
 // decides whether this user may.
 class LogindPowerControl final : public PowerControl {
 public:
-    explicit LogindPowerControl(QDBusConnection bus = QDBusConnection::systemBus())
-        : bus_(std::move(bus)) {}
+    // The system bus, joined only when a power-off is asked for.
+    LogindPowerControl() = default;
+    explicit LogindPowerControl(QDBusConnection bus) : bus_(std::move(bus)) {}
     PowerOffResult powerOff() override;
 
 private:
-    QDBusConnection bus_;
+    std::optional<QDBusConnection> bus_;
 };
 
 }  // namespace zelvori
