@@ -39,6 +39,7 @@ void ImageButton::setBadge(std::optional<QColor> colour) {
         p.drawEllipse(QRectF(s.width() - d - 0.5, 0.5, d, d));
         return pm;
     };
+    badge_ = colour;
     normal_ = badged(plainNormal_);
     lit_pm_ = badged(plainLit_);
     setPixmap(lit_ ? lit_pm_ : normal_);

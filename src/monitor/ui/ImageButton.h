@@ -23,6 +23,7 @@ public:
     // A small dot in the picture's corner (the statistics button's
     // reachability); none takes it away.
     void setBadge(std::optional<QColor> colour);
+    std::optional<QColor> badge() const { return badge_; }
 
 signals:
     void pressed(Qt::MouseButton button);
@@ -41,6 +42,7 @@ private:
     QPixmap plainNormal_;
     QPixmap plainLit_;
     bool lit_ = false;
+    std::optional<QColor> badge_;
 };
 
 }  // namespace zelvori

@@ -88,6 +88,9 @@ SchedulerPanel::SchedulerPanel(SessionScheduler& scheduler, SettingsStore& store
     pal.setColor(QPalette::Window, kFace);
     pal.setColor(QPalette::WindowText, kText);
     setPalette(pal);
+    QFont font("DejaVu Sans Condensed");
+    font.setPointSize(8);
+    setFont(font);
 
     // The hour row.
     option3_ = addOption("Option3", "Deconecteaza la ora", {4, 10, 150, 20});
@@ -134,9 +137,9 @@ SchedulerPanel::SchedulerPanel(SessionScheduler& scheduler, SettingsStore& store
     // The unreachability limit and the power-off.
     check9_ = new QCheckBox("In caz de inactivitate  dupa", this);
     check9_->setObjectName("Check9");
-    check9_->setGeometry(scaled({4, 112, 160, 20}));
-    text3_ = addBox("Text3", {166, 112, 22, 20}, false);
-    addLabel("", "m", {190, 112, 12, 20});
+    check9_->setGeometry(scaled({4, 112, 158, 20}));
+    text3_ = addBox("Text3", {163, 112, 24, 20}, false);
+    addLabel("", "m", {189, 112, 12, 20});
     autoclose_ = new QCheckBox("Oprire automata PC", this);
     autoclose_->setObjectName("autoclose");
     autoclose_->setGeometry(scaled({206, 112, 124, 20}));
@@ -151,7 +154,7 @@ SchedulerPanel::SchedulerPanel(SessionScheduler& scheduler, SettingsStore& store
     // The scheduled connect covers the disconnect side when it is open.
     conectare_ = new QFrame(this);
     conectare_->setObjectName("conectare");
-    conectare_->setGeometry(scaled({0, 0, 296, 139}));
+    conectare_->setGeometry(scaled({0, 0, 333, 139}));
     conectare_->setAutoFillBackground(true);
     addLabel("", "La ora", {20, 20, 60, 20}, conectare_);
     text5_ = addBox("Text5", {84, 20, 24, 20}, false, conectare_);
@@ -170,6 +173,7 @@ SchedulerPanel::SchedulerPanel(SessionScheduler& scheduler, SettingsStore& store
     image20_->setPixmap(checkPixmap(image20_->size(), QColor(90, 210, 110)));
     image20_->hide();
     conectare_->hide();
+    dekon_->raise();  // the picture stays in view over either side
 
     connect(option3_, &QRadioButton::clicked, this, [this] {
         autoclose_->show();
@@ -254,8 +258,12 @@ QRadioButton* SchedulerPanel::addOption(const char* name, const QString& text, Q
 
 ImageButton* SchedulerPanel::addArmButton(const char* name, QRect g, QWidget* parent) {
     const QRect r = scaled(g);
-    auto* b = new ImageButton(name, name, ButtonPictures::Kind::Scheduler, r.size(),
-                              parent ? parent : this);
+    // The predictions ask a question: they wear the question mark.
+    const std::string n = name;
+    const bool question = n == "Image18" || n == "Image19" || n == "Image21";
+    auto* b = new ImageButton(
+        name, name, question ? ButtonPictures::Kind::Help : ButtonPictures::Kind::Scheduler,
+        r.size(), parent ? parent : this);
     b->move(r.topLeft());
     return b;
 }

@@ -339,12 +339,18 @@ TEST_F(SchedulerPanelTest, TheStatisticsButtonAndTheMiniWindowShowWhetherTheInte
     timers.advance(3000 + 5000);  // timed, confirmed and looked at
     strip().showMiniWindow();
     EXPECT_EQ(strip().miniWindow()->reachable(), false);
+    ImageButton* stats = strip().button("Image17");
+    ASSERT_TRUE(stats->badge().has_value());
+    const QColor silent = *stats->badge();
     store.setStartup("ping", "true");
     timers.advance(1000);
     EXPECT_EQ(strip().miniWindow()->reachable(), true);
+    ASSERT_TRUE(stats->badge().has_value());
+    EXPECT_NE(*stats->badge(), silent);
     lineDrops();
     timers.advance(1000);
     EXPECT_FALSE(strip().miniWindow()->reachable().has_value());
+    EXPECT_FALSE(stats->badge().has_value());
 }
 
 TEST_F(SchedulerPanelTest, APredictionWalksTheTariffThatPricesTheSession) {
