@@ -15,7 +15,7 @@ packages=(
   qt6-qpa-plugins
   qt6-l10n-tools qt6-tools-dev
   xdg-utils shared-mime-info
-  dbus-daemon
+  dbus-daemon python3-dbusmock
   python3 clang-format
 )
 

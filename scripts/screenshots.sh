@@ -115,6 +115,27 @@ wait_window "^Zelvori$"
 shot idle-lei
 stop
 
+# The scheduler panel: `auto`'s left button opens the scheduled disconnect,
+# its right button the scheduled connect (left 68, top 3 of the strip).
+launch scheduler
+seed laora=23:30 timpstop=01:30:00 stopsum=5000 inactivitytime=5 za_tstart=06:45
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --name "^Zelvori$" | head -1)
+xdotool mousemove --window "$win" 83 18 click 1
+sleep 0.6
+shot scheduler-disconnect
+# The duration armed: its option (left 4, top 64 of the panel at 49), then `Image3`.
+xdotool mousemove --window "$win" 12 121 click 1
+sleep 0.3
+xdotool mousemove --window "$win" 274 143 click 1
+sleep 0.6
+shot scheduler-armed
+xdotool mousemove --window "$win" 83 18 click 3
+sleep 0.6
+shot scheduler-connect
+stop
+
 # The simulated line: a demo account bound to the normal tariff. Slow dial
 # steps leave time to see the dial status.
 line_scene() {

@@ -10,11 +10,12 @@ namespace zelvori {
 
 CostTicker::CostTicker(const Clock& clock, ModApiTimer& apiTimers, const SettingsStore& settings,
                        std::filesystem::path installDir, SessionFlags& flags, CostEvents& events,
-                       DialHangUp& dial, const SessionHooks& hooks)
+                       DialHangUp& dial, const SessionHooks& hooks, const SessionWatchers& watchers)
     : clock_(clock),
       settings_(settings),
       installDir_(std::move(installDir)),
       hooks_(hooks),
+      watchers_(watchers),
       engine_(clock, table_, flags, events, dial),
       boundaryTimer_(apiTimers),
       stopwatchTimer_(apiTimers) {
@@ -86,7 +87,8 @@ void CostTicker::tickBoundaries() {
         if (hooks_.pulsePaid)
             hooks_.pulsePaid(std::max<std::int64_t>(0, clock_.tickMs() - boundary));
     }
-    const std::int64_t next = engine_.nextBoundaryTimerDue();
+    watchers_.lineTick();
+    const std::int64_t next = std::min(engine_.nextBoundaryTimerDue(), watchers_.lineTickDue());
     // With nothing due the timer still looks in once a second, so that a
     // session start is noticed without a tick a millisecond.
     boundaryTimer_.DeferUntil(std::min(next, clock_.tickMs() + 1000));

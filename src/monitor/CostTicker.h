@@ -8,6 +8,7 @@
 #include "legacy/apitimer/CApiTimer.h"
 #include "legacy/apitimer/ModApiTimer.h"
 #include "monitor/SessionHooks.h"
+#include "monitor/SessionWatcher.h"
 #include "platform/Clock.h"
 #include "platform/LocalDateTime.h"
 #include "settings/SettingsStore.h"
@@ -23,14 +24,15 @@ namespace zelvori {
 // The cost engine's ticks: the tariff in force and the engine that prices the
 // session, driven by the two fast API timers. The boundary timer pays each
 // pulse at its boundary and carries out an armed hang-up; the stopwatch runs
-// the session clock while a session is timed. Both sleep until the engine
+// the session clock while a session is timed. The boundary timer also gives
+// the watchers their always-running tick (the scheduler). Both sleep until the engine
 // says their next tick can matter. Each pulse's lateness after its boundary
 // goes to the pulsePaid hook, the benchmark's measure of the timers.
 class CostTicker {
 public:
     CostTicker(const Clock& clock, ModApiTimer& apiTimers, const SettingsStore& settings,
                std::filesystem::path installDir, SessionFlags& flags, CostEvents& events,
-               DialHangUp& dial, const SessionHooks& hooks);
+               DialHangUp& dial, const SessionHooks& hooks, const SessionWatchers& watchers);
     ~CostTicker();
     CostTicker(const CostTicker&) = delete;
     CostTicker& operator=(const CostTicker&) = delete;
@@ -59,6 +61,8 @@ public:
     // The session end: what the invoice needs; the session is cleared.
     SessionSummary finishSession();
     void stopStopwatch();
+    // Hangs up now as the program: the scheduler's limits.
+    void hangUpNow() { engine_.hangUpNow(); }
     // A zero session cost shown before a dial; the amount only when no session is timed.
     void clearCost(bool alsoAmount);
 
@@ -70,6 +74,7 @@ private:
     const SettingsStore& settings_;
     std::filesystem::path installDir_;
     const SessionHooks& hooks_;
+    const SessionWatchers& watchers_;
     TariffTable table_;
     CostEngine engine_;
     CApiTimer boundaryTimer_;   // margini

@@ -33,6 +33,7 @@ public:
         std::string timeText = "00:00:00";
         std::string accountName;
         double connectionSpeed = 0.0;
+        std::string startText;  // "hh:mm:ss" the session is timed from; empty without one
     };
     virtual SessionFigures session() const = 0;
 

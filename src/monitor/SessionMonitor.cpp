@@ -15,7 +15,8 @@ SessionMonitor::SessionMonitor(Services s)
       log_(s.log),
       accounts_(s.ras, s.settings, view_),
       dialer_(s.ras, s.clock, s.timers, s.settings, flags_, view_, accounts_, *this),
-      ticker_(s.clock, s.apiTimers, s.settings, s.installDir, flags_, *this, *this, hooks_),
+      ticker_(s.clock, s.apiTimers, s.settings, s.installDir, flags_, *this, *this, hooks_,
+              watchers_),
       traffic_(s.clock, s.timers, s.settings, s.ras, s.log, ticker_.engine(), flags_, hooks_),
       lifecycle_({s.clock, s.timers, s.settings, s.ras, s.log, s.modemLog, s.launcher, s.installDir,
                   flags_, view_, accounts_, dialer_, watch_, traffic_, ticker_, hooks_, watchers_}),
@@ -57,6 +58,27 @@ void SessionMonitor::endSession() {
     lifecycle_.endSession();
 }
 
+std::optional<std::int64_t> SessionMonitor::sessionClockStartTick() const {
+    const CostEngine& engine = ticker_.engine();
+    if (!engine.timing()) return std::nullopt;
+    // The stopwatch is next due at the clock's next whole second.
+    return engine.nextStopwatchDue() - (engine.sessionSeconds() + 1) * 1000;
+}
+
+std::optional<LocalDateTime> SessionMonitor::sessionStart() const {
+    if (!flags_.lineConnected || !ticker_.engine().timing()) return std::nullopt;
+    return ticker_.engine().connectionStart();
+}
+
+void SessionMonitor::dialLastAccount() {
+    // As the hot key dials: the dial sequence on the last account, with its
+    // status shown; whatever was dialled or connected is hung up first.
+    dialer_.hangUp();
+    resetSessionCost(false);
+    dialer_.DialLastAccount();
+    hooks_.notifyChanged();
+}
+
 void SessionMonitor::resetSessionCost(bool alsoAmount) {
     ticker_.clearCost(alsoAmount);
     hooks_.notifyChanged();
@@ -78,6 +100,7 @@ SessionHost::SessionFigures SessionMonitor::session() const {
     f.timeText = ticker_.engine().sessionTimeText();
     f.accountName = flags_.currentConnectionName;
     f.connectionSpeed = traffic_.speed();
+    if (ticker_.engine().timing()) f.startText = ticker_.engine().clockStart().timeText();
     return f;
 }
 

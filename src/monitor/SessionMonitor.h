@@ -17,6 +17,7 @@
 #include "monitor/SessionHooks.h"
 #include "monitor/SessionHost.h"
 #include "monitor/SessionLifecycle.h"
+#include "monitor/SessionScheduler.h"
 #include "monitor/SessionWatcher.h"
 #include "monitor/TrafficRecord.h"
 #include "platform/Clock.h"
@@ -35,11 +36,13 @@ namespace zelvori {
 // joins them: the connection watch (ConnectionWatch), the traffic record
 // (TrafficRecord), the session's start and end (SessionLifecycle) and the
 // cost engine's ticks (CostTicker). It is the strip window's SessionHost, the
-// dialer's DialHost and the cost engine's CostEvents and DialHangUp.
+// dialer's DialHost, the cost engine's CostEvents and DialHangUp, and the
+// line the scheduler sees.
 class SessionMonitor final : public SessionHost,
                              public DialHost,
                              public CostEvents,
-                             public DialHangUp {
+                             public DialHangUp,
+                             public SessionScheduler::Line {
 public:
     using Hooks = SessionHooks;
 
@@ -105,6 +108,15 @@ public:
     std::optional<AccountMonthTotals> accountMonthTotals(const std::string& account) override;
     void statusPanelShown(bool shown) override { traffic_.statusPanelShown(shown); }
     std::optional<TrafficTexts> traffic() const override { return traffic_.texts(); }
+
+    // SessionScheduler::Line (lineConnected, sessionRunning and euroTariff above).
+    std::optional<std::int64_t> sessionClockStartTick() const override;
+    void hangUpByProgram() override { ticker_.hangUpNow(); }
+    bool endedByProgram() const override { return flags_.autoStopped; }
+    void dialLastAccount() override;
+    std::optional<TariffSlotInfo> slotInForce() const override { return currentSlot(); }
+    const TariffTable* tariffTable() const override { return &ticker_.tariff(); }
+    std::optional<LocalDateTime> sessionStart() const override;
 
 private:
     // DialHost.

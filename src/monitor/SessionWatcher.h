@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,8 @@ namespace zelvori {
 
 // The plug for what reacts to a session without being part of it: the money
 // warnings and the scheduled disconnect at a cost (asked on every second of a
-// timed session), and the sounds (told when a timed session starts and ends).
+// timed session), the scheduler's checks on the always-running tick, and the
+// sounds (told when a timed session starts and ends).
 // Every method does nothing by default, so a watcher implements only its own
 // concern and the program runs the same with none at all.
 class SessionWatcher {
@@ -33,6 +36,10 @@ public:
     // second while no hang-up is armed; once a watcher says yes, the hang-up
     // comes a few seconds before that pulse.
     virtual bool costLimitReached(const Cost& /*cost*/) { return false; }
+    // The always-running tick: in a session or not, at least once a second.
+    virtual void lineTick() {}
+    // The tick count by which lineTick must come again; later ones are not needed.
+    virtual std::int64_t lineTickDue() const { return std::numeric_limits<std::int64_t>::max(); }
 };
 
 // The watchers the session monitor tells, in the order they were added.
@@ -55,6 +62,15 @@ public:
         bool reached = false;
         for (SessionWatcher* w : watchers_) reached = w->costLimitReached(cost) || reached;
         return reached;
+    }
+
+    void lineTick() const {
+        for (SessionWatcher* w : watchers_) w->lineTick();
+    }
+    std::int64_t lineTickDue() const {
+        std::int64_t due = std::numeric_limits<std::int64_t>::max();
+        for (const SessionWatcher* w : watchers_) due = std::min(due, w->lineTickDue());
+        return due;
     }
 
 private:

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QPixmap>
+#include <optional>
 
 #include "monitor/ui/ButtonPictures.h"
 
@@ -18,6 +20,10 @@ public:
     const QString& tag() const { return tag_; }
     bool isLit() const { return lit_; }
     void setLit(bool lit);
+    // A small dot in the picture's corner (the statistics button's
+    // reachability); none takes it away.
+    void setBadge(std::optional<QColor> colour);
+    std::optional<QColor> badge() const { return badge_; }
 
 signals:
     void pressed(Qt::MouseButton button);
@@ -33,7 +39,10 @@ private:
     QString tag_;
     QPixmap normal_;
     QPixmap lit_pm_;
+    QPixmap plainNormal_;
+    QPixmap plainLit_;
     bool lit_ = false;
+    std::optional<QColor> badge_;
 };
 
 }  // namespace zelvori

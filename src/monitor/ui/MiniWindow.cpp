@@ -43,14 +43,17 @@ void setText(QLabel* l, const std::string& text) {
 }
 
 // The status picture: lit while a connection is confirmed, grey otherwise.
-QPixmap statusPixmap(bool running, QSize size) {
+QPixmap statusPixmap(bool running, QSize size, std::optional<bool> reachable = std::nullopt) {
     QPixmap pm(size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(pm.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     QRadialGradient g(r.center() - QPointF(r.width() / 5, r.height() / 5), r.width() / 1.3);
-    if (running) {
+    if (reachable && !*reachable) {
+        g.setColorAt(0, QColor(255, 190, 180));
+        g.setColorAt(1, QColor(200, 40, 30));
+    } else if (running) {
         g.setColorAt(0, QColor(190, 255, 190));
         g.setColorAt(1, QColor(30, 150, 60));
     } else {
@@ -162,7 +165,13 @@ void MiniWindow::setStatusPicture(bool running) {
     if (pictureSet_ && running == running_) return;
     running_ = running;
     pictureSet_ = true;
-    image7_->setPixmap(statusPixmap(running, image7_->size()));
+    image7_->setPixmap(statusPixmap(running, image7_->size(), reachable_));
+}
+
+void MiniWindow::setReachable(std::optional<bool> reachable) {
+    if (reachable == reachable_) return;
+    reachable_ = reachable;
+    image7_->setPixmap(statusPixmap(running_, image7_->size(), reachable_));
 }
 
 void MiniWindow::fill(const MiniFigures& m) {

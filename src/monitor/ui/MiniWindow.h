@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "monitor/MiniWindowModel.h"
 #include "values/DisplayFigures.h"
@@ -31,6 +32,9 @@ public:
     // The session end: no red mark, the cost "0".
     void sessionEnded();
     void setDisconnectArmed(bool armed);
+    // Whether the Internet answers (pictures 23/24); none outside a session.
+    void setReachable(std::optional<bool> reachable);
+    std::optional<bool> reachable() const { return reachable_; }
 
     MiniWindowModel& model() { return model_; }
     QLabel* timeLabel(int i) const { return time_[static_cast<std::size_t>(i)]; }
@@ -73,6 +77,7 @@ private:
     DisplayFigures lastFigures_;
     bool running_ = false;
     bool pictureSet_ = false;
+    std::optional<bool> reachable_;
 
     struct Drag {
         bool active = false;

@@ -19,6 +19,7 @@
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
+#include "monitor/ui/SchedulerPanel.h"
 #include "monitor/ui/StatusPanel.h"
 #include "monitor/ui/TrayIcon.h"
 #include "tariff/Duration.h"
@@ -144,7 +145,12 @@ void StripWindow::build() {
                 invoiceTooltip(label("totalsumu")->text() + " " + label("Label37")->text()));
     });
     options->setToolTip("  Optiuni   ");
-    Q_UNUSED(autoBtn);
+    autoBtn->setToolTip("Conectare(clk dr)/Deconectare(clk st) programata");
+    connect(autoBtn, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (!scheduler_) return;
+        if (b == Qt::LeftButton) scheduler_->leftButton();
+        if (b == Qt::RightButton) scheduler_->rightButton();
+    });
 
     auto* stats = addButton("Image17", "Image17", int(Kind::Statistics), {262, 1, 14, 12});
     auto* help = addButton("Image7", "help", int(Kind::Help), {280, 1, 14, 12});
@@ -381,6 +387,7 @@ void StripWindow::showDialView(bool lineConnected) {
         status_->hide();
         host_.statusPanelShown(false);
         options_->hide();
+        if (scheduler_) scheduler_->hide();
         accounts_->show();
         setPanelOpen(true);
     } else if (!v->panelVisible && accounts_->isVisible()) {
@@ -447,6 +454,45 @@ void StripWindow::showTraffic() {
     }
     if (status_->address()->text().toStdString() != t->address)
         status_->address()->setText(qs(t->address));
+}
+
+void StripWindow::attachScheduler(SessionScheduler& scheduler, TimerService& timers) {
+    if (scheduler_) return;
+    scheduler_ = new SchedulerPanel(scheduler, store_, host_, clock_, timers, scale_, this);
+    scheduler_->setGeometry(status_->geometry());
+    scheduler_->opening = [this] {
+        // Every other panel below the strip gives way: the statistics, the
+        // options (`optiuni`, and whatever the options panel puts there) and
+        // the account panel.
+        status_->hide();
+        host_.statusPanelShown(false);
+        options_->hide();
+        if (accounts_->isVisible()) {
+            accounts_->hide();
+            host_.accountPanelHidden();
+        }
+        setPanelOpen(true);
+    };
+    scheduler_->closing = [this] {
+        options_->hide();
+        setPanelOpen(false);
+    };
+}
+
+void StripWindow::showSchedulerMarks(bool disconnectArmed, std::optional<bool> reachable) {
+    disconnectArmed_ = disconnectArmed;
+    if (mini_) {
+        mini_->setDisconnectArmed(disconnectArmed);
+        mini_->setReachable(reachable);
+    }
+    if (reachable_ != reachable) {
+        reachable_ = reachable;
+        button("Image17")->setBadge(
+            reachable
+                ? std::optional<QColor>(*reachable ? QColor(70, 200, 90) : QColor(230, 60, 50))
+                : std::nullopt);
+    }
+    if (scheduler_) scheduler_->showState();
 }
 
 void StripWindow::mainTick() {
@@ -545,6 +591,8 @@ void StripWindow::showMiniWindow() {
     }
     if (tray_) tray_->remove();
     inTray_ = false;
+    mini_->setDisconnectArmed(disconnectArmed_);
+    mini_->setReachable(reachable_);
     mini_->refresh(figures());
     mini_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     mini_->show();
@@ -601,6 +649,7 @@ void StripWindow::toggleStatistics() {
         return;
     }
     options_->hide();
+    if (scheduler_) scheduler_->hide();
     if (accounts_->isVisible()) {
         accounts_->hide();
         host_.accountPanelHidden();

@@ -6,14 +6,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "monitor/DisplayPresenter.h"
 #include "monitor/ManualOpener.h"
 #include "monitor/Regini.h"
 #include "monitor/SessionHost.h"
+#include "monitor/SessionScheduler.h"
 #include "monitor/WindowForm.h"
 #include "platform/Clock.h"
+#include "platform/TimerService.h"
 #include "settings/SettingsStore.h"
 
 class QComboBox;
@@ -25,6 +28,7 @@ namespace zelvori {
 class AccountPanel;
 class ImageButton;
 class MiniWindow;
+class SchedulerPanel;
 class StatusPanel;
 class TrayIcon;
 
@@ -100,6 +104,14 @@ public:
     QLabel* label(const char* objectName) const;
     ImageButton* button(const char* objectName) const;
     StatusPanel* statusPanel() const { return status_; }
+    // The scheduler panel `temporizareform`, opened by `auto`; null until a
+    // scheduler is attached.
+    void attachScheduler(SessionScheduler& scheduler, TimerService& timers);
+    SchedulerPanel* schedulerPanel() const { return scheduler_; }
+    // The scheduler's marks: the mini window's red mark while a disconnect is
+    // armed, and whether the Internet answers (none outside a session) on
+    // `Image17` and the mini window's `Image7`.
+    void showSchedulerMarks(bool disconnectArmed, std::optional<bool> reachable);
     AccountPanel* accountPanel() const { return accounts_; }
     DisplayPresenter& presenter() { return presenter_; }
 
@@ -174,6 +186,9 @@ private:
     StatusPanel* status_ = nullptr;
     QFrame* options_ = nullptr;
     AccountPanel* accounts_ = nullptr;
+    SchedulerPanel* scheduler_ = nullptr;
+    bool disconnectArmed_ = false;
+    std::optional<bool> reachable_;
     QComboBox* combo2_ = nullptr;
     TrayIcon* tray_ = nullptr;
     bool inTray_ = false;

@@ -11,11 +11,20 @@
 #include "monitor/Regini.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/ImageButton.h"
+#include "monitor/ui/PowerOffWindow.h"
+#include "monitor/ui/SchedulerPanel.h"
 #include "monitor/ui/StripWindow.h"
+#include "platform/qt/LogindPowerControl.h"
 
 namespace zelvori {
 
 namespace {
+
+PowerControl& powerOf(const ZelvoriProgram::Services& s, std::unique_ptr<PowerControl>& own) {
+    if (s.power) return *s.power;
+    own = std::make_unique<LogindPowerControl>();
+    return *own;
+}
 
 ZelvoriApp::Services appServices(const ZelvoriProgram::Services& s, SessionHost& host,
                                  StartupSeams seams, std::function<void()> mainTick) {
@@ -33,6 +42,8 @@ ZelvoriProgram::ZelvoriProgram(Services services)
       monitor_({s_.clock, s_.timers, sessionTimers_, s_.store, s_.line, log_, modemLog_,
                 s_.launcher, s_.installFolder}),
       programs_(s_.programListFile),
+      powerOff_(s_.timers, powerOf(s_, ownPower_)),
+      scheduler_(s_.clock, s_.timers, s_.store, monitor_, powerOff_),
       app_(appServices(s_, monitor_, startupSeams(), [this] { mainTick(); })) {
     log_.loadFromStore();
     tariffError = [](const std::string& text) {
@@ -49,7 +60,34 @@ ZelvoriProgram::ZelvoriProgram(Services services)
                                               s_.editor, s_.printer);
     invoiceView_.showInvoice = [this](const std::string& name) { billing_->openInvoice(name); };
     joinSessionToWindow();
+    joinScheduler();
     joinApplication();
+}
+
+void ZelvoriProgram::joinScheduler() {
+    monitor_.addWatcher(scheduler_);
+    StripWindow& strip = window();
+    strip.attachScheduler(scheduler_, s_.timers);
+    scheduler_.hooks().changed = [this, &strip] {
+        strip.showSchedulerMarks(scheduler_.armed(), scheduler_.reachable());
+    };
+    scheduler_.hooks().reloaded = [&strip] { strip.schedulerPanel()->loadBoxes(); };
+    powerOffFailed = [](const std::string& text) {
+        QMessageBox::critical(nullptr, "Zelvori", QString::fromStdString(text));
+    };
+    PowerOffCountdown::Hooks& hooks = powerOff_.hooks();
+    hooks.shown = [this](int secondsLeft) {
+        if (!powerOffWindow_) powerOffWindow_ = std::make_unique<PowerOffWindow>(powerOff_);
+        powerOffWindow_->showSecondsLeft(secondsLeft);
+        powerOffWindow_->show();
+        powerOffWindow_->raise();
+    };
+    hooks.closed = [this] {
+        if (powerOffWindow_) powerOffWindow_->hide();
+    };
+    hooks.failed = [this](const std::string& text) {
+        if (powerOffFailed) powerOffFailed(text);
+    };
 }
 
 ZelvoriProgram::~ZelvoriProgram() = default;
@@ -140,6 +178,7 @@ void ZelvoriProgram::joinApplication() {
 
 void ZelvoriProgram::start(bool hidden, StartupDialogs* dialogs) {
     app_.start(hidden, dialogs);
+    scheduler_.startUp();
 }
 
 }  // namespace zelvori

@@ -11,8 +11,10 @@
 #include "invoice/ModemLog.h"
 #include "invoice/SessionLog.h"
 #include "legacy/apitimer/ModApiTimer.h"
+#include "monitor/PowerOffCountdown.h"
 #include "monitor/Regini.h"
 #include "monitor/SessionMonitor.h"
+#include "monitor/SessionScheduler.h"
 #include "monitor/StartupDialogs.h"
 #include "monitor/StartupSeams.h"
 #include "monitor/ui/QtInvoiceView.h"
@@ -21,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/DurableFiles.h"
 #include "platform/FileTypeAssociations.h"
+#include "platform/PowerControl.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Registry.h"
 #include "platform/TextEditor.h"
@@ -30,6 +33,7 @@
 
 namespace zelvori {
 
+class PowerOffWindow;
 class StripWindow;
 
 // Zelvori put together: the session side on the line, the invoice files, the
@@ -63,6 +67,9 @@ public:
         InvoicePrinter printer = InvoicePrinter();
         // Let the window paint before the line is opened.
         bool paintBeforeLine = false;
+        // Switches the computer off after an automatic disconnection; null:
+        // the login manager on the system bus.
+        PowerControl* power = nullptr;
     };
 
     explicit ZelvoriProgram(Services services);
@@ -79,6 +86,13 @@ public:
     // What the invoice side asks of the windows; its modal warning can be replaced.
     QtInvoiceView& invoiceView() { return invoiceView_; }
     const SessionHost& session() const { return monitor_; }
+    SessionScheduler& scheduler() { return scheduler_; }
+    PowerOffCountdown& powerOffCountdown() { return powerOff_; }
+    // The minute's window before the power-off; null until first shown.
+    PowerOffWindow* powerOffWindow() const { return powerOffWindow_.get(); }
+    // A refused power-off: the message for the user. Replaceable so that
+    // tests need no modal box.
+    std::function<void(const std::string&)> powerOffFailed;
 
     // A tariff file that cannot be loaded: its message for the user.
     // Replaceable so that tests need no modal box.
@@ -93,6 +107,7 @@ private:
     void followLine();
     void joinSessionToWindow();
     void joinApplication();
+    void joinScheduler();
 
     Services s_;
     QtInvoiceView invoiceView_;
@@ -101,6 +116,10 @@ private:
     ModApiTimer sessionTimers_;
     SessionMonitor monitor_;
     ProgramList programs_;
+    std::unique_ptr<PowerControl> ownPower_;
+    PowerOffCountdown powerOff_;
+    SessionScheduler scheduler_;
+    std::unique_ptr<PowerOffWindow> powerOffWindow_;
     ZelvoriApp app_;
     std::unique_ptr<StripBilling> billing_;
 };
