@@ -65,9 +65,9 @@ std::optional<std::int64_t> SessionMonitor::sessionClockStartTick() const {
     return engine.nextStopwatchDue() - (engine.sessionSeconds() + 1) * 1000;
 }
 
-std::optional<LocalDateTime> SessionMonitor::sessionStart() const {
+std::optional<std::int64_t> SessionMonitor::sessionStartUtcMs() const {
     if (!flags_.lineConnected || !ticker_.engine().timing()) return std::nullopt;
-    return ticker_.engine().connectionStart();
+    return ticker_.engine().connectionStartUtcMs();
 }
 
 void SessionMonitor::dialLastAccount() {

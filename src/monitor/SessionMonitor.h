@@ -116,7 +116,7 @@ public:
     void dialLastAccount() override;
     std::optional<TariffSlotInfo> slotInForce() const override { return currentSlot(); }
     const TariffTable* tariffTable() const override { return &ticker_.tariff(); }
-    std::optional<LocalDateTime> sessionStart() const override;
+    std::optional<std::int64_t> sessionStartUtcMs() const override;
 
 private:
     // DialHost.

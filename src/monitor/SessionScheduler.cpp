@@ -156,12 +156,24 @@ void SessionScheduler::boxEdited(Mode mode) {
 void SessionScheduler::aimHour() {
     // At the latest when the tick count has run to the stop hour's first
     // millisecond, even should the wall clock be set meanwhile.
+    // The stop hour is a wall-clock reading and the wait real time: across a
+    // summer-time change the two differ by an hour.
     const LocalDateTime now = clock_.localNow();
+    const std::int64_t nowUtc = clock_.utcNowMs();
     const std::vector<long> f = fieldsOf(stopHour_, 2);
-    long minutes = (f[0] * 60 + f[1]) - (now.hour * 60L + now.minute);
-    if (minutes < 0) minutes += 1440;
-    const std::int64_t msIntoMinute = ((now.epochMs() % 60000) + 60000) % 60000;
-    stopTargetTick_ = clock_.tickMs() + std::max<std::int64_t>(0, minutes * 60000 - msIntoMinute);
+    const long minutes = (f[0] * 60 + f[1]) - (now.hour * 60L + now.minute);
+    if (minutes == 0) {
+        stopTargetTick_ = clock_.tickMs();
+        return;
+    }
+    LocalDateTime at = LocalDateTime::fromDate(now.year, now.month, now.day, static_cast<int>(f[0]),
+                                               static_cast<int>(f[1]));
+    if (minutes < 0) at = at.addDays(1);
+    // The first pass of a repeated reading still to come; a reading the
+    // spring skips is reached where the clock jumps past it.
+    std::int64_t target = clock_.zone().firstInstantReading(at);
+    if (target < nowUtc) target = clock_.zone().instantsOf(at).later;
+    stopTargetTick_ = clock_.tickMs() + std::max<std::int64_t>(0, target - nowUtc);
 }
 
 void SessionScheduler::aimDuration() {
@@ -233,12 +245,12 @@ std::optional<SessionScheduler::Walk> SessionScheduler::walkToAmount(const std::
     if (perUnit <= 0) return std::nullopt;
     const double target = Val(stopLei) / perUnit;
     Walk w;
-    w.fromMs = line_.sessionStart().value_or(clock_.localNow()).epochMs();
+    w.fromMs = line_.sessionStartUtcMs().value_or(clock_.utcNowMs());
     std::int64_t t = w.fromMs;
     // A tariff that charges nothing would never get there: a year is enough.
     const std::int64_t end = t + 366 * kDayMs;
     while ((inclusive ? w.sum <= target : w.sum < target) && t < end) {
-        const PulseStep step = pulseStep(*table, t);
+        const PulseStep step = pulseStep(*table, clock_.zone(), t);
         if (step.charged) w.sum += step.price;
         t = step.nextMs;
     }
@@ -251,7 +263,7 @@ std::optional<SessionScheduler::Prediction> SessionScheduler::predictStopHour(
     const std::string& stopLei) const {
     const auto w = walkToAmount(stopLei, false);
     if (!w) return std::nullopt;
-    const LocalDateTime at = LocalDateTime::fromEpochMs(w->reachedMs);
+    const LocalDateTime at = clock_.zone().localAt(w->reachedMs);
     return Prediction{std::to_string(at.day) + "-" + at.timeText(),
                       leiText(inLei(w->sum, line_.euroTariff()))};
 }
@@ -267,17 +279,17 @@ std::optional<SessionScheduler::Prediction> SessionScheduler::predictStopAfter(
     return Prediction{buf, leiText(inLei(w->sum, line_.euroTariff()))};
 }
 
-std::string SessionScheduler::predictAmount(const std::string& duration,
-                                            const LocalDateTime& now) const {
+std::string SessionScheduler::predictAmount(const std::string& duration) const {
     const TariffTable* table = line_.tariffTable();
     if (!table) return "0";
     const std::vector<long> f = fieldsOf(duration, 3);
+    const std::int64_t now = clock_.utcNowMs();
     const std::int64_t until =
-        now.epochMs() + (static_cast<std::int64_t>(f[0]) * 3600 + f[1] * 60 + f[2]) * 1000;
+        now + (static_cast<std::int64_t>(f[0]) * 3600 + f[1] * 60 + f[2]) * 1000;
     double sum = 0.0;
-    std::int64_t t = line_.sessionStart().value_or(now).epochMs();
+    std::int64_t t = line_.sessionStartUtcMs().value_or(now);
     while (t < until) {
-        const PulseStep step = pulseStep(*table, t);
+        const PulseStep step = pulseStep(*table, clock_.zone(), t);
         if (step.charged) sum += step.price;
         t = step.nextMs;
     }

@@ -56,7 +56,7 @@ public:
         // The tariff the session is priced on, and when its call began (none
         // while no session is timed): where the predictions walk from.
         virtual const TariffTable* tariffTable() const = 0;
-        virtual std::optional<LocalDateTime> sessionStart() const = 0;
+        virtual std::optional<std::int64_t> sessionStartUtcMs() const = 0;
     };
 
     // What a prediction shows: `at` and the amount box.
@@ -123,7 +123,7 @@ public:
     // the duration "hh:mm:ss" from now costs, in lei.
     std::optional<Prediction> predictStopHour(const std::string& stopLei) const;
     std::optional<Prediction> predictStopAfter(const std::string& stopLei) const;
-    std::string predictAmount(const std::string& duration, const LocalDateTime& now) const;
+    std::string predictAmount(const std::string& duration) const;
 
     // The tick at which the always-running tick can next have work here.
     std::int64_t nextDue() const;

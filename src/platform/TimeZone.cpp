@@ -46,6 +46,24 @@ std::int64_t TimeZone::instantNear(const LocalDateTime& local, std::int64_t hint
                                                                                : i.earlier;
 }
 
+std::int64_t TimeZone::firstInstantReading(const LocalDateTime& local) const {
+    const Instants i = instantsOf(local);
+    if (i.kind != Instants::Kind::Gap) return i.earlier;
+    // Before the jump the clock reads less, after it more: find the jump.
+    const std::int64_t wall = local.epochMs();
+    std::int64_t lo = wall - offsetMsAt(wall + kAround);
+    std::int64_t hi = i.earlier;
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (localAt(mid).epochMs() >= wall) {
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    return hi;
+}
+
 const TimeZone& utcZone() {
     static const FixedOffsetZone zone;
     return zone;

@@ -32,6 +32,10 @@ public:
     // The instant a stored wall-clock time most likely meant: the one nearer
     // to `hintUtcMs` when the reading is ambiguous.
     std::int64_t instantNear(const LocalDateTime& local, std::int64_t hintUtcMs) const;
+    // The first instant at which the wall clock reads `local` or later: the
+    // reading itself, its first pass when repeated, or the moment the clock
+    // jumps past it in spring.
+    std::int64_t firstInstantReading(const LocalDateTime& local) const;
 };
 
 // A zone whose clock never changes: UTC itself, or a fixed offset.

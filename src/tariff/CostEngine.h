@@ -87,6 +87,7 @@ public:
     const std::string& sessionTimeText() const { return sessionTimeText_; }
     std::int64_t sessionSeconds() const;
     LocalDateTime connectionStart() const { return clock_.zone().localAt(startUtcMs_); }
+    std::int64_t connectionStartUtcMs() const { return startUtcMs_; }
     // The moment the session clock counts from: the start cut to its second.
     LocalDateTime clockStart() const { return clock_.zone().localAt(clockStartUtcMs_); }
     std::int64_t elapsedAtStart() const { return elapsedAtStart_; }

@@ -87,6 +87,30 @@ TEST_F(SessionSchedulerTest, TheHourModeEndsTheSessionWhenTheWallClockShowsTheSt
     EXPECT_TRUE(hungUp());
 }
 
+// The stop hour is read on the wall clock and waited for in real time; on
+// the clock-change nights of Romania the two part by an hour.
+TEST_F(SessionSchedulerTest, TheStopHourIsTheWallClocksAcrossAClockChange) {
+    // 03:58 of the first pass in October: 04:00 comes an hour and two real
+    // minutes later, not at the second pass's 03:00.
+    clock.setLocal(LocalDateTime::fromDate(2026, 10, 25, 3, 58, 0));
+    settings.set(S, "laora", "04:00");
+    startSession();
+    scheduler.arm(Mode::Hour);
+    timers.advance(5 * 60'000);
+    EXPECT_FALSE(hungUp()) << clock.localNow().dateTimeText();
+    lineDrops();
+
+    // 02:58 in March, stop at 03:30, a reading the clock skips: the session
+    // ends where the clock jumps past it, two minutes later.
+    ras.hungUp.clear();
+    clock.setLocal(LocalDateTime::fromDate(2026, 3, 29, 2, 58, 0));
+    settings.set(S, "laora", "03:30");
+    startSession();
+    scheduler.arm(Mode::Hour);
+    timers.advance(2 * 60'000 - 3000);
+    EXPECT_TRUE(hungUp()) << clock.localNow().dateTimeText();
+}
+
 TEST_F(SessionSchedulerTest, AnHourPassedWithNoSessionIsTomorrowsHour) {
     settings.set(S, "laora", "10:01");
     scheduler.arm(Mode::Hour);

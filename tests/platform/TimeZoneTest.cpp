@@ -54,6 +54,10 @@ TEST(TimeZone, AWallClockReadingNamesOneTwoOrNoInstants) {
     const LocalDateTime repeated = LocalDateTime::fromDate(2026, 10, 25, 3, 30);
     EXPECT_EQ(zone.instantNear(repeated, utc(2026, 10, 25, 0, 40)), utc(2026, 10, 25, 0, 30));
     EXPECT_EQ(zone.instantNear(repeated, utc(2026, 10, 25, 1, 40)), utc(2026, 10, 25, 1, 30));
+    // The first moment the clock shows a reading or a later one.
+    EXPECT_EQ(zone.firstInstantReading(repeated), utc(2026, 10, 25, 0, 30));
+    EXPECT_EQ(zone.firstInstantReading(LocalDateTime::fromDate(2026, 3, 29, 3, 30)),
+              utc(2026, 3, 29, 1, 0));
 }
 
 TEST(IsoInstant, NamesAnInstantByItsOffset) {

@@ -620,8 +620,7 @@ void SchedulerPanel::spinMoved(QScrollBar* spin, int value) {
 
 void SchedulerPanel::predict(int which) {
     if (which == 21) {
-        stopsuma_->setText(
-            qs(scheduler_.predictAmount(store_.get(S, "timpstop"), clock_.localNow())));
+        stopsuma_->setText(qs(scheduler_.predictAmount(store_.get(S, "timpstop"))));
         return;
     }
     const auto p = which == 18 ? scheduler_.predictStopHour(stopsuma_->text().toStdString())
