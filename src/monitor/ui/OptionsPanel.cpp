@@ -166,11 +166,11 @@ void OptionsPanel::buildGeneral(QWidget* p) {
     connect(text1_, &QLineEdit::textEdited, this, &OptionsPanel::billingDayEdited);
 
     check(p, "check6", "La click pe factura afiseaza direct luna curenta", {6, 26, 240, 16});
+    // The long captions break where the designed labels wrapped them.
     check(p, "Check1",
-          "Foloseste setarile prezente de la deconectare /conectare programata  si la "
+          "Foloseste setarile prezente de la deconectare\n/conectare programata  si la "
           "urmatoarea conectare",
-          {6, 43, 240, 28})
-        ->setStyleSheet("QCheckBox { padding-top: 0px; }");
+          {6, 43, 246, 28});
     check(p, "Check11", "Verifica automat aparitia unei versiuni noi", {6, 74, 240, 16});
 
     // The update check is built with the update; here it has its place.
@@ -217,7 +217,7 @@ void OptionsPanel::buildConnect(QWidget* p) {
     check(p, "Check13", "Conecteaza la lansarea programului la ultimul cont folosit",
           {6, 4, 320, 16});
     check(p, "Check4",
-          "Conecteaza direct la ultimul cont folosit la apasarea    butonului Conecteaza",
+          "Conecteaza direct la ultimul cont folosit la apasarea\nbutonului Conecteaza",
           {6, 22, 320, 28});
     check(p, "Check8", "Autoformeaza", {6, 52, 320, 16});
     check(p, "Check10", "Viteza marita de formare a numarului(pt digital)", {6, 72, 320, 16});
@@ -253,7 +253,7 @@ void OptionsPanel::buildOnline(QWidget* p) {
 
     synk_ = image(p, "synk", "synk", int(Kind::ClockSync), {6, 66, 28, 28},
                   "Sincronizare ceas sistem cu timpul atomic de pe net");
-    caption(p, "Label31", "Sincronizare ceas sistem cu timpul atomic de pe net", {40, 72, 200, 16});
+    caption(p, "Label31", "Sincronizare ceas sistem cu timpul atomic de pe net", {40, 66, 210, 28});
     connect(synk_, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
         if (b == Qt::LeftButton) syncClock();
     });

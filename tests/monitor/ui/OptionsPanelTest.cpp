@@ -21,6 +21,7 @@
 #include "FakeTimerService.h"
 #include "FileText.h"
 #include "StripFixture.h"
+#include "monitor/ui/AvertizareDialog.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/OptionsPanel.h"
@@ -457,6 +458,22 @@ private slots:
                                                                   "https://zelvori.example/nou/"}));
         QCOMPARE(f_->launcher.asked[1],
                  (std::vector<std::string>{"xdg-open", "mailto:contact@zelvori.example"}));
+    }
+
+    // The texts say what the user does on this system, never on Windows.
+    void noTextSpeaksOfWindows() {
+        AvertizareDialog advice(store(), AvertizareDialog::Page::Advice, f_->folder.path());
+        QStringList texts;
+        for (QWidget* top : std::initializer_list<QWidget*>{&panel(), &advice}) {
+            for (auto* l : top->findChildren<QLabel*>()) texts << l->text();
+            for (auto* b : top->findChildren<QAbstractButton*>()) texts << b->text();
+        }
+        QVERIFY(texts.contains("Porneste Zelvori odata cu sesiunea desktop (in tray)"));
+        for (const QString& t : texts) {
+            for (const char* word : {"Windows", "Win98", "Win ME", "2000/Xp", "My Computer",
+                                     "Dial-Up Networking", "Control Panel"})
+                QVERIFY2(!t.contains(word, Qt::CaseInsensitive), qPrintable(t));
+        }
     }
 
     void theBrowserOptionFindsTheBrowserWhenNoneIsKnown() {
