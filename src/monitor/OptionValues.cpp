@@ -28,7 +28,8 @@ OptionValues readOptionValues(const SettingsStore& store) {
     v.check10 = store.flag(S, "modemspeed");
     v.text2 = store.startup("pingadress");
     v.notificationCheck = store.flag(S, "notificare");
-    v.cntdown = store.number(S, "showtotalsum") != 0;
+    // No first-run default: until the user chooses, the strip shows the month as designed.
+    v.cntdown = !store.has(S, "showtotalsum") || store.number(S, "showtotalsum") != 0;
     v.ontop = store.flag(S, "stayontop");
     v.total = store.flag(S, "showtotal");
     v.check2 = !store.startup("soundconnect").empty();

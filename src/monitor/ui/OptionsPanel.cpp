@@ -338,6 +338,8 @@ void OptionsPanel::load() {
     loadCheck(box("Check11"), v.check11);
     loadCheck(box("Check4"), v.check4);
     loadCheck(box("cntdown"), v.cntdown);
+    // The month total shows exactly when the option says, whatever the box was.
+    if (monthTotalShown) monthTotalShown(v.cntdown);
     if (text1_->text().toStdString() != v.text1) {
         text1_->setText(qs(v.text1));
         billingDayEdited(text1_->text());

@@ -325,6 +325,13 @@ private slots:
     }
 
     void theInterfaceBoxesShowAndHideWhatTheyName() {
+        // Never chosen, the month total shows; "0" hides it at the load.
+        strip().loadOptions();
+        QVERIFY(control<QCheckBox>("cntdown")->isChecked());
+        QVERIFY(strip().label("totalsumu")->isVisible());
+        store().setStartup("showtotalsum", "0");
+        strip().loadOptions();
+        QVERIFY(!strip().label("totalsumu")->isVisible());
         openPage(4);
         clickBox(control<QCheckBox>("cntdown"));
         QVERIFY(strip().label("totalsumu")->isVisible());
