@@ -375,7 +375,8 @@ private slots:
         f_->host.line = true;
         strip().showMiniWindow();
         QCOMPARE(strip().miniWindow()->windowOpacity(), 180 / 255.0);
-        // Off, the position stays stored for the day it is on again.
+        // Turned off from the settings, the load clears the box as a click
+        // would: opaque, the slider back at 50.
         store().setStartup("transparent", "false");
         strip().loadOptions();
         QCOMPARE(key("niv transparenta"), QString("50"));
