@@ -101,7 +101,7 @@ seed
 wait_window "^Zelvori$"
 shot idle
 # The statistics pop-up: a click on Image17 (left 262, top 1 of the strip at 20,20).
-win=$(xdotool search --name "^Zelvori$" | head -1)
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
 xdotool mousemove --window "$win" 268 6 click 1
 sleep 0.5
 shot statistics
@@ -156,7 +156,7 @@ stop_line() {
 line_scene accounts direct=false displaytipe=1
 "$home/Zelvori" & pid=$!
 wait_window "^Zelvori$"
-win=$(xdotool search --name "^Zelvori$" | head -1)
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
 xdotool mousemove --window "$win" 18 18 click 1
 sleep 1.2
 shot accounts
@@ -176,7 +176,7 @@ stop_line
 line_scene session direct=true displaytipe=1
 "$home/Zelvori" & pid=$!
 wait_window "^Zelvori$"
-win=$(xdotool search --name "^Zelvori$" | head -1)
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
 xdotool mousemove --window "$win" 18 18 click 1
 sleep 1.6
 shot dialing
@@ -197,7 +197,7 @@ stop_line
 STEP_MS=4000 line_scene dial-texts direct=true displaytipe=0 state=lei totaltoday=0.104
 "$home/Zelvori" & pid=$!
 wait_window "^Zelvori$"
-win=$(xdotool search --name "^Zelvori$" | head -1)
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
 xdotool mousemove --window "$win" 18 18 click 1
 sleep 1.2
 shot dialing-port
@@ -216,7 +216,7 @@ made_month=""
 if [ ! -e "$month_file" ]; then mkdir -p "$home/Facturi"; : >"$month_file"; made_month=1; fi
 "$home/Zelvori" & pid=$!
 wait_window "^Zelvori$"
-win=$(xdotool search --name "^Zelvori$" | head -1)
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
 xdotool mousemove --window "$win" 18 18 click 1
 sleep 1.2
 xdotool mousemove --window "$win" 123 68 click 1
@@ -234,7 +234,7 @@ line_scene mini direct=true displaytipe=1 displaytipemic=1 showonconect=true \
   startminimize=true smallleft=4500 smalltop=3000
 "$home/Zelvori" & pid=$!
 wait_window "^Zelvori$"
-win=$(xdotool search --name "^Zelvori$" | head -1)
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
 xdotool mousemove --window "$win" 18 18 click 1
 for _ in $(seq 1 60); do
   "$home/linesim" status 2>/dev/null | grep -q 'connected' && break
@@ -245,3 +245,40 @@ sleep 9
 shot mini-window
 stop
 stop_line
+
+# The options panel, page by page, and the program list opened from StartUP.
+launch options
+seed transparent=true "niv transparenta=90" showonconect=true theday=26
+prog_dir="$work/options/programs"
+mkdir -p "$prog_dir"
+printf '#!/bin/sh\n' >"$prog_dir/mail-client" && chmod +x "$prog_dir/mail-client"
+printf '[Desktop Entry]\nType=Application\nName=News\nExec=true\n' >"$prog_dir/news.desktop"
+"$home/zelvori-cli" programs add "$prog_dir/mail-client" "$prog_dir/news.desktop" >/dev/null
+"$home/zelvori-cli" programs toggle 2 >/dev/null
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
+# The options button (left 100 of the strip), then each tab along the panel's top.
+xdotool mousemove --window "$win" 115 18 click 1
+sleep 0.6
+tab=0
+for page in general startup conectare online interfata; do
+  xdotool mousemove --window "$win" $((35 + tab * 65)) 58 click 1
+  sleep 0.5
+  shot "options-$page"
+  tab=$((tab + 1))
+done
+# A rate the box refuses: it turns red and the last good rate stays.
+xdotool mousemove --window "$win" 35 58 click 1
+sleep 0.3
+xdotool mousemove --window "$win" 70 80 click --repeat 3 1
+xdotool type --delay 80 "abc"
+sleep 0.4
+shot options-rate-refused
+# The program list, from the list button of StartUP.
+xdotool mousemove --window "$win" 100 58 click 1
+sleep 0.3
+xdotool mousemove --window "$win" 20 148 click 1
+sleep 0.6
+shot program-list
+stop

@@ -359,7 +359,9 @@ void DialController::conectRightDown() {
 }
 
 void DialController::conectHover() {
-    if (flags_.sessionRunning || flags_.dialPending) return;
+    // From the call's connection on, a press hangs up; the session confirmed
+    // only seconds later must not get an idle tooltip meanwhile.
+    if (flags_.sessionRunning || flags_.lineConnected || flags_.dialPending) return;
     idleTooltip();
 }
 
@@ -397,6 +399,8 @@ void DialController::dialAtStart() {
 void DialController::setDirect(bool on) {
     view_.check4 = on;
     settings_.setStartup("direct", on ? "true" : "false");
+    // During a call the button hangs up, whatever the option: so its tooltip says.
+    if (flags_.lineConnected || flags_.dialPending) return;
     view_.conectTooltip =
         on ? "Conecteaza la " + accounts_.accountName(lastAccountIndex()) : "Alege Contul";
 }

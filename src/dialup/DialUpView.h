@@ -24,8 +24,8 @@ struct DialUpView {
     int selected = -1;               // -1: nothing selected
     bool tariffOptionsEnabled = false;
 
-    // The option check boxes of the options panel's connect page. The page
-    // is not built yet; these are what its boxes will show.
+    // The option check boxes of the options panel's connect page, as the
+    // dialer has them (it ticks `Check8` and `Check13` itself).
     bool check4 = false;   // "direct"
     bool check8 = false;   // "autodial"
     bool check13 = false;  // "cc"

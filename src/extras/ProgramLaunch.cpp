@@ -1,8 +1,18 @@
 #include "extras/ProgramLaunch.h"
 
 #include "common/CommandLine.h"
+#include "extras/ProgramList.h"
+#include "platform/DesktopEntry.h"
 
 namespace zelvori {
+
+std::vector<std::string> programCommand(const std::string& path) {
+    if (!isDesktopEntryFile(path)) return {path};
+    const auto entry = DesktopEntry::load(path);
+    if (!entry) return {};
+    auto words = entry->command();
+    return words ? *words : std::vector<std::string>{};
+}
 
 int launchOnConnect(const SettingsStore& settings, std::span<const ProgramEntry> programs,
                     ProcessLauncher& launcher) {
@@ -14,7 +24,8 @@ int launchOnConnect(const SettingsStore& settings, std::span<const ProgramEntry>
     for (const ProgramEntry& p : programs) {
         if (p.path.empty() || !p.enabled) continue;
         // The path is the program itself, blanks and all; it is never split.
-        if (launcher.start({p.path}).started) ++started;
+        const auto words = programCommand(p.path);
+        if (!words.empty() && launcher.start(words).started) ++started;
     }
     return started;
 }

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "extras/ProgramEntry.h"
 #include "platform/ProcessLauncher.h"
 #include "settings/SettingsStore.h"
 
 namespace zelvori {
+
+// The argument vector that starts an entry of the list: the program itself,
+// or, for a desktop entry (a ".desktop" file), its Exec line. Empty when a
+// desktop entry cannot be read or names no program.
+std::vector<std::string> programCommand(const std::string& path);
 
 // What starts when the Internet is first reached: the browser ("explorerpath")
 // when "startexplorer" is exactly "true", then every enabled entry with a path,

@@ -87,10 +87,18 @@ ProgramList::AddResult ProgramList::add(std::string_view path) {
     return AddResult::Added;
 }
 
+bool isDesktopEntryFile(const fs::path& path) {
+    const std::string name = path.filename().string();
+    constexpr std::string_view kSuffix = ".desktop";
+    return name.size() > kSuffix.size() &&
+           name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+}
+
 bool ProgramList::isProgramFile(const fs::path& path) {
     std::error_code ec;
     const auto st = fs::status(path, ec);
     if (ec || !fs::is_regular_file(st)) return false;
+    if (isDesktopEntryFile(path)) return true;
     const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     return (st.permissions() & exec) != fs::perms::none;
 }

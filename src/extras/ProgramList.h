@@ -11,6 +11,9 @@
 
 namespace zelvori {
 
+// A desktop entry file: its name ends in ".desktop".
+bool isDesktopEntryFile(const std::filesystem::path& path);
+
 // The programs started when a session begins: seven places, each a path and a
 // flag, kept in step with the program list file that Zelvori writes and
 // Kestrany reads. Every change rewrites the file through "progs.tmp" and a
@@ -47,7 +50,8 @@ public:
     // Adds each dropped file that is a program (see isProgramFile) while places are free.
     // Returns how many were added.
     int addDropped(const std::vector<std::string>& paths);
-    // Dropped files are taken only when they are regular files someone may execute.
+    // Dropped files are taken only when they are programs: regular files
+    // someone may execute, or desktop entries (".desktop" files).
     static bool isProgramFile(const std::filesystem::path& path);
 
     // Flips place i and its line of the file. False, with nothing changed, when

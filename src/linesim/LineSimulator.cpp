@@ -20,7 +20,26 @@ std::uint32_t speedFor(const std::string& name) {
     for (const char c : name) sum += static_cast<unsigned char>(c);
     return speeds[sum % 7];
 }
+
+// A modem dials a tone and a pause of S-register 11 milliseconds for each
+// digit, 95 ms unless the initialisation command sets it.
+constexpr std::int64_t kDefaultToneMs = 95;
+std::int64_t toneMs(const std::string& init) {
+    for (std::size_t i = 0; i + 4 <= init.size(); ++i) {
+        if (!equalsNoCase(std::string_view(init).substr(i, 4), "S11=")) continue;
+        std::int64_t ms = 0;
+        std::size_t j = i + 4;
+        for (; j < init.size() && j < i + 8 && init[j] >= '0' && init[j] <= '9'; ++j)
+            ms = ms * 10 + (init[j] - '0');
+        if (j > i + 4 && ms > 0) return ms;
+    }
+    return kDefaultToneMs;
+}
 }  // namespace
+
+std::int64_t LineSimulator::dialingMs(std::int64_t stepMs, const std::string& userInit) {
+    return stepMs * toneMs(userInit) / kDefaultToneMs;
+}
 
 LineSimulator::LineSimulator(const Clock& clock, TimerService& timers, Phonebook& phonebook,
                              ModemLog* log, Options options)
@@ -106,6 +125,7 @@ void LineSimulator::advance(RasHandle handle) {
             log("Recv: <cr><lf>OK<cr><lf>");
             log("Interpreted response: OK");
             const std::string init = log_ != nullptr ? log_->userInit() : std::string();
+            c.dialMs = dialingMs(opt_.stepMs, init);
             if (!init.empty()) {
                 log("Send: AT" + init + "<cr>");
                 log("Recv: <cr><lf>OK<cr><lf>");
@@ -121,7 +141,8 @@ void LineSimulator::advance(RasHandle handle) {
             if (nextCall_ == 0) nextCall_ = 1;
             setCall(c, callstate::kDialing);
             setCall(c, callstate::kProceeding);
-            schedule(c, c.fail == FailMode::NoAnswer ? opt_.stepMs * 3 : opt_.stepMs);
+            // The number is dialled in this step: faster tones make it shorter.
+            schedule(c, c.fail == FailMode::NoAnswer ? opt_.stepMs * 3 : c.dialMs);
             return;
         case 3:
             if (c.fail == FailMode::Busy) {

@@ -66,6 +66,10 @@ public:
     std::vector<ras::ConnectionInfo> connections() const;
     std::string connectedName() const;
 
+    // How long dialling the number takes: a step at the modem's usual tone
+    // length, shorter when the initialisation command sets S11 lower.
+    static std::int64_t dialingMs(std::int64_t stepMs, const std::string& userInit);
+
     static constexpr const char* kDeviceType = "modem";
     static constexpr const char* kDeviceName = "Linesim Modem";
 
@@ -85,6 +89,7 @@ private:
         std::uint32_t callState = 0;
         std::int64_t connectedAt = -1;
         std::uint32_t bps = 0;
+        std::int64_t dialMs = 0;
     };
 
     void advance(ras::RasHandle handle);

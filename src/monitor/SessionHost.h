@@ -76,6 +76,11 @@ public:
     virtual std::optional<AccountMonthTotals> accountMonthTotals(const std::string& /*account*/) {
         return std::nullopt;
     }
+    // The dial options of the options panel, stored at once: `Check4` (the
+    // connect button dials the last account), `Check8` (redial after a failed
+    // dial), `Check13` (dial the last account at start).
+    enum class DialOption { Direct, Autodial, ConnectAtStart };
+    virtual void setDialOption(DialOption /*option*/, bool /*on*/) {}
     // The statistics pop-up was shown or hidden.
     virtual void statusPanelShown(bool /*shown*/) {}
     // Traffic and address for the statistics pop-up; empty without a session side.

@@ -144,6 +144,21 @@ void SessionMonitor::connectButtonHovered() {
     dialer_.conectHover();
 }
 
+void SessionMonitor::setDialOption(DialOption option, bool on) {
+    switch (option) {
+        case DialOption::Direct:
+            dialer_.setDirect(on);
+            break;
+        case DialOption::Autodial:
+            dialer_.setAutodial(on);
+            break;
+        case DialOption::ConnectAtStart:
+            dialer_.setConnectAtStart(on);
+            break;
+    }
+    hooks_.notifyChanged();
+}
+
 void SessionMonitor::dialSelected() {
     dialer_.dialButton();
     hooks_.notifyChanged();

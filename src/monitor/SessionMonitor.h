@@ -106,6 +106,7 @@ public:
     void selectAccount(int index) override;
     AccountManager* accountManager() override { return &accounts_; }
     std::optional<AccountMonthTotals> accountMonthTotals(const std::string& account) override;
+    void setDialOption(DialOption option, bool on) override;
     void statusPanelShown(bool shown) override { traffic_.statusPanelShown(shown); }
     std::optional<TrafficTexts> traffic() const override { return traffic_.texts(); }
 

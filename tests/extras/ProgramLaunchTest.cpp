@@ -3,6 +3,9 @@
 #include "FakeProcessLauncher.h"
 #include "TempDir.h"
 #include "extras/ProgramLaunch.h"
+#include "extras/ProgramList.h"
+
+#include <fstream>
 
 namespace zelvori {
 namespace {
@@ -27,6 +30,22 @@ TEST_F(ProgramLaunchTest, BrowserFirstThenTheEnabledEntriesInOrder) {
     EXPECT_EQ(launcher.started, (std::vector<Argv>{{"/opt/My Browser/br", "--new-window"},
                                                    {"/opt/mail client/mail"},
                                                    {"/bin/irc"}}));
+}
+
+TEST_F(ProgramLaunchTest, ADesktopEntryStartsItsExecLine) {
+    test::TempDir dir;
+    const auto entry = dir.path() / "news reader.desktop";
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=News\n"
+                            "Exec=\"/opt/news/bin/reader\" --offline %U\n";
+    const auto broken = dir.path() / "broken.desktop";
+    std::ofstream(broken) << "[Desktop Entry]\nName=Nothing\n";
+    const std::vector<ProgramEntry> list = {
+        {entry.string(), true}, {broken.string(), true}, {"/bin/irc", true}};
+    EXPECT_EQ(launchOnConnect(settings, list, launcher), 2);
+    EXPECT_EQ(launcher.started,
+              (std::vector<Argv>{{"/opt/news/bin/reader", "--offline"}, {"/bin/irc"}}));
+    EXPECT_TRUE(ProgramList::isProgramFile(entry));
+    EXPECT_FALSE(ProgramList::isProgramFile(dir.path() / "missing.desktop"));
 }
 
 TEST_F(ProgramLaunchTest, TheBrowserStartsOnlyOnExactlyTrue) {

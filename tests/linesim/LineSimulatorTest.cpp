@@ -238,7 +238,8 @@ TEST_F(Line, ModemIsRegisteredAndLogsOnlyWhenLoggingIsOn) {
     EXPECT_NE(log.find("04-05-2005 19:00:00.000 - Opening Modem\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("04-05-2005 19:00:00.100 - Send: ATS11=19<cr>\r\n"), std::string::npos);
     EXPECT_NE(log.find("04-05-2005 19:00:00.200 - Send: ATDT###<cr>\r\n"), std::string::npos);
-    EXPECT_NE(log.find("04-05-2005 19:00:00.300 - Interpreted response: Connect\r\n"),
+    // S11=19 dials the number in a fifth of the usual time.
+    EXPECT_NE(log.find("04-05-2005 19:00:00.220 - Interpreted response: Connect\r\n"),
               std::string::npos);
     EXPECT_LT(log.find("Send: ATDT###"), log.find("Interpreted response: Connect"));
     EXPECT_EQ(log.find("pw"), std::string::npos);
@@ -252,6 +253,36 @@ TEST_F(Line, ModemIsRegisteredAndLogsOnlyWhenLoggingIsOn) {
         EXPECT_EQ(l[10], ' ');
         EXPECT_EQ(l.substr(6, 4), "2005");
     }
+}
+
+TEST_F(Line, TheFastDialCommandShortensDialling) {
+    modem.registerModem();
+    // The time from dialling the number to the modems meeting, for each
+    // initialisation command of the first modem key.
+    const auto dialTime = [this](const std::string& init) {
+        const std::string key = std::string(kModemClassKeys[0]) + "\\0000";
+        reg->setValue(RegRoot::HKEY_LOCAL_MACHINE, key, "UserInit", RegValue(init));
+        events.clear();
+        const RasHandle h = dial("Home");
+        std::int64_t dialling = -1;
+        std::int64_t met = -1;
+        for (int ms = 0; ms < 2000 && met < 0; ++ms) {
+            timers.advance(1);
+            for (const auto& e : events) {
+                if (e.kind != LineEvent::Kind::DialState) continue;
+                if (e.value == static_cast<std::uint32_t>(ConnState::ConnectDevice) && dialling < 0)
+                    dialling = ms;
+                if (e.value == static_cast<std::uint32_t>(ConnState::DeviceConnected)) met = ms;
+            }
+        }
+        line.hangUp(h);
+        return met - dialling;
+    };
+    EXPECT_EQ(dialTime(""), 100);
+    EXPECT_EQ(dialTime("S11=19"), 20);
+    EXPECT_EQ(dialTime("&F s11=50 E0"), 52);
+    EXPECT_EQ(dialTime("S7=60"), 100);
+    EXPECT_EQ(LineSimulator::dialingMs(500, "S11=19"), 100);
 }
 
 }  // namespace

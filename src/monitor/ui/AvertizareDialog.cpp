@@ -109,27 +109,18 @@ AvertizareDialog::AvertizareDialog(SettingsStore& store, Page page,
     }
 
     if (page == Page::Advice) {
+        // The advice of the Windows version pointed at its Dial-Up Networking
+        // folder; here the same settings live with the connection's PPP options.
         text(this,
              "Pentru ca Zelvori sa functioneze si pentru ca timpul de conectare la ISP sa se "
-             "reduca es"
-             "te necesar sa deschideti folderul Dial-Up Networking din My Computer(Win98) sau din  "
-             "   "
-             "                                                                   Control Panel "
-             "(Win ME"
-             ") ,faceti click                                                                    "
-             "dreap"
-             "ta pe contul/conturile dvs si selectatii                                             "
-             "   "
-             "       Properties......",
+             "reduca este necesar sa deschideti setarile de retea ale desktopului "
+             "(NetworkManager: Setari > Retea), sa alegeti contul/conturile dvs dial-up si sa "
+             "deschideti setarile PPP ale acestuia......",
              {10, 300, w - 20, 90});
         text(this,
-             "Selectati tabul Server Types....        Aici lasati bifate numai urmatoarele "
-             "optiuni:   "
-             "                   -Enable Software Compression     -TCP/IP                          "
-             "   "
-             "                                                                     Procedati la "
-             "fel pe"
-             "ntru toate conturile pe care le aveti!",
+             "Aici lasati bifate numai urmatoarele optiuni:   -Compresia datelor (Deflate / "
+             "BSD)     -IPv4        Conturile liniei simulate de Zelvori sunt gata setate. "
+             "Procedati la fel pentru toate conturile pe care le aveti!",
              {10, 395, w - 20, 90});
         auto* ok = new QPushButton("OK", this);
         ok->setObjectName("Command1");

@@ -202,6 +202,56 @@ void drawGlyph(QPainter& p, Kind kind, const QRectF& r, bool lit) {
                        QPointF(r.left() + w * 0.3, r.bottom() - w * 0.3));
             break;
         }
+        case Kind::Run: {
+            QPainterPath play;
+            play.moveTo(r.left() + w * 0.36, r.top() + w * 0.26);
+            play.lineTo(r.right() - w * 0.26, c.y());
+            play.lineTo(r.left() + w * 0.36, r.bottom() - w * 0.26);
+            play.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(lit ? QColor(150, 255, 160) : QColor(110, 220, 125));
+            p.drawPath(play);
+            break;
+        }
+        case Kind::Select: {
+            // A tick box: ticked ("SELLIGHT") in the lit form.
+            p.setPen(QPen(ink, qMax(1.0, w / 14.0)));
+            p.drawRect(QRectF(r.left() + w * 0.22, r.top() + w * 0.22, w * 0.56, w * 0.56));
+            if (lit) {
+                p.setPen(QPen(QColor(120, 255, 140), w / 8.0, Qt::SolidLine, Qt::RoundCap,
+                              Qt::RoundJoin));
+                QPainterPath tick;
+                tick.moveTo(r.left() + w * 0.3, c.y());
+                tick.lineTo(c.x() - w * 0.04, r.bottom() - w * 0.3);
+                tick.lineTo(r.right() - w * 0.26, r.top() + w * 0.28);
+                p.drawPath(tick);
+            }
+            break;
+        }
+        case Kind::Web: {
+            const qreal rad = w * 0.3;
+            p.drawEllipse(c, rad, rad);
+            p.drawEllipse(c, rad * 0.45, rad);
+            p.drawLine(QPointF(c.x() - rad, c.y()), QPointF(c.x() + rad, c.y()));
+            break;
+        }
+        case Kind::Mail: {
+            const QRectF env(r.left() + w * 0.2, r.top() + w * 0.3, w * 0.6, w * 0.4);
+            p.drawRect(env);
+            p.drawLine(env.topLeft(), QPointF(env.center().x(), env.center().y() + w * 0.04));
+            p.drawLine(env.topRight(), QPointF(env.center().x(), env.center().y() + w * 0.04));
+            break;
+        }
+        case Kind::Friends: {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            for (int i = 0; i < 2; ++i) {
+                const qreal x = r.left() + w * (0.36 + 0.28 * i);
+                p.drawEllipse(QPointF(x, r.top() + w * 0.36), w * 0.1, w * 0.1);
+                p.drawPie(QRectF(x - w * 0.17, r.top() + w * 0.5, w * 0.34, w * 0.34), 0, 180 * 16);
+            }
+            break;
+        }
         case Kind::Statistics: {
             p.setPen(Qt::NoPen);
             p.setBrush(ink);

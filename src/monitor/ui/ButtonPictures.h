@@ -26,6 +26,11 @@ public:
         EditAccount,    // Image10
         RenameAccount,  // Image15
         DeleteAccount,  // Image9
+        Run,            // Image12: run a program now
+        Select,         // sel(i): the lit form is the ticked entry ("SELLIGHT")
+        Web,            // Image24, Image16: the product's site
+        Mail,           // Image25: a mail to the product's contact
+        Friends,        // Image26
     };
 
     static QPixmap picture(Kind kind, bool lit, QSize size, qreal devicePixelRatio = 1.0);

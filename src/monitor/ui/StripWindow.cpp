@@ -19,6 +19,8 @@
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
+#include "monitor/ui/OptionsPanel.h"
+#include "monitor/ui/ProgramListPanel.h"
 #include "monitor/ui/SchedulerPanel.h"
 #include "monitor/ui/StatusPanel.h"
 #include "monitor/ui/TrayIcon.h"
@@ -212,14 +214,31 @@ void StripWindow::build() {
     status_->hide();
     status_->setMouseTracking(true);
 
-    options_ = new QFrame(this);
-    options_->setObjectName("optiuni");
+    options_ = new OptionsPanel({store_, host_, folder_}, scale_, this);
     options_->setGeometry(panel);
     options_->hide();
-    auto* on1 = addButton("on1", "buton", int(Kind::ProgramList), {10, 10, 28, 28}, options_);
-    on1->setToolTip("Lista de programe ce vor rula la conectare");
-    auto* synk = addButton("synk", "synk", int(Kind::ClockSync), {44, 10, 28, 28}, options_);
-    synk->setToolTip("Sincronizare ceas sistem cu timpul atomic de pe net");
+    options_->rateChanged = [this] { reloadTotals(); };
+    options_->monthTotalShown = [this](bool shown) { label("totalsumu")->setVisible(shown); };
+    options_->stayOnTopChanged = [this](bool on) {
+        setStayOnTopSetting(on ? "true" : "false");
+        if (on && isVisible()) keepOnTop();
+    };
+    options_->clockShown = [this](bool shown) { label("CLOCKU")->setVisible(shown); };
+    options_->opacityChanged = [this](int opacity) { setOpacity(opacity); };
+    options_->programListRequested = [this] { showProgramList(); };
+
+    programs_ = new ProgramListPanel(scale_, this);
+    programs_->setGeometry(panel);
+    programs_->hide();
+    for (QWidget* p : std::initializer_list<QWidget*>{options_, programs_}) {
+        for (ImageButton* b : p->findChildren<ImageButton*>()) {
+            if (b->tag() == "sel") continue;  // the tick of an entry, not a hover picture
+            connect(b, &ImageButton::hovered, this, [this, b] { hoverButton(b); });
+        }
+    }
+    connect(options, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) optionsButton();
+    });
 
     accounts_ = new AccountPanel(
         {host_, store_, presenter_, nullptr, folder_, [this] { return rate_; }}, scale_, this);
@@ -229,6 +248,7 @@ void StripWindow::build() {
         connect(b, &ImageButton::hovered, this, [this, b] { hoverButton(b); });
     }
     connect(accounts_, &AccountPanel::changed, this, &StripWindow::refreshFigures);
+    panels_ = {status_, options_, programs_, accounts_};
     connect(accounts_, &AccountPanel::currencySwitched, this, &StripWindow::showCurrency);
 
     for (const DragLabel& d : kDragLabels) label(d.name)->installEventFilter(this);
@@ -384,10 +404,7 @@ void StripWindow::showDialView(bool lineConnected) {
     if (!v->conectTooltip.empty() && conect->toolTip().toStdString() != v->conectTooltip)
         conect->setToolTip(qs(v->conectTooltip));
     if (v->panelVisible && !accounts_->isVisible()) {
-        status_->hide();
-        host_.statusPanelShown(false);
-        options_->hide();
-        if (scheduler_) scheduler_->hide();
+        closeOtherPanels(accounts_);
         accounts_->show();
         setPanelOpen(true);
     } else if (!v->panelVisible && accounts_->isVisible()) {
@@ -395,6 +412,7 @@ void StripWindow::showDialView(bool lineConnected) {
         setPanelOpen(false);
     }
     accounts_->sync(*v);
+    options_->followDialOptions(*v);
 }
 
 void StripWindow::fitDialStatus() {
@@ -460,21 +478,14 @@ void StripWindow::attachScheduler(SessionScheduler& scheduler, TimerService& tim
     if (scheduler_) return;
     scheduler_ = new SchedulerPanel(scheduler, store_, host_, clock_, timers, scale_, this);
     scheduler_->setGeometry(status_->geometry());
+    addPanel(scheduler_);
+    // Every other panel below the strip gives way to it.
     scheduler_->opening = [this] {
-        // Every other panel below the strip gives way: the statistics, the
-        // options (`optiuni`, and whatever the options panel puts there) and
-        // the account panel.
-        status_->hide();
-        host_.statusPanelShown(false);
-        options_->hide();
-        if (accounts_->isVisible()) {
-            accounts_->hide();
-            host_.accountPanelHidden();
-        }
+        closeOtherPanels(scheduler_);
         setPanelOpen(true);
     };
     scheduler_->closing = [this] {
-        options_->hide();
+        closeOtherPanels(nullptr);
         setPanelOpen(false);
     };
 }
@@ -588,6 +599,7 @@ void StripWindow::showMiniWindow() {
         mini_ = std::make_unique<MiniWindow>(store_, presenter_, tpp_);
         mini_->placeFromSettings();
         connect(mini_.get(), &MiniWindow::restoreRequested, this, &StripWindow::showFromMiniWindow);
+        mini_->setWindowOpacity(opacity_);
     }
     if (tray_) tray_->remove();
     inTray_ = false;
@@ -648,17 +660,57 @@ void StripWindow::toggleStatistics() {
         setPanelOpen(false);
         return;
     }
-    options_->hide();
-    if (scheduler_) scheduler_->hide();
-    if (accounts_->isVisible()) {
-        accounts_->hide();
-        host_.accountPanelHidden();
-    }
+    closeOtherPanels(status_);
     setPanelOpen(true);
     status_->show();
     host_.statusPanelShown(true);
     showTraffic();
     status_->showTexts(statusTexts(figures()));
+}
+
+void StripWindow::addPanel(QWidget* panel) {
+    panels_.push_back(panel);
+}
+
+void StripWindow::closeOtherPanels(QWidget* keep) {
+    for (QWidget* p : panels_) {
+        if (p == keep || !p->isVisible()) continue;
+        p->hide();
+        // The session side keeps its own account of two of them.
+        if (p == status_) host_.statusPanelShown(false);
+        if (p == accounts_) host_.accountPanelHidden();
+    }
+}
+
+void StripWindow::optionsButton() {
+    if (options_->isVisible()) {
+        closeOtherPanels(nullptr);
+        setPanelOpen(false);
+        return;
+    }
+    closeOtherPanels(options_);
+    options_->showPage(0);
+    options_->show();
+    setPanelOpen(true);
+}
+
+void StripWindow::showProgramList() {
+    closeOtherPanels(programs_);
+    programs_->reload();
+    programs_->show();
+    setPanelOpen(true);
+}
+
+void StripWindow::loadOptions() {
+    options_->load();
+    if (const DialUpView* v = host_.dialView()) options_->followDialOptions(*v);
+}
+
+void StripWindow::setOpacity(int opacity) {
+    // Where the display server cannot blend windows, the value is kept all the same.
+    opacity_ = std::clamp(opacity, 0, 255) / 255.0;
+    setWindowOpacity(opacity_);
+    if (mini_) mini_->setWindowOpacity(opacity_);
 }
 
 StatusPanelTexts StripWindow::statusTexts(DisplayFigures f) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "monitor/DisplayPresenter.h"
 #include "monitor/ManualOpener.h"
@@ -29,6 +30,8 @@ class AccountPanel;
 class ImageButton;
 class MiniWindow;
 class SchedulerPanel;
+class OptionsPanel;
+class ProgramListPanel;
 class StatusPanel;
 class TrayIcon;
 
@@ -70,6 +73,20 @@ public:
     void minimiseButton(Qt::MouseButton button);
     void manualButton();
     void toggleStatistics();
+    // `options`: opens the options panel on its first page, or closes it with
+    // the program list.
+    void optionsButton();
+    // `on1`: the program list in place of the options.
+    void showProgramList();
+    // Every panel below the strip is hidden but `keep` (none: all of them).
+    // A panel built elsewhere (the scheduler's) joins with addPanel.
+    void closeOtherPanels(QWidget* keep);
+    void addPanel(QWidget* panel);
+    // optionini: the options panel from the settings.
+    void loadOptions();
+    // The window opacity of the strip and the mini window (0-255).
+    void setOpacity(int opacity);
+    double opacity() const { return opacity_; }
     void clickCurrency();
     // A tariff was loaded: a lei tariff turns a display in euro to lei.
     void followTariff(bool euroTariff);
@@ -113,6 +130,8 @@ public:
     // `Image17` and the mini window's `Image7`.
     void showSchedulerMarks(bool disconnectArmed, std::optional<bool> reachable);
     AccountPanel* accountPanel() const { return accounts_; }
+    OptionsPanel* optionsPanel() const { return options_; }
+    ProgramListPanel* programListPanel() const { return programs_; }
     DisplayPresenter& presenter() { return presenter_; }
 
     // Shows a critical message; replaceable so tests need no modal box.
@@ -184,7 +203,10 @@ private:
     std::string stayOnTop_;
 
     StatusPanel* status_ = nullptr;
-    QFrame* options_ = nullptr;
+    OptionsPanel* options_ = nullptr;
+    ProgramListPanel* programs_ = nullptr;
+    std::vector<QWidget*> panels_;
+    double opacity_ = 1.0;
     AccountPanel* accounts_ = nullptr;
     SchedulerPanel* scheduler_ = nullptr;
     bool disconnectArmed_ = false;

@@ -6,6 +6,7 @@
 #include "extras/ProgramLookup.h"
 #include "monitor/FirstRunBlock.h"
 #include "monitor/Regini.h"
+#include "monitor/ui/OptionsPanel.h"
 #include "monitor/ui/QtStartupDialogs.h"
 #include "monitor/ui/StripWindow.h"
 
@@ -14,6 +15,7 @@ namespace zelvori {
 ZelvoriApp::ZelvoriApp(Services services)
     : s_(std::move(services)), manual_(s_.assoc, s_.launcher) {
     window_ = std::make_unique<StripWindow>(s_.store, s_.host, s_.clock, manual_, s_.programFolder);
+    window_->optionsPanel()->attach(s_.launcher, s_.timers, s_.assoc);
 }
 
 ZelvoriApp::~ZelvoriApp() {
@@ -72,6 +74,7 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     const ReginiResult r = regini(store, s_.clock.localNow(), s_.assoc, reginiSeams);
     w.applyRegini(r);
     w.applyStartupDisplays();
+    w.loadOptions();
     if (seams.options) seams.options();
     w.refreshFigures();
 

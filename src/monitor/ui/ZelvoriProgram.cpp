@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QSessionManager>
 
+#include "dialup/ModemSpeed.h"
 #include "extras/ProgramLaunch.h"
 #include "extras/ProgramLookup.h"
 #include "invoice/InvoiceFiles.h"
@@ -11,7 +12,9 @@
 #include "monitor/Regini.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/ImageButton.h"
+#include "monitor/ui/OptionsPanel.h"
 #include "monitor/ui/PowerOffWindow.h"
+#include "monitor/ui/ProgramListPanel.h"
 #include "monitor/ui/SchedulerPanel.h"
 #include "monitor/ui/StripWindow.h"
 #include "platform/qt/LogindPowerControl.h"
@@ -56,6 +59,7 @@ ZelvoriProgram::ZelvoriProgram(Services services)
     StripWindow& strip = window();
     invoiceView_.totalsChanged = [&strip] { strip.reloadTotals(); };
     strip.accountPanel()->setEditor(&s_.editor);
+    strip.programListPanel()->attach(s_.launcher, s_.programListFile);
     billing_ = std::make_unique<StripBilling>(strip, s_.store, s_.clock, monitor_, s_.installFolder,
                                               s_.editor, s_.printer);
     invoiceView_.showInvoice = [this](const std::string& name) { billing_->openInvoice(name); };
@@ -110,6 +114,8 @@ StartupSeams ZelvoriProgram::startupSeams() {
 ReginiSeams ZelvoriProgram::reginiSeams() {
     ReginiSeams seams;
     seams.monthTurnover = [this](MonthChange change) { turnMonth(change); };
+    seams.firstRunModem = [this] { saveModemInitBackup(s_.store); };
+    seams.startWithDesktop = [this] { window().optionsPanel()->tickStartWithDesktop(); };
     return seams;
 }
 
@@ -153,6 +159,7 @@ void ZelvoriProgram::joinSessionToWindow() {
         restoreMissingDefaults(s_.store, FirstRunEnv{s_.installFolder, s_.clock.localNow(),
                                                      programForExtension(s_.fileTypes, "htm")});
         strip.applyRegini(regini(s_.store, s_.clock.localNow(), s_.fileTypes, reginiSeams()));
+        strip.loadOptions();
         log_.loadFromStore();
     };
     hooks.pulsePaid = s_.pulsePaid;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "monitor/SessionHost.h"
@@ -34,6 +35,10 @@ public:
     void startUpConnection() override { ++startUps; }
     std::optional<TrafficTexts> traffic() const override { return trafficTexts; }
     const DialUpView* dialView() const override { return dial ? &*dial : nullptr; }
+    std::vector<std::pair<DialOption, bool>> dialOptions;
+    void setDialOption(DialOption option, bool on) override {
+        dialOptions.emplace_back(option, on);
+    }
 };
 
 }  // namespace zelvori::test

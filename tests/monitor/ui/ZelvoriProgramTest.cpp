@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
@@ -262,6 +263,84 @@ TEST_F(ZelvoriProgramTest, TheSessionStartReloadsTheSettingsIntoTheStrip) {
     timers.advance(3000);  // the session starts
     EXPECT_FALSE(store.get(S, "pingtime").empty());
     EXPECT_EQ(text("Label37"), "lei");
+}
+
+TEST_F(ZelvoriProgramTest, TheConnectButtonSaysDeconecteazaFromTheCallsStartOn) {
+    store.setStartup("direct", "false");
+    store.setStartup("showonconect", "false");
+    startProgram();
+    ImageButton* conect = program->window().button("conect");
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);  // the session starts; the connection is confirmed later
+    ASSERT_TRUE(program->session().lineConnected());
+    ASSERT_FALSE(program->session().sessionRunning());
+    EXPECT_EQ(conect->toolTip(), "Deconecteaza");
+    // The pointer over it lights it and leaves what a press does: hang up.
+    // (Two moves: a pointer already at a place is not moved there again.)
+    QTest::mouseMove(conect, QPoint(2, 2));
+    QTest::mouseMove(conect, QPoint(5, 5));
+    EXPECT_TRUE(conect->isLit());
+    EXPECT_EQ(conect->toolTip(), "Deconecteaza");
+    timers.advance(2800 + 1000);  // confirmed
+    ASSERT_TRUE(program->session().sessionRunning());
+    QTest::mouseMove(conect, QPoint(7, 7));
+    EXPECT_EQ(conect->toolTip(), "Deconecteaza");
+    EXPECT_TRUE(conect->isLit());
+}
+
+QCheckBox* box(ZelvoriProgram& p, const char* name) {
+    return p.window().findChild<QCheckBox*>(name);
+}
+
+TEST_F(ZelvoriProgramTest, TheStartAndEachSessionStartLoadTheOptions) {
+    store.setStartup("autoupdate", "true");
+    store.setStartup("cc", "true");  // dial the last account at start
+    store.setStartup("direct", "false");
+    startProgram();
+    EXPECT_TRUE(box(*program, "Check11")->isChecked());
+    // The dial at start ticks its box and dials.
+    EXPECT_TRUE(box(*program, "Check13")->isChecked());
+    ASSERT_EQ(ras.dials.size(), 1u);
+    EXPECT_FALSE(box(*program, "Check4")->isChecked());
+
+    // Changed from a terminal while the program runs: shown at the session's start.
+    store.setStartup("autoupdate", "false");
+    store.setStartup("remember", "true");
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);
+    EXPECT_FALSE(box(*program, "Check11")->isChecked());
+    EXPECT_TRUE(box(*program, "Check1")->isChecked());
+}
+
+TEST_F(ZelvoriProgramTest, TheDirectOptionReachesTheDialerAtOnce) {
+    store.setStartup("direct", "false");
+    startProgram();
+    StripWindow& strip = program->window();
+    QTest::mouseClick(strip.button("options"), Qt::LeftButton, {}, QPoint(4, 4));
+    auto* tab = strip.findChild<QLabel*>("Conectare_but");
+    QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(4, 4));
+    QCheckBox* check4 = box(*program, "Check4");
+    QTest::mouseClick(check4, Qt::LeftButton, {}, QPoint(6, check4->height() / 2));
+    EXPECT_EQ(store.get(S, "direct"), "true");
+    EXPECT_EQ(strip.button("conect")->toolTip(), "Conecteaza la Demo");
+    // The connect button now dials at once instead of opening the account panel.
+    QTest::mouseClick(strip.button("conect"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(ras.dials.size(), 1u);
+}
+
+TEST_F(ZelvoriProgramTest, AFirstRunKeepsTheModemsCommandAndStartsWithTheDesktop) {
+    store.setStartup("runed", "0");
+    const std::string modem =
+        "SYSTEM\\CurrentControlSet\\Control\\Class\\"
+        "{4D36E96D-E325-11CE-BFC1-08002BE10318}\\0000";
+    reg->setValue(RegRoot::HKEY_LOCAL_MACHINE, modem, "UserInit", RegValue(std::string("&F1")));
+    startProgram();
+    EXPECT_EQ(store.get(S, "backup"), "&F1");
+    EXPECT_EQ(store.get(S, "onstart"), "true");
+    EXPECT_TRUE(box(*program, "Check5")->isChecked());
+    EXPECT_TRUE(std::filesystem::exists(home.path() / "config" / "autostart" / "zelvori.desktop"));
 }
 
 }  // namespace

@@ -1,0 +1,522 @@
+#include "monitor/ui/OptionsPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "common/CommandLine.h"
+#include "dialup/ModemSpeed.h"
+#include "extras/ProgramLookup.h"
+#include "monitor/FirstRunDefaults.h"
+#include "monitor/ui/ImageButton.h"
+#include "platform/XdgAutostart.h"
+
+namespace zelvori {
+
+namespace {
+
+using Kind = ButtonPictures::Kind;
+constexpr std::string_view S = SettingsStore::kStartup;
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QFont panelFont(int pointSize, bool bold = false) {
+    QFont f("DejaVu Sans Condensed");
+    f.setPointSize(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+const QColor kTabLight(224, 224, 224);
+const QColor kPageText(235, 240, 250);
+// The product's contact, behind `Image25`.
+constexpr const char* kContactMail = "mailto:contact@zelvori.example";
+
+const char* flagText(bool on) {
+    return on ? "true" : "false";
+}
+
+}  // namespace
+
+const char* const OptionsPanel::kTabNames[5] = {"general_but", "StartUp_but", "Conectare_but",
+                                                "Online_but", "Interfata_but"};
+const char* const OptionsPanel::kPageNames[5] = {"General", "Startup", "connectare", "online",
+                                                 "interfata"};
+
+OptionsPanel::OptionsPanel(Services s, double scale, QWidget* parent)
+    : QFrame(parent),
+      store_(s.store),
+      host_(s.host),
+      folder_(std::move(s.installFolder)),
+      scale_(scale) {
+    setObjectName("optiuni");
+    setMouseTracking(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, kPageText);
+    setPalette(pal);
+    build();
+    showPage(0);
+}
+
+OptionsPanel::~OptionsPanel() {
+    if (timers_ && timerwait_) timers_->stop(timerwait_);
+}
+
+void OptionsPanel::attach(ProcessLauncher& launcher, TimerService& timers,
+                          FileTypeAssociations& fileTypes) {
+    launcher_ = &launcher;
+    timers_ = &timers;
+    fileTypes_ = &fileTypes;
+}
+
+QRect OptionsPanel::scaled(QRect r) const {
+    auto v = [this](int x) { return static_cast<int>(x * scale_ + 0.5); };
+    return {v(r.x()), v(r.y()), v(r.width()), v(r.height())};
+}
+
+QWidget* OptionsPanel::page(int index) const {
+    return findChild<QWidget*>(kPageNames[index]);
+}
+
+QCheckBox* OptionsPanel::check(QWidget* page, const char* name, const QString& text, QRect g) {
+    auto* c = new QCheckBox(text, page);
+    c->setObjectName(name);
+    c->setGeometry(scaled(g));
+    c->setFont(panelFont(7));
+    c->setMouseTracking(true);
+    connect(c, &QCheckBox::clicked, this, [this, c](bool ticked) { checkClicked(c, ticked); });
+    return c;
+}
+
+QLabel* OptionsPanel::caption(QWidget* page, const char* name, const QString& text, QRect g) {
+    auto* l = new QLabel(text, page);
+    if (name) l->setObjectName(name);
+    l->setGeometry(scaled(g));
+    l->setFont(panelFont(7));
+    l->setWordWrap(true);
+    l->setMouseTracking(true);
+    return l;
+}
+
+ImageButton* OptionsPanel::image(QWidget* parent, const char* name, const char* tag, int kind,
+                                 QRect g, const QString& tip) {
+    const QRect r = scaled(g);
+    auto* b = new ImageButton(name, tag, static_cast<Kind>(kind), r.size(), parent);
+    b->move(r.topLeft());
+    if (!tip.isEmpty()) b->setToolTip(tip);
+    return b;
+}
+
+void OptionsPanel::build() {
+    const char* titles[5] = {"General", "StartUP", "Conectare", "Online", "Interfata"};
+    for (int i = 0; i < 5; ++i) {
+        auto* tab = new QLabel(titles[i], this);
+        tab->setObjectName(kTabNames[i]);
+        tab->setGeometry(scaled({4 + i * 65, 2, 63, 15}));
+        tab->setFont(panelFont(7, true));
+        tab->setAlignment(Qt::AlignCenter);
+        tab->setAutoFillBackground(true);
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->installEventFilter(this);
+        tab->setMouseTracking(true);
+        auto* page = new QFrame(this);
+        page->setObjectName(kPageNames[i]);
+        page->setGeometry(scaled({0, 19, 333, 102}));
+        page->setMouseTracking(true);
+        page->hide();
+    }
+    buildGeneral(page(0));
+    buildStartup(page(1));
+    buildConnect(page(2));
+    buildOnline(page(3));
+    buildInterface(page(4));
+
+    // The links below the pages.
+    auto* site =
+        image(this, "Image24", "Image24", int(Kind::Web), {286, 122, 18, 16}, "Pagina programului");
+    auto* mail = image(this, "Image25", "Image25", int(Kind::Mail), {308, 122, 18, 16},
+                       "Trimiteti-ne un mesaj");
+    connect(site, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) openSite();
+    });
+    connect(mail, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) openMail();
+    });
+}
+
+void OptionsPanel::buildGeneral(QWidget* p) {
+    caption(p, "Label8", QString::fromUtf8(" 1€="), {6, 5, 28, 16});
+    dolar_ = new QLineEdit(p);
+    dolar_->setObjectName("dolar");
+    dolar_->setGeometry(scaled({34, 3, 70, 19}));
+    dolar_->setFont(panelFont(8));
+    connect(dolar_, &QLineEdit::textEdited, this, &OptionsPanel::rateEdited);
+    caption(p, "Label9", "Ziua inceperii facturarii", {124, 5, 130, 16});
+    text1_ = new QLineEdit(p);
+    text1_->setObjectName("Text1");
+    text1_->setGeometry(scaled({256, 3, 30, 19}));
+    text1_->setFont(panelFont(8));
+    text1_->setMaxLength(2);
+    connect(text1_, &QLineEdit::textEdited, this, &OptionsPanel::billingDayEdited);
+
+    check(p, "check6", "La click pe factura afiseaza direct luna curenta", {6, 26, 240, 16});
+    // The long captions break where the designed labels wrapped them.
+    check(p, "Check1",
+          "Foloseste setarile prezente de la deconectare\n/conectare programata  si la "
+          "urmatoarea conectare",
+          {6, 43, 246, 28});
+    check(p, "Check11", "Verifica automat aparitia unei versiuni noi", {6, 74, 240, 16});
+
+    // The update check is built with the update; here it has its place.
+    auto* frame2 = new QFrame(p);
+    frame2->setObjectName("Frame2");
+    frame2->setGeometry(scaled({256, 28, 70, 62}));
+    frame2->setFrameShape(QFrame::StyledPanel);
+    auto* now = image(frame2, "Image16", "Image16", int(Kind::Web), {23, 4, 24, 24}, {});
+    now->setEnabled(false);
+    caption(frame2, "Label16", "Verifica        acum", {4, 30, 62, 28})
+        ->setAlignment(Qt::AlignCenter);
+    frame2->setEnabled(false);
+}
+
+void OptionsPanel::buildStartup(QWidget* p) {
+    auto* show = check(p, "showonconnect_check", "Porneste la conectare in ", {6, 4, 140, 16});
+    Q_UNUSED(show);
+    option6_ = new QRadioButton("modul minimizat", p);
+    option6_->setObjectName("Option6");
+    option6_->setGeometry(scaled({150, 4, 100, 16}));
+    option6_->setFont(panelFont(7));
+    option7_ = new QRadioButton("tray", p);
+    option7_->setObjectName("Option7");
+    option7_->setGeometry(scaled({256, 4, 60, 16}));
+    option7_->setFont(panelFont(7));
+    option6_->setEnabled(false);
+    option7_->setEnabled(false);
+    connect(option6_, &QRadioButton::clicked, this,
+            [this] { store_.setStartup("startminimize", flagText(option6_->isChecked())); });
+    connect(option7_, &QRadioButton::clicked, this, [this] {
+        if (option7_->isChecked()) store_.setStartup("startminimize", "false");
+    });
+    check(p, "Check3", "Lanseaza browserul implicit in momentul conectarii", {6, 24, 300, 16});
+    check(p, "Check5", "Porneste Zelvori odata cu sesiunea desktop (in tray)", {6, 44, 300, 16});
+    auto* on1 = image(p, "on1", "buton", int(Kind::ProgramList), {6, 66, 28, 28},
+                      "Lista de programe ce vor rula la conectare");
+    caption(p, "Label20", "Seteaza lista de programe ce vor rula la conectare", {40, 72, 280, 16});
+    connect(on1, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton && programListRequested) programListRequested();
+    });
+}
+
+void OptionsPanel::buildConnect(QWidget* p) {
+    check(p, "Check13", "Conecteaza la lansarea programului la ultimul cont folosit",
+          {6, 4, 320, 16});
+    check(p, "Check4",
+          "Conecteaza direct la ultimul cont folosit la apasarea\nbutonului Conecteaza",
+          {6, 22, 320, 28});
+    check(p, "Check8", "Autoformeaza", {6, 52, 320, 16});
+    check(p, "Check10", "Viteza marita de formare a numarului(pt digital)", {6, 72, 320, 16});
+}
+
+void OptionsPanel::buildOnline(QWidget* p) {
+    caption(p, "Label30", "Ping", {6, 5, 30, 16});
+    text2_ = new QLineEdit(p);
+    text2_->setObjectName("Text2");
+    text2_->setGeometry(scaled({36, 3, 200, 19}));
+    text2_->setFont(panelFont(8));
+    connect(text2_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { store_.setStartup("pingadress", t.toStdString()); });
+
+    // The money warnings, built with them; here they have their places.
+    auto* notify = check(p, "notification_check", "Notificare", {6, 26, 90, 16});
+    notify->setEnabled(false);
+    notification_ = new QFrame(p);
+    notification_->setObjectName("notification");
+    notification_->setGeometry(scaled({100, 24, 140, 36}));
+    notification_->setFrameShape(QFrame::StyledPanel);
+    auto* audio = new QCheckBox("audio", notification_);
+    audio->setObjectName("audio");
+    audio->setGeometry(scaled({4, 2, 60, 15}));
+    audio->setFont(panelFont(7));
+    auto* visual = new QCheckBox("vizuala", notification_);
+    visual->setObjectName("vizuala");
+    visual->setGeometry(scaled({4, 18, 60, 15}));
+    visual->setFont(panelFont(7));
+    image(notification_, "Image4", "Image4", int(Kind::Statistics), {110, 6, 24, 24}, {});
+    notification_->setEnabled(false);
+    notification_->hide();
+
+    synk_ = image(p, "synk", "synk", int(Kind::ClockSync), {6, 66, 28, 28},
+                  "Sincronizare ceas sistem cu timpul atomic de pe net");
+    caption(p, "Label31", "Sincronizare ceas sistem cu timpul atomic de pe net", {40, 66, 210, 28});
+    connect(synk_, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) syncClock();
+    });
+
+    // The friends list, built with it; here it has its place.
+    auto* frame1 = new QFrame(p);
+    frame1->setObjectName("Frame1");
+    frame1->setGeometry(scaled({256, 24, 70, 70}));
+    frame1->setFrameShape(QFrame::StyledPanel);
+    image(frame1, "Image26", "Image26", int(Kind::Friends), {23, 6, 24, 24}, {});
+    caption(frame1, "Label32", "Cine e online?", {2, 34, 66, 28})->setAlignment(Qt::AlignCenter);
+    frame1->setEnabled(false);
+}
+
+void OptionsPanel::buildInterface(QWidget* p) {
+    check(p, "cntdown", "Afiseaza costul total de luna asta", {6, 2, 190, 16});
+    check(p, "ontop_check", "Ramane mereu  deasupra", {6, 19, 190, 16});
+    check(p, "total_check", "Afiseaza ceasul", {6, 36, 190, 16});
+
+    // The sounds of a session, built with the money warnings; here they have their places.
+    auto* con = check(p, "Check2", "Sunet conectare", {200, 2, 105, 16});
+    auto* discon = check(p, "Check7", "Sunet deconectare", {200, 19, 105, 16});
+    auto* sndcon = image(p, "sndcon", "sndcon", int(Kind::Run), {306, 2, 16, 16}, {});
+    auto* snddiscon = image(p, "snddiscon", "snddiscon", int(Kind::Run), {306, 19, 16, 16}, {});
+    for (QWidget* w : std::initializer_list<QWidget*>{con, discon, sndcon, snddiscon})
+        w->setEnabled(false);
+
+    check(p, "Check12", "Interfata transparenta (numai sub X11)", {6, 58, 240, 16});
+    slider1_ = new QSlider(Qt::Horizontal, p);
+    slider1_->setObjectName("Slider1");
+    slider1_->setToolTip("Nivel de transparenta");
+    slider1_->setRange(kSliderMin, kSliderMax);
+    slider1_->setValue(kSliderMin);
+    slider1_->setGeometry(scaled({6, 78, 240, 20}));
+    slider1_->setEnabled(false);
+    connect(slider1_, &QSlider::valueChanged, this, &OptionsPanel::sliderMoved);
+}
+
+void OptionsPanel::showPage(int index) {
+    if (index < 0 || index > 4) return;
+    page_ = index;
+    for (int i = 0; i < 5; ++i) {
+        auto* tab = findChild<QLabel*>(kTabNames[i]);
+        QPalette p = tab->palette();
+        p.setColor(QPalette::WindowText, i == index ? kTabLight : Qt::black);
+        p.setColor(QPalette::Window, i == index ? Qt::black : kTabLight);
+        tab->setPalette(p);
+        page(i)->setVisible(i == index);
+    }
+}
+
+bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 5; ++i) {
+            if (watched->objectName() == kTabNames[i]) {
+                showPage(i);
+                return true;
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void OptionsPanel::mouseMoveEvent(QMouseEvent* e) {
+    // The panel restores the strip's button pictures: the window does that.
+    e->ignore();
+}
+
+// ---- loading ----
+
+void OptionsPanel::loadCheck(QCheckBox* box, bool ticked) {
+    if (box->isChecked() == ticked) return;
+    box->setChecked(ticked);
+    checkClicked(box, ticked);
+}
+
+void OptionsPanel::load() {
+    const OptionValues v = readOptionValues(store_);
+    auto box = [this](const char* name) { return findChild<QCheckBox*>(name); };
+
+    // regini's part.
+    loadCheck(box("Check11"), v.check11);
+    loadCheck(box("Check4"), v.check4);
+    loadCheck(box("cntdown"), v.cntdown);
+    // The month total shows exactly when the option says, whatever the box was.
+    if (monthTotalShown) monthTotalShown(v.cntdown);
+    if (text1_->text().toStdString() != v.text1) {
+        text1_->setText(qs(v.text1));
+        billingDayEdited(text1_->text());
+    }
+    loadCheck(box("Check5"), v.check5);
+    loadCheck(box("Check3"), v.check3);
+    if (dolar_->text().toStdString() != v.dolar) {
+        dolar_->setText(qs(v.dolar));
+        rateEdited(dolar_->text());
+    }
+    box("Check2")->setChecked(v.check2);
+    box("Check7")->setChecked(v.check7);
+
+    // optionini's.
+    loadCheck(box("check6"), v.check6);
+    loadCheck(box("Check1"), v.check1);
+    loadCheck(box("showonconnect_check"), v.showOnConnect);
+    option6_->setEnabled(v.showOnConnect);
+    option7_->setEnabled(v.showOnConnect);
+    {
+        // Both are shown as the key says; a click writes only what it changes.
+        const QSignalBlocker b6(option6_), b7(option7_);
+        option6_->setChecked(v.option6);
+        option7_->setChecked(!v.option6);
+    }
+    loadCheck(box("Check8"), v.check8);
+    loadCheck(box("Check13"), v.check13);
+    loadCheck(box("Check10"), v.check10);
+    if (text2_->text().toStdString() != v.text2) text2_->setText(qs(v.text2));
+    box("notification_check")->setChecked(v.notificationCheck);
+    loadCheck(box("ontop_check"), v.ontop);
+    loadCheck(box("total_check"), v.total);
+    // The clock shows exactly when the option says, whatever the box was.
+    if (clockShown) clockShown(v.total);
+    loadCheck(box("Check12"), v.check12);
+    if (v.check12) {
+        slider1_->setEnabled(true);
+        if (slider1_->value() != v.slider1) {
+            slider1_->setValue(v.slider1);  // applies it
+        } else {
+            sliderMoved(v.slider1);
+        }
+    }
+}
+
+void OptionsPanel::followDialOptions(const DialUpView& view) {
+    for (const auto& [name, on] :
+         {std::pair{"Check4", view.check4}, std::pair{"Check8", view.check8},
+          std::pair{"Check13", view.check13}}) {
+        auto* b = findChild<QCheckBox*>(name);
+        if (b->isChecked() != on) b->setChecked(on);
+    }
+}
+
+void OptionsPanel::tickStartWithDesktop() {
+    auto* b = findChild<QCheckBox*>("Check5");
+    b->setChecked(true);
+    startWithDesktop(true);
+}
+
+// ---- the handlers ----
+
+void OptionsPanel::checkClicked(QCheckBox* box, bool on) {
+    const QString name = box->objectName();
+    if (name == "check6") {
+        store_.setStartup("all", flagText(!on));
+    } else if (name == "Check1") {
+        store_.setStartup("remember", flagText(on));
+    } else if (name == "Check11") {
+        store_.setStartup("autoupdate", flagText(on));
+    } else if (name == "showonconnect_check") {
+        store_.setStartup("showonconect", flagText(on));
+        option6_->setEnabled(on);
+        option7_->setEnabled(on);
+    } else if (name == "Check3") {
+        store_.setStartup("startexplorer", flagText(on));
+        if (on && store_.startup("explorerpath").empty() && fileTypes_)
+            store_.setStartup("explorerpath", programForExtension(*fileTypes_, "htm"));
+    } else if (name == "Check5") {
+        startWithDesktop(on);
+    } else if (name == "Check13") {
+        host_.setDialOption(SessionHost::DialOption::ConnectAtStart, on);
+    } else if (name == "Check4") {
+        host_.setDialOption(SessionHost::DialOption::Direct, on);
+    } else if (name == "Check8") {
+        host_.setDialOption(SessionHost::DialOption::Autodial, on);
+    } else if (name == "Check10") {
+        setModemSpeed(store_, on);
+    } else if (name == "cntdown") {
+        store_.setStartup("showtotalsum", on ? "1" : "0");
+        if (monthTotalShown) monthTotalShown(on);
+    } else if (name == "ontop_check") {
+        store_.setStartup("stayontop", flagText(on));
+        if (stayOnTopChanged) stayOnTopChanged(on);
+    } else if (name == "total_check") {
+        store_.setStartup("showtotal", flagText(on));
+        if (clockShown) clockShown(on);
+    } else if (name == "Check12") {
+        transparencyClicked(on);
+    }
+}
+
+void OptionsPanel::rateEdited(const QString& text) {
+    const RateBoxReading r = readRateBox(text.toStdString());
+    if (!r.accepted) {
+        // Kept out of "dolar": every figure in lei goes on with the last good rate.
+        dolar_->setStyleSheet("QLineEdit { background: rgb(255, 200, 200); color: black; }");
+        dolar_->setToolTip(
+            qs(r.problem + " Se pastreaza cursul 1€=" + store_.startup("dolar") + " lei."));
+        return;
+    }
+    dolar_->setStyleSheet({});
+    dolar_->setToolTip({});
+    store_.setStartup("dolar", text.toStdString());
+    if (rateChanged) rateChanged();
+}
+
+void OptionsPanel::billingDayEdited(const QString& text) {
+    const std::string kept = billingDayText(text.toStdString());
+    if (kept != text.toStdString()) {
+        text1_->setText(qs(kept));
+        // The next digit typed takes the place of the 1 put there.
+        text1_->selectAll();
+    }
+    store_.setStartup("theday", kept);
+}
+
+void OptionsPanel::startWithDesktop(bool on) {
+    const XdgAutostart autostart{std::string(kAutostartName)};
+    if (on) {
+        autostart.enable(zelvoriProgramFile(folder_), {"start"}, "Zelvori");
+    } else {
+        autostart.disable();
+    }
+    store_.setStartup("onstart", flagText(on));
+}
+
+void OptionsPanel::transparencyClicked(bool on) {
+    store_.setStartup("transparent", flagText(on));
+    if (on) {
+        slider1_->setEnabled(true);
+        return;
+    }
+    slider1_->setValue(kSliderMin);  // opaque again, through its change
+    slider1_->setEnabled(false);
+}
+
+void OptionsPanel::sliderMoved(int position) {
+    if (opacityChanged) opacityChanged(opacityOfSlider(position));
+    store_.setStartup("niv transparenta", std::to_string(position));
+}
+
+void OptionsPanel::syncClock() {
+    if (!host_.lineConnected() || !launcher_ || !timers_) return;
+    synk_->setEnabled(false);
+    startClockSync(*launcher_, folder_);
+    if (timerwait_) timers_->stop(timerwait_);
+    timerwait_ = timers_->singleShot(15, [this] {
+        timerwait_ = 0;
+        synk_->setEnabled(true);
+    });
+}
+
+void OptionsPanel::openSite() {
+    if (!launcher_) return;
+    std::string site = store_.startup("webpage");
+    if (site.empty()) site = std::string(kProductWebSite);
+    auto words = commandline::split(store_.startup("explorerpath"));
+    if (!words || words->empty()) words = std::vector<std::string>{"xdg-open"};
+    words->push_back(site);
+    launcher_->start(*words, ProcessLauncher::Options{{}, true});
+}
+
+void OptionsPanel::openMail() {
+    if (!launcher_) return;
+    // The desktop's mail handler opens a new message to the address.
+    launcher_->start({"xdg-open", kContactMail}, ProcessLauncher::Options{{}, true});
+}
+
+}  // namespace zelvori
