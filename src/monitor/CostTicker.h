@@ -59,6 +59,9 @@ public:
     // The session end: what the invoice needs; the session is cleared.
     SessionSummary finishSession();
     void stopStopwatch();
+    // The money warnings' state in the engine: the accumulator they empty at
+    // a step warning, and the month-limit flags they set.
+    CostEngine& warningState() { return engine_; }
     // A zero session cost shown before a dial; the amount only when no session is timed.
     void clearCost(bool alsoAmount);
 

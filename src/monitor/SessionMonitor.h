@@ -14,6 +14,7 @@
 #include "legacy/apitimer/ModApiTimer.h"
 #include "monitor/ConnectionWatch.h"
 #include "monitor/CostTicker.h"
+#include "monitor/MoneyWarnings.h"
 #include "monitor/SessionHooks.h"
 #include "monitor/SessionHost.h"
 #include "monitor/SessionLifecycle.h"
@@ -35,11 +36,13 @@ namespace zelvori {
 // joins them: the connection watch (ConnectionWatch), the traffic record
 // (TrafficRecord), the session's start and end (SessionLifecycle) and the
 // cost engine's ticks (CostTicker). It is the strip window's SessionHost, the
-// dialer's DialHost and the cost engine's CostEvents and DialHangUp.
+// dialer's DialHost, the cost engine's CostEvents and DialHangUp, and the
+// session the money warnings see.
 class SessionMonitor final : public SessionHost,
                              public DialHost,
                              public CostEvents,
-                             public DialHangUp {
+                             public DialHangUp,
+                             public MoneyWarnings::Session {
 public:
     using Hooks = SessionHooks;
 
@@ -105,6 +108,17 @@ public:
     std::optional<AccountMonthTotals> accountMonthTotals(const std::string& account) override;
     void statusPanelShown(bool shown) override { traffic_.statusPanelShown(shown); }
     std::optional<TrafficTexts> traffic() const override { return traffic_.texts(); }
+
+    // MoneyWarnings::Session (sessionRunning above).
+    double notificationAccumulator() const override;
+    void resetNotificationAccumulator() override;
+    bool totalAlertAcknowledged() const override;
+    void acknowledgeTotalAlert() override;
+    bool totalAlertSoundPlayed() const override;
+    void totalAlertSoundWasPlayed() override;
+    double monthEuroSum() const override { return log_.monthEuroSum(); }
+    double monthLeiSum() const override { return log_.monthLeiSum(); }
+    double pulsePriceInForce() const override;
 
 private:
     // DialHost.

@@ -52,6 +52,15 @@ constexpr DragLabel kDragLabels[] = {
     {"Label26", false}, {"CLOCKU", true},        {"ramas", true},
 };
 
+// The money warnings' pop-up `mesaj`, while it is on screen: the strip and
+// the mini window leave it the top.
+QWidget* shownWarningPopup() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == QLatin1String("mesaj")) return w;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 StripWindow::StripWindow(SettingsStore& store, SessionHost& host, const Clock& clock,
@@ -463,7 +472,8 @@ void StripWindow::mainTick() {
         label("display")->setPalette(p);
     }
 
-    if (isVisible() && stayOnTop_ == "true") keepOnTop();
+    const bool warningShown = shownWarningPopup() != nullptr;
+    if (isVisible() && stayOnTop_ == "true" && !warningShown) keepOnTop();
 
     if (store_.flag(SettingsStore::kStartup, "showme")) {
         showFromTray();
@@ -473,7 +483,7 @@ void StripWindow::mainTick() {
     }
 
     if (isVisible()) keepWindowOnItsScreen(*this);
-    if (miniWindowShown()) mini_->tick(!isVisible());
+    if (miniWindowShown()) mini_->tick(!isVisible() && !warningShown);
 
     const int py = QCursor::pos().y();
     if (py < y() || py > y() + height()) resetButtonImages();
@@ -503,7 +513,11 @@ void StripWindow::minimiseButton(Qt::MouseButton b) {
         showMinimized();
         return;
     }
-    if (b == Qt::LeftButton) setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (b == Qt::LeftButton) {
+        // The warning pop-up goes with the strip (it comes back at the next warning).
+        if (QWidget* popup = shownWarningPopup()) popup->hide();
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    }
     if (b == Qt::LeftButton && host_.lineConnected()) {
         showMiniWindow();
         return;

@@ -11,18 +11,23 @@
 #include "invoice/ModemLog.h"
 #include "invoice/SessionLog.h"
 #include "legacy/apitimer/ModApiTimer.h"
+#include "monitor/MoneyWarnings.h"
 #include "monitor/Regini.h"
 #include "monitor/SessionMonitor.h"
+#include "monitor/SessionSounds.h"
 #include "monitor/StartupDialogs.h"
 #include "monitor/StartupSeams.h"
 #include "monitor/ui/QtInvoiceView.h"
+#include "monitor/ui/QtWarningView.h"
 #include "monitor/ui/StripBilling.h"
 #include "monitor/ui/ZelvoriApp.h"
 #include "platform/Clock.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/DurableFiles.h"
 #include "platform/FileTypeAssociations.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Registry.h"
+#include "platform/SoundPlayer.h"
 #include "platform/TextEditor.h"
 #include "platform/TimerService.h"
 #include "platform/ras/RasService.h"
@@ -63,6 +68,12 @@ public:
         InvoicePrinter printer = InvoicePrinter();
         // Let the window paint before the line is opened.
         bool paintBeforeLine = false;
+        // The sounds (the session's start and end, the money warnings, the
+        // click); none: the program is silent.
+        SoundPlayer* sounds = nullptr;
+        // The desktop's notifications, for warnings while the strip is out
+        // of sight; none: the pop-up and the sound alone.
+        DesktopNotifier* desktop = nullptr;
     };
 
     explicit ZelvoriProgram(Services services);
@@ -79,6 +90,13 @@ public:
     // What the invoice side asks of the windows; its modal warning can be replaced.
     QtInvoiceView& invoiceView() { return invoiceView_; }
     const SessionHost& session() const { return monitor_; }
+    // The money warnings and their pop-up `mesaj`.
+    MoneyWarnings& warnings() { return *warnings_; }
+    QtWarningView& warningView() { return *warningView_; }
+
+    // PlayClickSound, for the buttons that click (the invoice button's is
+    // joined already).
+    void playClickSound() { sessionSounds_->playClickSound(); }
 
     // A tariff file that cannot be loaded: its message for the user.
     // Replaceable so that tests need no modal box.
@@ -93,6 +111,7 @@ private:
     void followLine();
     void joinSessionToWindow();
     void joinApplication();
+    void joinWarningsAndSounds();
 
     Services s_;
     QtInvoiceView invoiceView_;
@@ -103,6 +122,12 @@ private:
     ProgramList programs_;
     ZelvoriApp app_;
     std::unique_ptr<StripBilling> billing_;
+    // Made once the window is, and added to the monitor's watchers: the
+    // monitor tells them nothing once the program's destructor has begun (it
+    // hears only its timers and the line, which stop with it).
+    std::unique_ptr<QtWarningView> warningView_;
+    std::unique_ptr<MoneyWarnings> warnings_;
+    std::unique_ptr<SessionSounds> sessionSounds_;
 };
 
 }  // namespace zelvori
