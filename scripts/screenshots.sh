@@ -282,3 +282,21 @@ xdotool mousemove --window "$win" 20 148 click 1
 sleep 0.6
 shot program-list
 stop
+# The money warnings' pop-up `mesaj`: a step of 0 warns at the first pulse,
+# a month limit of 0 is passed at once (after the confirmation).
+for kind in lasuma lasumatotala; do
+  line_scene "warning-$kind" direct=true displaytipe=1 notificare=true vizuala=true audio=false \
+    tip=$kind lasuma=0 lasumatotala=0.1
+  "$home/Zelvori" & pid=$!
+  wait_window "^Zelvori$"
+  win=$(xdotool search --name "^Zelvori$" | head -1)
+  xdotool mousemove --window "$win" 18 18 click 1
+  for _ in $(seq 1 60); do
+    "$home/linesim" status 2>/dev/null | grep -q 'connected' && break
+    sleep 0.25
+  done
+  sleep 9
+  shot "warning-$kind"
+  stop
+  stop_line
+done

@@ -63,6 +63,9 @@ public:
     void stopStopwatch();
     // Hangs up now as the program: the scheduler's limits.
     void hangUpNow() { engine_.hangUpNow(); }
+    // The money warnings' state in the engine: the accumulator they empty at
+    // a step warning, and the month-limit flags they set.
+    CostEngine& warningState() { return engine_; }
     // A zero session cost shown before a dial; the amount only when no session is timed.
     void clearCost(bool alsoAmount);
 

@@ -94,6 +94,35 @@ SessionWatcher::Cost SessionMonitor::costSoFar() const {
     return c;
 }
 
+double SessionMonitor::notificationAccumulator() const {
+    return ticker_.engine().notificationAccumulator();
+}
+
+void SessionMonitor::resetNotificationAccumulator() {
+    ticker_.warningState().resetNotificationAccumulator();
+}
+
+bool SessionMonitor::totalAlertAcknowledged() const {
+    return ticker_.engine().totalAlertAcknowledged();
+}
+
+void SessionMonitor::acknowledgeTotalAlert() {
+    ticker_.warningState().setTotalAlertAcknowledged(true);
+}
+
+bool SessionMonitor::totalAlertSoundPlayed() const {
+    return ticker_.engine().totalAlertSoundPlayed();
+}
+
+void SessionMonitor::totalAlertSoundWasPlayed() {
+    ticker_.warningState().setTotalAlertSoundPlayed(true);
+}
+
+double SessionMonitor::pulsePriceInForce() const {
+    const TariffSlot* s = ticker_.engine().currentSlot();
+    return s ? s->price : 0.0;
+}
+
 SessionHost::SessionFigures SessionMonitor::session() const {
     SessionFigures f;
     f.sum = ticker_.engine().sessionSum();

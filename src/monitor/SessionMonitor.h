@@ -14,6 +14,7 @@
 #include "legacy/apitimer/ModApiTimer.h"
 #include "monitor/ConnectionWatch.h"
 #include "monitor/CostTicker.h"
+#include "monitor/MoneyWarnings.h"
 #include "monitor/SessionHooks.h"
 #include "monitor/SessionHost.h"
 #include "monitor/SessionLifecycle.h"
@@ -37,12 +38,13 @@ namespace zelvori {
 // (TrafficRecord), the session's start and end (SessionLifecycle) and the
 // cost engine's ticks (CostTicker). It is the strip window's SessionHost, the
 // dialer's DialHost, the cost engine's CostEvents and DialHangUp, and the
-// line the scheduler sees.
+// line the scheduler sees and the session the money warnings see.
 class SessionMonitor final : public SessionHost,
                              public DialHost,
                              public CostEvents,
                              public DialHangUp,
-                             public SessionScheduler::Line {
+                             public SessionScheduler::Line,
+                             public MoneyWarnings::Session {
 public:
     using Hooks = SessionHooks;
 
@@ -118,6 +120,16 @@ public:
     std::optional<TariffSlotInfo> slotInForce() const override { return currentSlot(); }
     const TariffTable* tariffTable() const override { return &ticker_.tariff(); }
     std::optional<std::int64_t> sessionStartUtcMs() const override;
+    // MoneyWarnings::Session (sessionRunning above).
+    double notificationAccumulator() const override;
+    void resetNotificationAccumulator() override;
+    bool totalAlertAcknowledged() const override;
+    void acknowledgeTotalAlert() override;
+    bool totalAlertSoundPlayed() const override;
+    void totalAlertSoundWasPlayed() override;
+    double monthEuroSum() const override { return log_.monthEuroSum(); }
+    double monthLeiSum() const override { return log_.monthLeiSum(); }
+    double pulsePriceInForce() const override;
 
 private:
     // DialHost.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ public:
     std::string dolarText() const override;
     LocalDateTime localNow() const override { return clock_.localNow(); }
     void showMessage(const std::string& text, bool error) override;
+    void playClickSound() override {
+        if (clickSound) clickSound();
+    }
+
+    // PlayClickSound of the strip; none: no click.
+    std::function<void()> clickSound;
 
     // The window message boxes belong to; none gives top-level boxes.
     QWidget* messageParent = nullptr;

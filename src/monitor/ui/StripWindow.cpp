@@ -55,6 +55,15 @@ constexpr DragLabel kDragLabels[] = {
     {"Label26", false}, {"CLOCKU", true},        {"ramas", true},
 };
 
+// The money warnings' pop-up `mesaj`, while it is on screen: the strip and
+// the mini window leave it the top.
+QWidget* shownWarningPopup() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == QLatin1String("mesaj")) return w;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 StripWindow::StripWindow(SettingsStore& store, SessionHost& host, const Clock& clock,
@@ -149,6 +158,7 @@ void StripWindow::build() {
     options->setToolTip("  Optiuni   ");
     autoBtn->setToolTip("Conectare(clk dr)/Deconectare(clk st) programata");
     connect(autoBtn, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (clickSound) clickSound();
         if (!scheduler_) return;
         if (b == Qt::LeftButton) scheduler_->leftButton();
         if (b == Qt::RightButton) scheduler_->rightButton();
@@ -520,7 +530,8 @@ void StripWindow::mainTick() {
         label("display")->setPalette(p);
     }
 
-    if (isVisible() && stayOnTop_ == "true") keepOnTop();
+    const bool warningShown = shownWarningPopup() != nullptr;
+    if (isVisible() && stayOnTop_ == "true" && !warningShown) keepOnTop();
 
     if (store_.flag(SettingsStore::kStartup, "showme")) {
         showFromTray();
@@ -530,7 +541,7 @@ void StripWindow::mainTick() {
     }
 
     if (isVisible()) keepWindowOnItsScreen(*this);
-    if (miniWindowShown()) mini_->tick(!isVisible());
+    if (miniWindowShown()) mini_->tick(!isVisible() && !warningShown);
 
     const int py = QCursor::pos().y();
     if (py < y() || py > y() + height()) resetButtonImages();
@@ -560,7 +571,11 @@ void StripWindow::minimiseButton(Qt::MouseButton b) {
         showMinimized();
         return;
     }
-    if (b == Qt::LeftButton) setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (b == Qt::LeftButton) {
+        // The warning pop-up goes with the strip (it comes back at the next warning).
+        if (QWidget* popup = shownWarningPopup()) popup->hide();
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    }
     if (b == Qt::LeftButton && host_.lineConnected()) {
         showMiniWindow();
         return;
@@ -683,6 +698,7 @@ void StripWindow::closeOtherPanels(QWidget* keep) {
 }
 
 void StripWindow::optionsButton() {
+    if (clickSound) clickSound();
     if (options_->isVisible()) {
         closeOtherPanels(nullptr);
         setPanelOpen(false);

@@ -141,6 +141,8 @@ public:
     // `viewlog` takes when hovered (given the caption of `totalsumu`), and a
     // click on the background (which closes the month picker and the menus).
     std::function<void()> invoiceButton;
+    // The click of `auto` and `options`; none: they click silently.
+    std::function<void()> clickSound;
     std::function<QString(const QString& monthCostCaption)> invoiceTooltip;
     std::function<void()> backgroundClick;
     // `Combo2`, the month picker the invoice button drops down.

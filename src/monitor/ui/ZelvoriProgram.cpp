@@ -65,6 +65,7 @@ ZelvoriProgram::ZelvoriProgram(Services services)
     invoiceView_.showInvoice = [this](const std::string& name) { billing_->openInvoice(name); };
     joinSessionToWindow();
     joinScheduler();
+    joinWarningsAndSounds();
     joinApplication();
 }
 
@@ -167,6 +168,38 @@ void ZelvoriProgram::joinSessionToWindow() {
     hooks.tariffError = [this](const std::string& text) {
         if (tariffError) tariffError(text);
     };
+}
+
+namespace {
+
+// No sound player given: nothing is heard.
+class SilentSoundPlayer final : public SoundPlayer {
+public:
+    void play(const std::filesystem::path&) override {}
+    void stop() override {}
+};
+
+SoundPlayer& silentSoundPlayer() {
+    static SilentSoundPlayer silent;
+    return silent;
+}
+
+}  // namespace
+
+void ZelvoriProgram::joinWarningsAndSounds() {
+    SoundPlayer& sounds = s_.sounds ? *s_.sounds : silentSoundPlayer();
+    warningView_ = std::make_unique<QtWarningView>(window());
+    warnings_ =
+        std::make_unique<MoneyWarnings>(s_.store, monitor_, sounds, *warningView_, s_.desktop);
+    warningView_->dismissed = [this] { warnings_->dismissed(); };
+    sessionSounds_ = std::make_unique<SessionSounds>(s_.store, sounds, s_.installFolder);
+    monitor_.addWatcher(*sessionSounds_);
+    monitor_.addWatcher(*warnings_);
+    billing_->host().clickSound = [this] { sessionSounds_->playClickSound(); };
+    window().clickSound = [this] { sessionSounds_->playClickSound(); };
+    // StopSound: nothing plays on once the program is asked to end.
+    QObject::connect(&window(), &StripWindow::exitRequested, &window(),
+                     [this] { sessionSounds_->stop(); });
 }
 
 void ZelvoriProgram::joinApplication() {

@@ -11,21 +11,26 @@
 #include "invoice/ModemLog.h"
 #include "invoice/SessionLog.h"
 #include "legacy/apitimer/ModApiTimer.h"
+#include "monitor/MoneyWarnings.h"
 #include "monitor/PowerOffCountdown.h"
 #include "monitor/Regini.h"
 #include "monitor/SessionMonitor.h"
 #include "monitor/SessionScheduler.h"
+#include "monitor/SessionSounds.h"
 #include "monitor/StartupDialogs.h"
 #include "monitor/StartupSeams.h"
 #include "monitor/ui/QtInvoiceView.h"
+#include "monitor/ui/QtWarningView.h"
 #include "monitor/ui/StripBilling.h"
 #include "monitor/ui/ZelvoriApp.h"
 #include "platform/Clock.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/DurableFiles.h"
 #include "platform/FileTypeAssociations.h"
 #include "platform/PowerControl.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Registry.h"
+#include "platform/SoundPlayer.h"
 #include "platform/TextEditor.h"
 #include "platform/TimerService.h"
 #include "platform/ras/RasService.h"
@@ -70,6 +75,12 @@ public:
         // Switches the computer off after an automatic disconnection; null:
         // the login manager on the system bus.
         PowerControl* power = nullptr;
+        // The sounds (the session's start and end, the money warnings, the
+        // click); none: the program is silent.
+        SoundPlayer* sounds = nullptr;
+        // The desktop's notifications, for warnings while the strip is out
+        // of sight; none: the pop-up and the sound alone.
+        DesktopNotifier* desktop = nullptr;
     };
 
     explicit ZelvoriProgram(Services services);
@@ -93,6 +104,13 @@ public:
     // A refused power-off: the message for the user. Replaceable so that
     // tests need no modal box.
     std::function<void(const std::string&)> powerOffFailed;
+    // The money warnings and their pop-up `mesaj`.
+    MoneyWarnings& warnings() { return *warnings_; }
+    QtWarningView& warningView() { return *warningView_; }
+
+    // PlayClickSound, for the buttons that click (the invoice button's is
+    // joined already).
+    void playClickSound() { sessionSounds_->playClickSound(); }
 
     // A tariff file that cannot be loaded: its message for the user.
     // Replaceable so that tests need no modal box.
@@ -108,6 +126,7 @@ private:
     void joinSessionToWindow();
     void joinApplication();
     void joinScheduler();
+    void joinWarningsAndSounds();
 
     Services s_;
     QtInvoiceView invoiceView_;
@@ -122,6 +141,12 @@ private:
     std::unique_ptr<PowerOffWindow> powerOffWindow_;
     ZelvoriApp app_;
     std::unique_ptr<StripBilling> billing_;
+    // Made once the window is, and added to the monitor's watchers: the
+    // monitor tells them nothing once the program's destructor has begun (it
+    // hears only its timers and the line, which stop with it).
+    std::unique_ptr<QtWarningView> warningView_;
+    std::unique_ptr<MoneyWarnings> warnings_;
+    std::unique_ptr<SessionSounds> sessionSounds_;
 };
 
 }  // namespace zelvori

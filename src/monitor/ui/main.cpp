@@ -31,6 +31,8 @@
 #include "platform/SingleInstanceLock.h"
 #include "platform/SystemClock.h"
 #include "platform/XdgFileTypeAssociations.h"
+#include "platform/qt/DBusDesktopNotifier.h"
+#include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtTimerService.h"
 #include "platform/ras/LineSimClient.h"
 #include "settings/SettingsStore.h"
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
     PosixDurableFiles durable;
     DesktopTextEditor editor(fileTypes, launcher);
     HotKeyPoll hotKeys;
+    QtSoundPlayer sounds;
+    DBusDesktopNotifier desktop;
     // The benchmark's record of how late each pulse was paid.
     std::function<void(std::int64_t)> pulsePaid;
     if (const char* path = std::getenv("ZELVORI_PULSE_LOG"); path && *path) {
@@ -153,7 +157,7 @@ int main(int argc, char** argv) {
              ? std::function<std::string()>([&hotKeys] { return hotKeys.pressed(); })
              : std::function<std::string()>(),
          pulsePaid, InvoicePrinter(),
-         /*paintBeforeLine=*/true});
+         /*paintBeforeLine=*/true, /*power=*/nullptr, &sounds, &desktop});
     StripWindow& window = program.window();
     if (measure) {
         QObject::connect(&window, &StripWindow::firstShown, &app, [mainEntry] {

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -26,11 +28,15 @@
 #include "FakeTimerService.h"
 #include "InvoiceFixture.h"
 #include "QtTestApp.h"
+#include "RecordingDesktopNotifier.h"
+#include "RecordingSoundPlayer.h"
 #include "TempDir.h"
 #include "billing/ui/InvoiceWindow.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
+#include "monitor/ui/QtWarningView.h"
 #include "monitor/ui/StripWindow.h"
+#include "monitor/ui/WarningPopup.h"
 #include "platform/PosixDurableFiles.h"
 #include "platform/Registry.h"
 #include "tariff/TariffBinding.h"
@@ -54,9 +60,22 @@ protected:
     }
 
     void startProgram() {
-        program = std::make_unique<ZelvoriProgram>(ZelvoriProgram::Services{
-            store, *reg, clock, timers, ras, files, launcher, fileTypes, editor, install.path(),
-            home.path() / "progs", [this] { ++follows; }, [this] { return heldKey; }});
+        ZelvoriProgram::Services services{store,
+                                          *reg,
+                                          clock,
+                                          timers,
+                                          ras,
+                                          files,
+                                          launcher,
+                                          fileTypes,
+                                          editor,
+                                          install.path(),
+                                          home.path() / "progs",
+                                          [this] { ++follows; },
+                                          [this] { return heldKey; }};
+        services.sounds = &sounds;
+        services.desktop = &desktop;
+        program = std::make_unique<ZelvoriProgram>(std::move(services));
         program->tariffError = [this](const std::string& text) { tariffErrors.push_back(text); };
         program->invoiceView().seeInvoiceWarning = [this] { ++invoiceWarnings; };
         program->start(false, &dialogs);
@@ -99,6 +118,8 @@ protected:
     int follows = 0;
     std::vector<std::string> tariffErrors;
     int invoiceWarnings = 0;
+    test::RecordingSoundPlayer sounds;
+    test::RecordingDesktopNotifier desktop;
     std::unique_ptr<ZelvoriProgram> program;
 };
 
@@ -341,6 +362,158 @@ TEST_F(ZelvoriProgramTest, AFirstRunKeepsTheModemsCommandAndStartsWithTheDesktop
     EXPECT_EQ(store.get(S, "onstart"), "true");
     EXPECT_TRUE(box(*program, "Check5")->isChecked());
     EXPECT_TRUE(std::filesystem::exists(home.path() / "config" / "autostart" / "zelvori.desktop"));
+}
+
+// The money warnings on screen, by real clicks on the pop-up `mesaj`.
+class WarningWindowTest : public ZelvoriProgramTest {
+protected:
+    WarningWindowTest() {
+        store.setStartup("notificare", "true");
+        store.setStartup("vizuala", "true");
+        store.setStartup("audio", "false");
+        store.setStartup("showonconect", "false");  // the strip stays through the session
+    }
+
+    // The session starts and is confirmed, half a second off its clock's seconds.
+    void confirmedSession() {
+        startProgram();
+        connectionUp();
+        lineReports(ras::callstate::kConnected);
+        timers.advance(3000 + 2800 + 1000 + 500);
+        ASSERT_TRUE(program->session().sessionRunning());
+    }
+
+    WarningPopup* popup() { return program->warningView().popup(); }
+    bool popupShown() { return popup() != nullptr && popup()->isVisible(); }
+    QString popupText(const char* name) { return popup()->findChild<QLabel*>(name)->text(); }
+};
+
+TEST_F(WarningWindowTest, TheMonthLimitPopUpStaysUntilDismissedAndComesBackAtTheNextPulse) {
+    store.setStartup("tip", "lasumatotala");
+    store.setStartup("lasumatotala", "0.01");  // reached by the first pulse
+    store.setStartup("stayontop", "true");
+    confirmedSession();
+    EXPECT_TRUE(program->window().isVisible());
+    ASSERT_TRUE(popupShown());
+    EXPECT_EQ(popup()->objectName(), "mesaj");
+    EXPECT_EQ(popupText("F"), "ATENTIE! Ati depasit suma de ");
+    EXPECT_EQ(popupText("suma"), "0.06 LEI ");  // 0.01 x 1.19 x 4.9
+    EXPECT_TRUE(popup()->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(popup()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(program->window().windowFlags() & Qt::WindowStaysOnTopHint);
+
+    struct Dismissal {
+        const char* how;
+        std::function<void(WarningPopup*)> act;
+    } dismissals[] = {
+        {"double click", [](WarningPopup* p) { QTest::mouseDClick(p, Qt::LeftButton); }},
+        {"click on F",
+         [](WarningPopup* p) {
+             QTest::mouseClick(p->findChild<QLabel*>("F"), Qt::LeftButton, {}, QPoint(3, 3));
+         }},
+        {"click on suma",
+         [](WarningPopup* p) {
+             QTest::mouseClick(p->findChild<QLabel*>("suma"), Qt::LeftButton, {}, QPoint(3, 3));
+         }},
+    };
+    // Not dismissed, it stays through the next pulse: 1.3 s past it now.
+    timers.advance(57'000);
+    for (const Dismissal& d : dismissals) {
+        SCOPED_TRACE(d.how);
+        ASSERT_TRUE(popupShown());
+        d.act(popup());
+        EXPECT_FALSE(popupShown());
+        timers.advance(57'000);  // the month is still over the limit, but it was dismissed
+        EXPECT_FALSE(popupShown());
+        timers.advance(3000);  // the next pulse
+        EXPECT_TRUE(popupShown());
+    }
+    // Dismissed, it gives the top back to the strip that gave way to it.
+    QTest::mouseDClick(popup(), Qt::LeftButton);
+    EXPECT_TRUE(program->window().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), install.path() / "alerta.mp3"),
+              0);
+}
+
+TEST_F(WarningWindowTest, TheStepPopUpBlinksAndFollowsTheMouse) {
+    store.setStartup("tip", "lasuma");
+    store.setStartup("lasuma", "0");  // every pulse
+    confirmedSession();
+    ASSERT_TRUE(popupShown());
+    EXPECT_EQ(popupText("F"), "Ati ajuns la suma de");
+    EXPECT_EQ(popupText("suma"), "0.05 Lei");  // 0.0583 lei reached
+
+    // Image1 blinks on an 800 ms timer that runs while the pop-up is shown.
+    QLabel* image1 = popup()->findChild<QLabel*>("Image1");
+    QTimer* blink = popup()->findChild<QTimer*>();
+    ASSERT_NE(blink, nullptr);
+    EXPECT_EQ(blink->interval(), 800);
+    EXPECT_TRUE(blink->isActive());
+    const bool lit = image1->isVisible();
+    QTimerEvent tick(blink->timerId());
+    QCoreApplication::sendEvent(blink, &tick);
+    EXPECT_NE(image1->isVisible(), lit);
+    QCoreApplication::sendEvent(blink, &tick);
+    EXPECT_EQ(image1->isVisible(), lit);
+
+    // Dragged with the left button.
+    const QPoint before = popup()->pos();
+    QTest::mousePress(popup(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(popup(), QPoint(45, 25));
+    QTest::mouseRelease(popup(), Qt::LeftButton, {}, QPoint(45, 25));
+    EXPECT_EQ(popup()->pos(), before + QPoint(40, 20));
+    EXPECT_TRUE(popupShown());
+
+    QTest::mouseDClick(popup(), Qt::LeftButton);
+    EXPECT_FALSE(popupShown());
+    EXPECT_FALSE(blink->isActive());
+}
+
+// While the strip is out of sight (the mini window instead) each warning
+// also goes to the desktop's notifications; by sound it plays "sunet".
+TEST_F(WarningWindowTest, WithTheStripHiddenTheDesktopHearsTheWarningToo) {
+    store.setStartup("vizuala", "false");
+    store.setStartup("audio", "true");
+    store.setStartup("tip", "lasuma");
+    store.setStartup("lasuma", "0");
+    store.setStartup("sunet", "/home/ana/alerta.mp3");
+    confirmedSession();
+    EXPECT_TRUE(desktop.sent.empty());  // the strip is on screen
+    program->window().showMiniWindow();
+    ASSERT_FALSE(program->window().isVisible());
+    timers.advance(60'000);
+    ASSERT_EQ(desktop.sent.size(), 1u);
+    EXPECT_EQ(desktop.sent[0].second, "Ati ajuns la suma de 0.11 Lei");
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "/home/ana/alerta.mp3"), 2);
+    EXPECT_FALSE(popupShown());
+}
+
+// The connect sound when the session starts, the disconnect sound when it
+// ends, the click of the invoice button, `options` and `auto`; the sound
+// stops when the program ends.
+TEST_F(ZelvoriProgramTest, TheSessionAndTheButtonsThatClickAreHeard) {
+    store.setStartup("soundconnect", (install.path() / "connect.wav").string());
+    store.setStartup("sounddisconnect", "/home/ana/Sunete/la revedere.wav");
+    startProgram();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);
+    EXPECT_EQ(sounds.played, std::vector<std::filesystem::path>{install.path() / "connect.wav"});
+    lineDrops();
+    ASSERT_EQ(sounds.played.size(), 2u);
+    EXPECT_EQ(sounds.played[1], "/home/ana/Sunete/la revedere.wav");
+
+    QTest::mouseClick(program->window().button("viewlog"), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(sounds.played.size(), 3u);
+    EXPECT_EQ(sounds.played[2], install.path() / "click.wav");
+
+    // `options` and `auto` click too, with either mouse button on `auto`.
+    QTest::mouseClick(program->window().button("options"), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(program->window().button("auto"), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), install.path() / "click.wav"),
+              3);
+    EXPECT_TRUE(program->window().closeButton());
+    EXPECT_EQ(sounds.stops, 1);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "monitor/MoneyWarnings.h"
+
+#include <cmath>
+
+#include "common/Text.h"
+#include "tariff/AmountText.h"
+
+namespace zelvori {
+namespace {
+
+constexpr std::string_view S = SettingsStore::kStartup;
+
+// a >= b for amounts summed from prices of four decimals: the last bits of
+// a binary sum do not decide.
+bool reached(double a, double b) {
+    return a >= b - std::fabs(b) * 1e-9;
+}
+
+// Lei shown for an amount of the tariff's currency, cut to the lei shown at
+// this rate (the step warning names the amount reached, not one above it).
+std::string reachedLeiText(double amount, bool euroTariff, double rate) {
+    const double lei = euroTariff ? amount * kVat * rate : amount;
+    const double unit = leiToTheBan(rate) ? 100.0 : 1.0;
+    const double scaled = lei * unit;
+    return leiFigureText(std::floor(scaled + std::fabs(scaled) * 1e-9) / unit, rate);
+}
+
+}  // namespace
+
+MoneyWarnings::MoneyWarnings(const SettingsStore& store, Session& session, SoundPlayer& sounds,
+                             WarningView& view, DesktopNotifier* desktop)
+    : store_(store), session_(session), sounds_(sounds), view_(view), desktop_(desktop) {}
+
+void MoneyWarnings::sessionStarted(const std::string&) {
+    // A new session is measured from its own start, not from the amount the
+    // last one warned at.
+    lastStepAmount_ = 0.0;
+    stepWarned_ = false;
+}
+
+void MoneyWarnings::costSecond(const Cost& cost) {
+    if (cost.sessionSum > lastStepAmount_) stepWarned_ = false;
+    // Off, the second costs one read of the store.
+    if (!store_.flag(S, "notificare")) return;
+    const WarningOptions o = readWarningOptions(store_);
+    const double rate = store_.number(S, "dolar");
+    if (o.kind == WarningKind::Step) stepWarning(cost, o, rate);
+    if (o.kind == WarningKind::MonthLimit) monthLimitWarning(cost, o, rate);
+}
+
+void MoneyWarnings::stepWarning(const Cost& cost, const WarningOptions& o, double rate) {
+    if (!o.stepEuro || stepWarned_) return;
+    // The step is kept in euro; a lei tariff counts its pulses in lei.
+    double step = cost.euroTariff ? *o.stepEuro : *o.stepEuro * kVat * rate;
+    // No step: every pulse warns.
+    if (!(step > 0)) step = session_.pulsePriceInForce();
+    if (!reached(session_.notificationAccumulator(), step)) return;
+
+    session_.resetNotificationAccumulator();
+    lastStepAmount_ = cost.sessionSum;
+    stepWarned_ = true;
+    const WarningTexts texts{kStepTitle,
+                             reachedLeiText(cost.sessionSum, cost.euroTariff, rate) + " Lei"};
+    if (o.mode == WarningMode::Popup) {
+        view_.showStepWarning(texts);
+    } else {
+        playAlert();
+    }
+    tellDesktop(texts);
+}
+
+void MoneyWarnings::monthLimitWarning(const Cost& cost, const WarningOptions& o, double rate) {
+    if (!session_.sessionRunning()) return;
+    // The month's total in euro without VAT, as the limit is kept; lei are
+    // turned into euro with the rate (without one they cannot be counted).
+    const auto fromLei = [rate](double lei) { return euroFromLei(lei, rate); };
+    double total = session_.monthEuroSum();
+    if (const auto e = fromLei(session_.monthLeiSum())) total += *e;
+    if (cost.euroTariff) {
+        total += cost.sessionSum;
+    } else if (const auto e = fromLei(cost.sessionSum)) {
+        total += *e;
+    }
+    if (!reached(total, o.limitEuro)) return;
+
+    const WarningTexts texts{kLimitTitle, leiNumber(o.limitEuro * kVat * rate, rate) + " LEI "};
+    if (o.mode == WarningMode::Popup) {
+        if (session_.totalAlertAcknowledged()) return;
+        // Each time it comes back (after a dismissal and a pulse) the desktop hears once.
+        const bool fresh = !view_.warningShown();
+        view_.showLimitWarning(texts);
+        if (fresh) tellDesktop(texts);
+        return;
+    }
+    if (session_.totalAlertSoundPlayed()) return;
+    playAlert();
+    session_.totalAlertSoundWasPlayed();
+    tellDesktop(texts);
+}
+
+void MoneyWarnings::dismissed() {
+    session_.acknowledgeTotalAlert();
+}
+
+void MoneyWarnings::playAlert() {
+    // Read at each warning: a sound chosen during the session is heard at once.
+    const std::string file = soundFile(store_, SoundChoice::Alert);
+    if (!file.empty()) sounds_.play(file);
+}
+
+void MoneyWarnings::tellDesktop(const WarningTexts& texts) {
+    if (!desktop_ || !view_.stripHidden()) return;
+    desktop_->notify("Zelvori",
+                     std::string(trim(texts.title)) + " " + std::string(trim(texts.amount)));
+}
+
+}  // namespace zelvori

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+
+#include "platform/DesktopNotifier.h"
+
+namespace zelvori {
+
+// The desktop's notifications through org.freedesktop.Notifications on the
+// session bus. The message is sent without waiting for an answer: where no
+// notification service runs (or no session bus) the bus's error is dropped
+// and nothing is shown.
+class DBusDesktopNotifier final : public DesktopNotifier {
+public:
+    static constexpr int kShownMs = 10'000;
+
+    explicit DBusDesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                 QString appName = QStringLiteral("Zelvori"));
+
+    void notify(const std::string& summary, const std::string& body) override;
+
+private:
+    QDBusConnection bus_;
+    QString appName_;
+};
+
+}  // namespace zelvori
