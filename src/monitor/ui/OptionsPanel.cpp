@@ -271,7 +271,7 @@ void OptionsPanel::buildOnline(QWidget* p) {
     });
 
     option1_ = radio("Option1", "la fiecare", {4, 20, 84, 16});
-    option2_ = radio("Option2", " cand suma totala >", {4, 38, 94, 16});
+    option2_ = radio("Option2", " cand suma totala >", {4, 38, 100, 16});
     group(option1_, option2_);
     connect(option1_, &QRadioButton::clicked, this, [this] {
         setWarningKind(store_, WarningKind::Step);
@@ -292,10 +292,10 @@ void OptionsPanel::buildOnline(QWidget* p) {
         e->installEventFilter(this);
         return e;
     };
-    lafiecare_ = amountBox("lafiecare_check", {98, 19, 56, 17});
-    text4_ = amountBox("Text4", {98, 37, 56, 17});
-    caption(notification_, "Label33", "lei", {156, 20, 16, 15});
-    caption(notification_, "Label34", "lei", {156, 38, 16, 15});
+    lafiecare_ = amountBox("lafiecare_check", {105, 19, 46, 17});
+    text4_ = amountBox("Text4", {105, 37, 46, 17});
+    caption(notification_, "Label33", "lei", {154, 20, 16, 15});
+    caption(notification_, "Label34", "lei", {154, 38, 16, 15});
     // The key is written at every keystroke; the box shows the amount kept
     // once the user is done, so that a box emptied to type anew is not
     // filled in under the cursor.
