@@ -246,9 +246,11 @@ shot mini-window
 stop
 stop_line
 
-# The options panel, page by page, and the program list opened from StartUP.
+# The options panel, page by page (the money warnings on, and the sound
+# chooser of the warning), and the program list opened from StartUP.
 launch options
-seed transparent=true "niv transparenta=90" showonconect=true theday=26
+seed transparent=true "niv transparenta=90" showonconect=true theday=26 notificare=true \
+  tip=lasuma lasuma=0.1 lasumatotala=4.1
 prog_dir="$work/options/programs"
 mkdir -p "$prog_dir"
 printf '#!/bin/sh\n' >"$prog_dir/mail-client" && chmod +x "$prog_dir/mail-client"
@@ -266,6 +268,14 @@ for page in general startup conectare online interfata; do
   xdotool mousemove --window "$win" $((35 + tab * 65)) 58 click 1
   sleep 0.5
   shot "options-$page"
+  if [ "$page" = online ]; then
+    # The sound chooser of the money warning, from `Image4` in the frame `notification`.
+    xdotool mousemove --window "$win" 238 101 click 1
+    sleep 1.2
+    shot options-sound-chooser
+    xdotool key Escape
+    sleep 0.4
+  fi
   tab=$((tab + 1))
 done
 # A rate the box refuses: it turns red and the last good rate stays.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Text.h"
+#include "monitor/WarningOptions.h"
 #include "tariff/EuroRate.h"
 
 namespace zelvori {
@@ -28,6 +29,12 @@ OptionValues readOptionValues(const SettingsStore& store) {
     v.check10 = store.flag(S, "modemspeed");
     v.text2 = store.startup("pingadress");
     v.notificationCheck = store.flag(S, "notificare");
+    const WarningOptions warnings = readWarningOptions(store);
+    v.vizuala = warnings.mode == WarningMode::Popup;
+    v.option1 = warnings.kind == WarningKind::Step;
+    const double rate = store.number(S, "dolar");
+    v.lafiecare = stepBoxText(store, rate);
+    v.text4 = limitBoxText(store, rate);
     // No first-run default: until the user chooses, the strip shows the month as designed.
     v.cntdown = !store.has(S, "showtotalsum") || store.number(S, "showtotalsum") != 0;
     v.ontop = store.flag(S, "stayontop");

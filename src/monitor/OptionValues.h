@@ -31,6 +31,10 @@ struct OptionValues {
     // Online.
     std::string text2;               // "pingadress"
     bool notificationCheck = false;  // "notificare"
+    bool vizuala = false;            // "vizuala": the pop-up, else `audio`, a sound
+    bool option1 = true;             // "tip" is "lasuma", else `Option2`
+    std::string lafiecare;           // the step box `lafiecare_check`, lei
+    std::string text4;               // the month limit box, lei
     // Interfata.
     bool cntdown = false;  // "showtotalsum" is not 0
     bool ontop = false;    // "stayontop"

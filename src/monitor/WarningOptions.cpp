@@ -79,6 +79,10 @@ std::optional<double> euroFromLei(double lei, double rate) {
     return lei * 100.0 / 119.0 / rate;
 }
 
+double pulsePriceLei(double price, bool euroTariff, double rate) {
+    return euroTariff ? price * kVat * rate : price;
+}
+
 std::string stepBoxText(const SettingsStore& store, double rate) {
     return leiFigureText(cutToShownLei(storedLei(store, "lasuma", rate), rate), rate);
 }

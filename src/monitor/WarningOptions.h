@@ -42,6 +42,10 @@ void setWarningKind(SettingsStore& store, WarningKind kind);
 // rate. Without a rate (0) there is nothing to convert with: none.
 std::optional<double> euroFromLei(double lei, double rate);
 
+// One pulse of the interval in force in lei, VAT included, as the step box
+// takes it: a euro tariff's price x 1.19 x rate, a lei tariff's as it is.
+double pulsePriceLei(double price, bool euroTariff, double rate);
+
 // The step box `lafiecare_check` at start-up: the stored step in lei, cut
 // (not rounded) to the lei shown at this rate (whole lei, or bani under 100).
 std::string stepBoxText(const SettingsStore& store, double rate);

@@ -252,6 +252,28 @@ void drawGlyph(QPainter& p, Kind kind, const QRectF& r, bool lit) {
             }
             break;
         }
+        case Kind::Sound: {
+            // A loudspeaker and its waves.
+            QPainterPath speaker;
+            speaker.moveTo(r.left() + w * 0.18, c.y() - w * 0.1);
+            speaker.lineTo(r.left() + w * 0.32, c.y() - w * 0.1);
+            speaker.lineTo(r.left() + w * 0.5, c.y() - w * 0.26);
+            speaker.lineTo(r.left() + w * 0.5, c.y() + w * 0.26);
+            speaker.lineTo(r.left() + w * 0.32, c.y() + w * 0.1);
+            speaker.lineTo(r.left() + w * 0.18, c.y() + w * 0.1);
+            speaker.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawPath(speaker);
+            p.setPen(QPen(lit ? QColor(120, 255, 140) : QColor(90, 210, 110), qMax(1.0, w / 14.0),
+                          Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            for (const qreal rad : {w * 0.14, w * 0.26}) {
+                const QPointF o(r.left() + w * 0.5, c.y());
+                p.drawArc(QRectF(o.x() - rad, o.y() - rad, 2 * rad, 2 * rad), -45 * 16, 90 * 16);
+            }
+            break;
+        }
         case Kind::Statistics: {
             p.setPen(Qt::NoPen);
             p.setBrush(ink);

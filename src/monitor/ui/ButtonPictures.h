@@ -31,6 +31,7 @@ public:
         Web,            // Image24, Image16: the product's site
         Mail,           // Image25: a mail to the product's contact
         Friends,        // Image26
+        Sound,          // Image4, sndcon, snddiscon: choose a sound
     };
 
     static QPixmap picture(Kind kind, bool lit, QSize size, qreal devicePixelRatio = 1.0);

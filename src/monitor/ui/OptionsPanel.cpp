@@ -1,10 +1,12 @@
 #include "monitor/ui/OptionsPanel.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -13,6 +15,7 @@
 #include "extras/ProgramLookup.h"
 #include "monitor/FirstRunDefaults.h"
 #include "monitor/ui/ImageButton.h"
+#include "monitor/ui/SoundChooser.h"
 #include "platform/XdgAutostart.h"
 
 namespace zelvori {
@@ -232,28 +235,82 @@ void OptionsPanel::buildOnline(QWidget* p) {
     connect(text2_, &QLineEdit::textEdited, this,
             [this](const QString& t) { store_.setStartup("pingadress", t.toStdString()); });
 
-    // The money warnings, built with them; here they have their places.
-    auto* notify = check(p, "notification_check", "Notificare", {6, 26, 90, 16});
-    notify->setEnabled(false);
+    // The money warnings: how they reach the user, which of the two, the
+    // amounts in lei and the sound.
+    check(p, "notification_check", "Notificare", {6, 26, 70, 16});
     notification_ = new QFrame(p);
     notification_->setObjectName("notification");
-    notification_->setGeometry(scaled({100, 24, 140, 36}));
+    notification_->setGeometry(scaled({78, 23, 174, 58}));
     notification_->setFrameShape(QFrame::StyledPanel);
-    auto* audio = new QCheckBox("audio", notification_);
-    audio->setObjectName("audio");
-    audio->setGeometry(scaled({4, 2, 60, 15}));
-    audio->setFont(panelFont(7));
-    auto* visual = new QCheckBox("vizuala", notification_);
-    visual->setObjectName("vizuala");
-    visual->setGeometry(scaled({4, 18, 60, 15}));
-    visual->setFont(panelFont(7));
-    image(notification_, "Image4", "Image4", int(Kind::Statistics), {110, 6, 24, 24}, {});
-    notification_->setEnabled(false);
-    notification_->hide();
+    notification_->setMouseTracking(true);
+    auto radio = [this](const char* name, const QString& text, QRect g) {
+        auto* r = new QRadioButton(text, notification_);
+        r->setObjectName(name);
+        r->setGeometry(scaled(g));
+        r->setFont(panelFont(7));
+        r->setMouseTracking(true);
+        return r;
+    };
+    // Two choices in one frame: each pair is a group of its own.
+    auto group = [this](QRadioButton* a, QRadioButton* b) {
+        auto* g = new QButtonGroup(this);
+        g->addButton(a);
+        g->addButton(b);
+    };
+    audio_ = radio("audio", "audio", {4, 2, 46, 16});
+    vizuala_ = radio("vizuala", "vizuala", {52, 2, 56, 16});
+    group(audio_, vizuala_);
+    connect(audio_, &QRadioButton::clicked, this,
+            [this] { setWarningMode(store_, WarningMode::Sound); });
+    connect(vizuala_, &QRadioButton::clicked, this,
+            [this] { setWarningMode(store_, WarningMode::Popup); });
+    auto* image4 = image(notification_, "Image4", "Image4", int(Kind::Sound), {150, 1, 20, 18},
+                         "Alege sunetul");
+    connect(image4, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) chooseSoundFor(SoundChoice::Alert);
+    });
 
-    synk_ = image(p, "synk", "synk", int(Kind::ClockSync), {6, 66, 28, 28},
+    option1_ = radio("Option1", "la fiecare", {4, 20, 84, 16});
+    option2_ = radio("Option2", " cand suma totala >", {4, 38, 100, 16});
+    group(option1_, option2_);
+    connect(option1_, &QRadioButton::clicked, this, [this] {
+        setWarningKind(store_, WarningKind::Step);
+        followWarningKind(true);
+    });
+    connect(option2_, &QRadioButton::clicked, this, [this] {
+        setWarningKind(store_, WarningKind::MonthLimit);
+        followWarningKind(false);
+    });
+    // Amounts in lei: digits, and a point for the bani of the new leu.
+    auto* amount = new QRegularExpressionValidator(QRegularExpression("[0-9]*\\.?[0-9]*"), this);
+    auto amountBox = [this, amount](const char* name, QRect g) {
+        auto* e = new QLineEdit(notification_);
+        e->setObjectName(name);
+        e->setGeometry(scaled(g));
+        e->setFont(panelFont(7));
+        e->setValidator(amount);
+        e->installEventFilter(this);
+        return e;
+    };
+    lafiecare_ = amountBox("lafiecare_check", {105, 19, 46, 17});
+    text4_ = amountBox("Text4", {105, 37, 46, 17});
+    caption(notification_, "Label33", "lei", {154, 20, 16, 15});
+    caption(notification_, "Label34", "lei", {154, 38, 16, 15});
+    // The key is written at every keystroke; the box shows the amount kept
+    // once the user is done, so that a box emptied to type anew is not
+    // filled in under the cursor.
+    connect(lafiecare_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { enterStepBox(t); });
+    connect(text4_, &QLineEdit::textEdited, this, [this](const QString& t) { enterLimitBox(t); });
+    connect(lafiecare_, &QLineEdit::editingFinished, this,
+            [this] { lafiecare_->setText(enterStepBox(lafiecare_->text())); });
+    connect(text4_, &QLineEdit::editingFinished, this,
+            [this] { text4_->setText(enterLimitBox(text4_->text())); });
+    followNotificationCheck(false);
+
+    synk_ = image(p, "synk", "synk", int(Kind::ClockSync), {6, 72, 26, 26},
                   "Sincronizare ceas sistem cu timpul atomic de pe net");
-    caption(p, "Label31", "Sincronizare ceas sistem cu timpul atomic de pe net", {40, 66, 210, 28});
+    caption(p, "Label31", "Sincronizare ceas sistem cu timpul atomic de pe net", {38, 84, 216, 16});
     connect(synk_, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
         if (b == Qt::LeftButton) syncClock();
     });
@@ -273,13 +330,21 @@ void OptionsPanel::buildInterface(QWidget* p) {
     check(p, "ontop_check", "Ramane mereu  deasupra", {6, 19, 190, 16});
     check(p, "total_check", "Afiseaza ceasul", {6, 36, 190, 16});
 
-    // The sounds of a session, built with the money warnings; here they have their places.
-    auto* con = check(p, "Check2", "Sunet conectare", {200, 2, 105, 16});
-    auto* discon = check(p, "Check7", "Sunet deconectare", {200, 19, 105, 16});
-    auto* sndcon = image(p, "sndcon", "sndcon", int(Kind::Run), {306, 2, 16, 16}, {});
-    auto* snddiscon = image(p, "snddiscon", "snddiscon", int(Kind::Run), {306, 19, 16, 16}, {});
-    for (QWidget* w : std::initializer_list<QWidget*>{con, discon, sndcon, snddiscon})
-        w->setEnabled(false);
+    // The sounds of a session: none when cleared, chosen beside.
+    check(p, "Check2", "Sunet conectare", {200, 2, 105, 16});
+    check(p, "Check7", "Sunet deconectare", {200, 19, 105, 16});
+    sndcon_ = image(p, "sndcon", "sndcon", int(Kind::Sound), {306, 2, 18, 16},
+                    "Alege sunetul de conectare");
+    snddiscon_ = image(p, "snddiscon", "snddiscon", int(Kind::Sound), {306, 19, 18, 16},
+                       "Alege sunetul de deconectare");
+    sndcon_->setEnabled(false);
+    snddiscon_->setEnabled(false);
+    connect(sndcon_, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) chooseSoundFor(SoundChoice::Connect);
+    });
+    connect(snddiscon_, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) chooseSoundFor(SoundChoice::Disconnect);
+    });
 
     check(p, "Check12", "Interfata transparenta (numai sub X11)", {6, 58, 240, 16});
     slider1_ = new QSlider(Qt::Horizontal, p);
@@ -306,6 +371,12 @@ void OptionsPanel::showPage(int index) {
 }
 
 bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
+    // A click in an amount box selects its text, to be typed over.
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == lafiecare_ || watched == text4_)) {
+        static_cast<QLineEdit*>(watched)->selectAll();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < 5; ++i) {
             if (watched->objectName() == kTabNames[i]) {
@@ -350,8 +421,10 @@ void OptionsPanel::load() {
         dolar_->setText(qs(v.dolar));
         rateEdited(dolar_->text());
     }
-    box("Check2")->setChecked(v.check2);
-    box("Check7")->setChecked(v.check7);
+    loadCheck(box("Check2"), v.check2);
+    loadCheck(box("Check7"), v.check7);
+    sndcon_->setEnabled(v.check2);
+    snddiscon_->setEnabled(v.check7);
 
     // optionini's.
     loadCheck(box("check6"), v.check6);
@@ -369,7 +442,21 @@ void OptionsPanel::load() {
     loadCheck(box("Check13"), v.check13);
     loadCheck(box("Check10"), v.check10);
     if (text2_->text().toStdString() != v.text2) text2_->setText(qs(v.text2));
-    box("notification_check")->setChecked(v.notificationCheck);
+    loadCheck(box("notification_check"), v.notificationCheck);
+    followNotificationCheck(v.notificationCheck);
+    {
+        // Shown as the keys say; a click writes only what it changes.
+        const QSignalBlocker ba(audio_), bv(vizuala_), b1(option1_), b2(option2_);
+        vizuala_->setChecked(v.vizuala);
+        audio_->setChecked(!v.vizuala);
+        option1_->setChecked(v.option1);
+        option2_->setChecked(!v.option1);
+    }
+    followWarningKind(v.option1);
+    // Shown from the keys without writing them again: the lei shown are cut
+    // to whole lei (or bani), the key keeps what the user typed.
+    lafiecare_->setText(qs(v.lafiecare));
+    text4_->setText(qs(v.text4));
     loadCheck(box("ontop_check"), v.ontop);
     loadCheck(box("total_check"), v.total);
     // The clock shows exactly when the option says, whatever the box was.
@@ -439,7 +526,49 @@ void OptionsPanel::checkClicked(QCheckBox* box, bool on) {
         if (clockShown) clockShown(on);
     } else if (name == "Check12") {
         transparencyClicked(on);
+    } else if (name == "notification_check") {
+        setWarningsOn(store_, on);
+        followNotificationCheck(on);
+    } else if (name == "Check2") {
+        setSessionSoundOn(store_, SoundChoice::Connect, on, folder_);
+        sndcon_->setEnabled(on);
+    } else if (name == "Check7") {
+        setSessionSoundOn(store_, SoundChoice::Disconnect, on, folder_);
+        snddiscon_->setEnabled(on);
     }
+}
+
+void OptionsPanel::followNotificationCheck(bool ticked) {
+    audio_->setEnabled(ticked);
+    vizuala_->setEnabled(ticked);
+    notification_->setEnabled(ticked);
+    notification_->setVisible(ticked);
+}
+
+void OptionsPanel::followWarningKind(bool step) {
+    lafiecare_->setEnabled(step);
+    text4_->setEnabled(!step);
+}
+
+double OptionsPanel::pulseInForceLei() const {
+    const auto slot = host_.currentSlot();
+    if (!slot) return 0.0;
+    return pulsePriceLei(slot->price, host_.euroTariff(), store_.number(S, "dolar"));
+}
+
+QString OptionsPanel::enterStepBox(const QString& text) {
+    return qs(enterStep(store_, text.toStdString(), store_.number(S, "dolar"), pulseInForceLei()));
+}
+
+QString OptionsPanel::enterLimitBox(const QString& text) {
+    return qs(enterLimit(store_, text.toStdString(), store_.number(S, "dolar")));
+}
+
+void OptionsPanel::chooseSoundFor(SoundChoice choice) {
+    SoundChooser chooser(choice, soundFile(store_, choice), folder_, sounds_, window());
+    const int result = runSoundChooser ? runSoundChooser(chooser) : chooser.exec();
+    if (result != QDialog::Accepted) return;
+    chooseSound(store_, choice, chooser.fileInView(), folder_);
 }
 
 void OptionsPanel::rateEdited(const QString& text) {

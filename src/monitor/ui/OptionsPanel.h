@@ -7,8 +7,10 @@
 #include "dialup/DialUpView.h"
 #include "monitor/OptionValues.h"
 #include "monitor/SessionHost.h"
+#include "monitor/WarningOptions.h"
 #include "platform/FileTypeAssociations.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/SoundPlayer.h"
 #include "platform/TimerService.h"
 #include "settings/SettingsStore.h"
 
@@ -21,6 +23,7 @@ class QSlider;
 namespace zelvori {
 
 class ImageButton;
+class SoundChooser;
 
 // The options panel `optiuni` below the strip: five pages behind five tab
 // labels. Every option is written to the settings the moment it changes;
@@ -41,6 +44,8 @@ public:
     // What the clock button, the browser option and the links need; until
     // joined, the clock button and the links do nothing.
     void attach(ProcessLauncher& launcher, TimerService& timers, FileTypeAssociations& fileTypes);
+    // What "Asculta" of the sound chooser plays through; until joined, nothing.
+    void setSoundPlayer(SoundPlayer* player) { sounds_ = player; }
 
     // The settings loads (regini and optionini): each control takes its value
     // from the settings, and one whose value changes acts as its click would.
@@ -63,6 +68,11 @@ public:
     std::function<void(bool)> clockShown;             // `total_check`
     std::function<void(int opacity)> opacityChanged;  // `Slider1`: 0-255
     std::function<void()> programListRequested;       // `on1`
+    // Runs the sound chooser `alege` (opened by `Image4`, `sndcon` and
+    // `snddiscon`) and returns its result, QDialog::Accepted or not; by
+    // default modal. Replaceable so that tests work the dialog without a
+    // modal loop.
+    std::function<int(SoundChooser&)> runSoundChooser;
 
     static const char* const kTabNames[5];
     static const char* const kPageNames[5];
@@ -94,6 +104,14 @@ private:
     void transparencyClicked(bool ticked);
     void sliderMoved(int position);
     void syncClock();
+    // The money warnings and the session's sounds.
+    void followNotificationCheck(bool ticked);
+    void followWarningKind(bool step);
+    double pulseInForceLei() const;
+    // The amount boxes changed: the key written, what the box is to show returned.
+    QString enterStepBox(const QString& text);
+    QString enterLimitBox(const QString& text);
+    void chooseSoundFor(SoundChoice choice);
     void openSite();
     void openMail();
 
@@ -115,6 +133,15 @@ private:
     QSlider* slider1_ = nullptr;
     ImageButton* synk_ = nullptr;
     QFrame* notification_ = nullptr;
+    QRadioButton* audio_ = nullptr;
+    QRadioButton* vizuala_ = nullptr;
+    QRadioButton* option1_ = nullptr;
+    QRadioButton* option2_ = nullptr;
+    QLineEdit* lafiecare_ = nullptr;
+    QLineEdit* text4_ = nullptr;
+    ImageButton* sndcon_ = nullptr;
+    ImageButton* snddiscon_ = nullptr;
+    SoundPlayer* sounds_ = nullptr;
 };
 
 }  // namespace zelvori

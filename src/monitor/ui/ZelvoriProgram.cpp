@@ -197,6 +197,8 @@ void ZelvoriProgram::joinWarningsAndSounds() {
     monitor_.addWatcher(*warnings_);
     billing_->host().clickSound = [this] { sessionSounds_->playClickSound(); };
     window().clickSound = [this] { sessionSounds_->playClickSound(); };
+    // "Asculta" of the sound chooser is heard as the sounds it chooses.
+    window().optionsPanel()->setSoundPlayer(&sounds);
     // StopSound: nothing plays on once the program is asked to end.
     QObject::connect(&window(), &StripWindow::exitRequested, &window(),
                      [this] { sessionSounds_->stop(); });

@@ -3,12 +3,14 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -20,12 +22,14 @@
 
 #include "FakeTimerService.h"
 #include "FileText.h"
+#include "RecordingSoundPlayer.h"
 #include "StripFixture.h"
 #include "monitor/ui/AvertizareDialog.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/OptionsPanel.h"
 #include "monitor/ui/ProgramListPanel.h"
+#include "monitor/ui/SoundChooser.h"
 #include "platform/DesktopEntry.h"
 #include "platform/RegistryAccess.h"
 #include "platform/ras/ModemKeys.h"
@@ -41,6 +45,13 @@ void clickBox(QAbstractButton* b) {
 
 void clickImage(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
+}
+
+// Clicks the button of the sound chooser's button box.
+void clickChooserButton(SoundChooser& chooser, QDialogButtonBox::StandardButton which) {
+    QPushButton* b = chooser.findChild<QDialogButtonBox*>()->button(which);
+    QVERIFY(b && b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Replaces the box's text by typing, as a user who selects it all first.
@@ -380,6 +391,308 @@ private slots:
         store().setStartup("transparent", "false");
         strip().loadOptions();
         QCOMPARE(key("niv transparenta"), QString("50"));
+    }
+
+    // The money warnings on the page "Online": each control writes its key
+    // at once and shows it again at the next load.
+    void theWarningControlsWriteTheirKeysAndShowThemAgainAfterALoad() {
+        store().setStartup("notificare", "false");
+        store().setStartup("audio", "False");
+        store().setStartup("vizuala", "false");
+        store().setStartup("tip", "lasuma");
+        strip().loadOptions();
+        openPage(3);
+        auto* notify = control<QCheckBox>("notification_check");
+        auto* frame = control<QFrame>("notification");
+        auto* audio = control<QRadioButton>("audio");
+        auto* vizuala = control<QRadioButton>("vizuala");
+        auto* step = control<QLineEdit>("lafiecare_check");
+        auto* limit = control<QLineEdit>("Text4");
+        QVERIFY(!notify->isChecked());
+        QVERIFY(!frame->isVisible());
+        // Both "false" warn by sound.
+        QVERIFY(audio->isChecked() && !vizuala->isChecked());
+
+        clickBox(notify);
+        QCOMPARE(key("notificare"), QString("true"));
+        QVERIFY(frame->isVisible());
+        QVERIFY(audio->isEnabled() && vizuala->isEnabled());
+        clickBox(vizuala);
+        QCOMPARE(key("vizuala"), QString("true"));
+        QCOMPARE(key("audio"), QString("false"));
+        QVERIFY(!audio->isChecked());
+        clickBox(audio);
+        QCOMPARE(key("audio"), QString("true"));
+        QCOMPARE(key("vizuala"), QString("false"));
+
+        // The kind of warning enables its own amount.
+        QVERIFY(step->isEnabled() && !limit->isEnabled());
+        clickBox(control<QRadioButton>("Option2"));
+        QCOMPARE(key("tip"), QString("lasumatotala"));
+        QVERIFY(!step->isEnabled() && limit->isEnabled());
+        QVERIFY(!control<QRadioButton>("Option1")->isChecked());
+        clickBox(control<QRadioButton>("Option1"));
+        QCOMPARE(key("tip"), QString("lasuma"));
+        QVERIFY(step->isEnabled() && !limit->isEnabled());
+
+        clickBox(notify);
+        QCOMPARE(key("notificare"), QString("false"));
+        QVERIFY(!frame->isVisible());
+        QVERIFY(!audio->isEnabled() && !vizuala->isEnabled());
+
+        // Set from a terminal: shown at the next load, in lei at the stored rate.
+        store().setStartup("notificare", "true");
+        store().setStartup("vizuala", "true");
+        store().setStartup("audio", "false");
+        store().setStartup("tip", "latimp");  // no money warning: the second choice
+        store().setStartup("dolar", "41000");
+        store().setStartup("lasuma", "0.1");        // 4879 lei
+        store().setStartup("lasumatotala", "4.1");  // 200039 lei
+        strip().loadOptions();
+        QVERIFY(notify->isChecked());
+        QVERIFY(frame->isVisible());
+        QVERIFY(vizuala->isChecked() && !audio->isChecked());
+        QVERIFY(control<QRadioButton>("Option2")->isChecked());
+        QVERIFY(!step->isEnabled() && limit->isEnabled());
+        QCOMPARE(step->text(), QString("4879"));
+        QCOMPARE(limit->text(), QString("200039"));
+        // The load shows the keys; it writes none of them.
+        QCOMPARE(key("tip"), QString("latimp"));
+        QCOMPARE(key("lasuma"), QString("0.1"));
+        QCOMPARE(key("lasumatotala"), QString("4.1"));
+        QCOMPARE(key("vizuala"), QString("true"));
+        // A reopened panel shows the frame as the box says.
+        clickImage(strip().button("options"));
+        openPage(3);
+        QVERIFY(frame->isVisible());
+    }
+
+    void theAmountBoxesKeepTheirRules_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<bool>("euroTariff");
+        QTest::addColumn<double>("pulsePrice");  // in the tariff's currency
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        // One pulse of 0.0208 euro at 41000: 1014.832 lei.
+        QTest::newRow("step 2 lei") << "lafiecare_check"
+                                    << "41000" << true << 0.0208 << "2"
+                                    << "2";
+        QTest::newRow("step empty: one pulse") << "lafiecare_check"
+                                               << "41000" << true << 0.0208 << ""
+                                               << "1014";
+        QTest::newRow("step 0: one pulse") << "lafiecare_check"
+                                           << "41000" << true << 0.0208 << "0"
+                                           << "1014";
+        QTest::newRow("step of a lei tariff") << "lafiecare_check"
+                                              << "41000" << false << 1200.0 << ""
+                                              << "1200";
+        QTest::newRow("step: 7 characters") << "lafiecare_check"
+                                            << "41000" << true << 0.0208 << "12345678"
+                                            << "1234567";
+        QTest::newRow("step: digits only") << "lafiecare_check"
+                                           << "41000" << true << 0.0208 << "1a5-0"
+                                           << "150";
+        QTest::newRow("step in bani") << "lafiecare_check"
+                                      << "4.9" << true << 0.01 << "0.15"
+                                      << "0.15";
+        QTest::newRow("step 0 in bani") << "lafiecare_check"
+                                        << "4.9" << true << 0.01 << "0"
+                                        << "0.05";
+        QTest::newRow("limit") << "Text4"
+                               << "41000" << true << 0.0208 << "250000"
+                               << "250000";
+        QTest::newRow("limit empty") << "Text4"
+                                     << "41000" << true << 0.0208 << ""
+                                     << "0";
+        QTest::newRow("limit above ten million") << "Text4"
+                                                 << "41000" << true << 0.0208 << "10000001"
+                                                 << "0";
+        QTest::newRow("limit in bani") << "Text4"
+                                       << "4.9" << true << 0.01 << "60"
+                                       << "60";
+    }
+    void theAmountBoxesKeepTheirRules() {
+        QFETCH(QString, box);
+        QFETCH(QString, rate);
+        QFETCH(bool, euroTariff);
+        QFETCH(double, pulsePrice);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const bool stepBox = box == "lafiecare_check";
+        const char* settingsKey = stepBox ? "lasuma" : "lasumatotala";
+        store().setStartup("notificare", "true");
+        store().setStartup("tip", stepBox ? "lasuma" : "lasumatotala");
+        store().setStartup("dolar", rate.toStdString());
+        store().setStartup(settingsKey, "777");
+        f_->host.euro = euroTariff;
+        f_->host.slot = TariffSlotInfo{pulsePrice, 60};
+        strip().loadOptions();
+        openPage(3);
+        auto* b = control<QLineEdit>(box.toUtf8().constData());
+        QVERIFY(b->isEnabled());
+
+        typeInto(b, typed);
+        // Written while the user types; the box keeps what was typed until done.
+        QVERIFY(key(settingsKey) != "777");
+        const QString whileTyping = key(settingsKey);
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(b->text(), shown);
+        QCOMPARE(key(settingsKey), whileTyping);
+        // The key gives back the same lei at the next load.
+        b->setText("x");
+        strip().loadOptions();
+        const QString atLoad = b->text();
+        QCOMPARE(atLoad.toDouble(), shown.toDouble());
+
+        // A click in the box selects it, to be typed over.
+        b->deselect();
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(3, b->height() / 2));
+        QCOMPARE(b->selectedText(), b->text());
+    }
+
+    // The sounds of a session on the page "Interfata": ticked takes the
+    // delivered sound or keeps the chosen one, cleared empties the key.
+    void theSessionSoundBoxesWriteTheirKeys_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("chooser");
+        QTest::addColumn<QString>("settingsKey");
+        QTest::addColumn<QString>("delivered");
+        QTest::newRow("Check2") << "Check2"
+                                << "sndcon"
+                                << "soundconnect"
+                                << "connect.wav";
+        QTest::newRow("Check7") << "Check7"
+                                << "snddiscon"
+                                << "sounddisconnect"
+                                << "disconnect.wav";
+    }
+    void theSessionSoundBoxesWriteTheirKeys() {
+        QFETCH(QString, box);
+        QFETCH(QString, chooser);
+        QFETCH(QString, settingsKey);
+        QFETCH(QString, delivered);
+        const std::string k = settingsKey.toStdString();
+        const QString deliveredPath =
+            QString::fromStdString((f_->folder.path() / delivered.toStdString()).string());
+        store().setStartup(k, "");
+        strip().loadOptions();
+        openPage(4);
+        auto* b = control<QCheckBox>(box.toUtf8().constData());
+        ImageButton* choose = strip().button(chooser.toUtf8().constData());
+        QVERIFY(!b->isChecked());
+        QVERIFY(!choose->isEnabled());
+
+        clickBox(b);
+        QCOMPARE(key(k.c_str()), deliveredPath);
+        QVERIFY(choose->isEnabled());
+        clickBox(b);
+        QCOMPARE(key(k.c_str()), QString(""));
+        QVERIFY(!choose->isEnabled());
+
+        // A sound chosen elsewhere ticks the box at the load and stays;
+        // cleared, it is let go, and ticked again the delivered one returns.
+        store().setStartup(k, "/home/ana/Sunete/salut.wav");
+        strip().loadOptions();
+        QVERIFY(b->isChecked());
+        QVERIFY(choose->isEnabled());
+        QCOMPARE(key(k.c_str()), QString("/home/ana/Sunete/salut.wav"));
+        clickBox(b);
+        QCOMPARE(key(k.c_str()), QString(""));
+        clickBox(b);
+        QCOMPARE(key(k.c_str()), deliveredPath);
+    }
+
+    // The chooser of each sound: its title, "Asculta" heard through the
+    // program's player before anything is chosen, "OK" storing the file.
+    void theSoundChooserListensAndChooses_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("settingsKey");
+        QTest::addColumn<QString>("delivered");
+        QTest::newRow("Image4") << 3 << "Image4"
+                                << "Alege sunetul"
+                                << "sunet"
+                                << "alerta.mp3";
+        QTest::newRow("sndcon") << 4 << "sndcon"
+                                << "Alege sunetul de conectare"
+                                << "soundconnect"
+                                << "connect.wav";
+        QTest::newRow("snddiscon") << 4 << "snddiscon"
+                                   << "Alege sunetul de deconectare"
+                                   << "sounddisconnect"
+                                   << "disconnect.wav";
+    }
+    void theSoundChooserListensAndChooses() {
+        QFETCH(int, page);
+        QFETCH(QString, opener);
+        QFETCH(QString, title);
+        QFETCH(QString, settingsKey);
+        QFETCH(QString, delivered);
+        const std::string k = settingsKey.toStdString();
+        test::TempDir music;
+        const auto mine = music.path() / "sonerie veche.ogg";
+        std::ofstream(mine) << "OggS";
+        const auto deliveredFile = f_->folder.path() / delivered.toStdString();
+        std::ofstream(deliveredFile) << "RIFF";
+        test::RecordingSoundPlayer player;
+        panel().setSoundPlayer(&player);
+        store().setStartup("notificare", "true");
+        store().setStartup("soundconnect", deliveredFile.string());
+        store().setStartup("sounddisconnect", deliveredFile.string());
+        store().setStartup("sunet", "");
+        strip().loadOptions();
+        openPage(page);
+
+        // Each run of the chooser: what it showed, then what the user does.
+        struct Seen {
+            QString title, objectName, file;
+            QStringList filters;
+        };
+        std::vector<Seen> seen;
+        std::function<void(SoundChooser&)> act;
+        panel().runSoundChooser = [&](SoundChooser& c) {
+            c.show();
+            seen.push_back({c.windowTitle(), c.objectName(), QString::fromStdString(c.fileInView()),
+                            c.nameFilters()});
+            act(c);
+            return c.result();
+        };
+
+        // Listened to, then chosen.
+        act = [&](SoundChooser& c) {
+            // Not typing in the name box: the file is taken from the list.
+            c.listenButton()->setFocus();
+            c.selectFile(QString::fromStdString(mine.string()));
+            QTest::mouseClick(c.listenButton(), Qt::LeftButton);
+            QCOMPARE(player.played.size(), std::size_t(1));
+            QVERIFY(c.isVisible());  // listening chooses nothing
+            clickChooserButton(c, QDialogButtonBox::Open);
+        };
+        clickImage(strip().button(opener.toUtf8().constData()));
+        QCOMPARE(seen.size(), std::size_t(1));
+        QCOMPARE(seen[0].title, title);
+        QCOMPARE(seen[0].objectName, QString("alege"));
+        QCOMPARE(seen[0].filters, QStringList{"Sunete (*.wav *.mp3 *.ogg)"});
+        QCOMPARE(player.played, std::vector<std::filesystem::path>{mine});
+        QCOMPARE(key(k.c_str()), QString::fromStdString(mine.string()));
+
+        // Opened again on the sound chosen; closed, it changes nothing.
+        act = [&](SoundChooser& c) { c.reject(); };
+        clickImage(strip().button(opener.toUtf8().constData()));
+        QCOMPARE(seen.size(), std::size_t(2));
+        QCOMPARE(seen[1].file, QString::fromStdString(mine.string()));
+        QCOMPARE(key(k.c_str()), QString::fromStdString(mine.string()));
+
+        // Nothing chosen: the delivered sound.
+        store().setStartup(k, "");
+        act = [&](SoundChooser& c) { clickChooserButton(c, QDialogButtonBox::Open); };
+        clickImage(strip().button(opener.toUtf8().constData()));
+        QCOMPARE(seen.size(), std::size_t(3));
+        QCOMPARE(seen[2].file, QString::fromStdString(deliveredFile.string()));
+        QCOMPARE(key(k.c_str()), QString::fromStdString(deliveredFile.string()));
+        QCOMPARE(player.played.size(), std::size_t(1));
     }
 
     void startingWithTheDesktopWritesAnAutostartEntryAndClearingRemovesIt() {

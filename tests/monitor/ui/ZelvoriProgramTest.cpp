@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -34,7 +36,9 @@
 #include "billing/ui/InvoiceWindow.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
+#include "monitor/ui/OptionsPanel.h"
 #include "monitor/ui/QtWarningView.h"
+#include "monitor/ui/SoundChooser.h"
 #include "monitor/ui/StripWindow.h"
 #include "monitor/ui/WarningPopup.h"
 #include "platform/PosixDurableFiles.h"
@@ -514,6 +518,42 @@ TEST_F(ZelvoriProgramTest, TheSessionAndTheButtonsThatClickAreHeard) {
               3);
     EXPECT_TRUE(program->window().closeButton());
     EXPECT_EQ(sounds.stops, 1);
+}
+
+// A connect sound chosen in the options: listened to through the program's
+// player before it is chosen, and heard at the next session start.
+TEST_F(ZelvoriProgramTest, TheConnectSoundChosenInTheOptionsIsHeard) {
+    test::TempDir music;
+    const auto mine = music.path() / "salut la conectare.wav";
+    std::ofstream(mine) << "RIFF";
+    startProgram();
+    StripWindow& strip = program->window();
+    auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4)); };
+    click(strip.button("options"));
+    click(strip.findChild<QLabel*>("Interfata_but"));
+    // The delivered sound, from the first run's defaults.
+    EXPECT_EQ(store.get(S, "soundconnect"), (install.path() / "connect.wav").string());
+    EXPECT_TRUE(box(*program, "Check2")->isChecked());
+
+    strip.optionsPanel()->runSoundChooser = [&](SoundChooser& c) {
+        c.show();
+        c.listenButton()->setFocus();
+        c.selectFile(QString::fromStdString(mine.string()));
+        QTest::mouseClick(c.listenButton(), Qt::LeftButton);
+        QTest::mouseClick(c.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open),
+                          Qt::LeftButton);
+        return c.result();
+    };
+    click(strip.button("sndcon"));
+    ASSERT_FALSE(sounds.played.empty());
+    EXPECT_EQ(sounds.played.back(), mine);
+    EXPECT_EQ(store.get(S, "soundconnect"), mine.string());
+
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);
+    EXPECT_EQ(sounds.played.back(), mine);
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), mine), 2);
 }
 
 }  // namespace
