@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
   libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
-  pulseaudio pulseaudio-utils python3-dbusmock
+  pulseaudio pulseaudio-utils python3-dbusmock lame
   xvfb xauth x11-utils imagemagick poppler-utils xdotool
   qt6-qpa-plugins
   qt6-l10n-tools qt6-tools-dev
