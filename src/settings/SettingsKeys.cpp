@@ -51,6 +51,8 @@ constexpr std::array kKeys = {
     KeyInfo{S, "ping", E::Flag, "result of Kestrany's last periodic probe"},
     KeyInfo{S, "pingadress", E::Text, "address that Kestrany probes"},
     KeyInfo{S, "pingtime", E::Number, "Kestrany's probe interval, seconds"},
+    KeyInfo{S, "presenceaddress", E::Text,
+            "address of the friends' presence service; empty: no friends check"},
     KeyInfo{S, "readed 2.66", E::Choice, "version marker", "true"},
     KeyInfo{S, "readed 2.73", E::Choice, "version marker", "true"},
     KeyInfo{S, "ready", E::Choice, "hand-shake with Kestrany", "true|false|da"},
