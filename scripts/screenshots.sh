@@ -6,8 +6,8 @@
 # idle strip, the statistics pop-up, the strip in lei, and on the simulated
 # line: the account panel, dialing, a connected session with its cost and its
 # statistics, the dial texts beside a long cost, a long account name in the
-# panel, and the mini window that takes the strip's place once a connection is
-# confirmed.
+# panel, the mini window that takes the strip's place once a connection is
+# confirmed, the options pages and the friends' frame.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -292,6 +292,34 @@ xdotool mousemove --window "$win" 20 148 click 1
 sleep 0.6
 shot program-list
 stop
+# The friends' frame on "Online", brought up by `Image26`: three friends, all
+# grey without a session, and the line saying the check is off while the
+# presence service has no address; then `Text7` opened by `Image27`. A
+# friends file of the installation folder is put aside for the scene.
+launch friends
+seed
+friends_file="$home/prieteni"
+[ -e "$friends_file" ] && mv "$friends_file" "$work/prieteni.kept"
+printf 'ana_maria\r\nbogdan78\r\n"cristi, de la birou"\r\n' >"$friends_file"
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
+xdotool mousemove --window "$win" 115 18 click 1
+sleep 0.6
+xdotool mousemove --window "$win" 230 58 click 1
+sleep 0.4
+xdotool mousemove --window "$win" 291 110 click 1
+sleep 0.6
+shot friends
+xdotool mousemove --window "$win" 162 110 click 1
+sleep 0.3
+xdotool type --delay 80 "dan"
+sleep 0.4
+shot friends-adding
+stop
+rm -f "$friends_file"
+[ -e "$work/prieteni.kept" ] && mv "$work/prieteni.kept" "$friends_file"
+
 # The money warnings' pop-up `mesaj`: a step of 0 warns at the first pulse,
 # a month limit of 0 is passed at once (after the confirmation).
 for kind in lasuma lasumatotala; do

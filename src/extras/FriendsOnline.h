@@ -94,6 +94,8 @@ public:
     // next automatic check one interval after `nowTick`; 0 leaves none.
     std::string setInterval(std::string_view text, std::int64_t nowTick);
     std::int64_t intervalMs() const { return intervalMs_; }
+    // "checktime" as the settings hold it now.
+    std::string storedInterval() const { return services_.store.startup(kIntervalKey); }
     // The tick count at which the automatic check falls due; empty: none.
     std::optional<std::int64_t> nextCheckTick() const { return nextCheck_; }
     // The always-running tick: a check that has fallen due runs, and the next

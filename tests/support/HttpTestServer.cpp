@@ -13,6 +13,8 @@ namespace zelvori::test {
 
 HttpTestServer::HttpTestServer(std::string statusLine) : status_(std::move(statusLine)) {}
 
+HttpTestServer::HttpTestServer(Responder responder) : responder_(std::move(responder)) {}
+
 HttpTestServer::~HttpTestServer() {
     stop();
 }
@@ -85,7 +87,10 @@ void HttpTestServer::serve(int listenFd, int wakeFd) {
             heads_.push_back(head);
         }
         ++requests_;
-        const std::string answer = status_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        const Answer a = responder_ ? responder_(head) : Answer{status_, {}};
+        const std::string answer = a.statusLine +
+                                   "\r\nContent-Length: " + std::to_string(a.body.size()) +
+                                   "\r\nConnection: close\r\n\r\n" + a.body;
         (void)!::write(c, answer.data(), answer.size());
         ::close(c);
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,12 +11,21 @@
 namespace zelvori::test {
 
 // A tiny HTTP server on 127.0.0.1 in a thread of its own: it answers every
-// request with the status line it is given and an empty body, then closes the
-// connection. stop() closes the listening socket, so that connections are
-// refused, and start() listens on the same port again.
+// request with the status line it is given and an empty body (or with what
+// its responder makes of the request), then closes the connection. stop() closes the listening
+// socket, so that connections are refused, and start() listens on the same port again.
 class HttpTestServer {
 public:
+    struct Answer {
+        std::string statusLine;
+        std::string body;
+    };
+    // Makes the answer to a request from its head (request line and headers).
+    // It runs on the server's thread.
+    using Responder = std::function<Answer(const std::string& head)>;
+
     explicit HttpTestServer(std::string statusLine = "HTTP/1.0 200 OK");
+    explicit HttpTestServer(Responder responder);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -35,6 +45,7 @@ private:
     void serve(int listenFd, int wakeFd);
 
     std::string status_;
+    Responder responder_;
     int port_ = 0;
     int listenFd_ = -1;
     int wake_[2] = {-1, -1};

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QtMath>
 
 namespace zelvori {
@@ -274,6 +275,55 @@ void drawGlyph(QPainter& p, Kind kind, const QRectF& r, bool lit) {
             }
             break;
         }
+        case Kind::AddFriend:
+        case Kind::RemoveFriend: {
+            // One person, and a plus or a minus beside him.
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            const qreal x = r.left() + w * 0.38;
+            p.drawEllipse(QPointF(x, r.top() + w * 0.34), w * 0.11, w * 0.11);
+            p.drawPie(QRectF(x - w * 0.19, r.top() + w * 0.5, w * 0.38, w * 0.38), 0, 180 * 16);
+            const bool add = kind == Kind::AddFriend;
+            const QColor sign = add ? (lit ? QColor(150, 255, 160) : QColor(110, 220, 125))
+                                    : (lit ? QColor(255, 140, 140) : QColor(230, 90, 90));
+            p.setPen(QPen(sign, w / 9.0, Qt::SolidLine, Qt::RoundCap));
+            const QPointF s(r.left() + w * 0.72, r.top() + w * 0.4);
+            p.drawLine(s - QPointF(w * 0.12, 0), s + QPointF(w * 0.12, 0));
+            if (add) p.drawLine(s - QPointF(0, w * 0.12), s + QPointF(0, w * 0.12));
+            break;
+        }
+        case Kind::CheckFriends: {
+            // Two people under a magnifying glass.
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            for (int i = 0; i < 2; ++i) {
+                const qreal x = r.left() + w * (0.28 + 0.22 * i);
+                p.drawEllipse(QPointF(x, r.top() + w * 0.36), w * 0.08, w * 0.08);
+                p.drawPie(QRectF(x - w * 0.13, r.top() + w * 0.5, w * 0.26, w * 0.26), 0, 180 * 16);
+            }
+            p.setPen(QPen(lit ? QColor(120, 255, 140) : QColor(90, 210, 110), qMax(1.0, w / 14.0),
+                          Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            const QPointF lens(r.left() + w * 0.62, r.top() + w * 0.42);
+            p.drawEllipse(lens, w * 0.15, w * 0.15);
+            p.drawLine(lens + QPointF(w * 0.11, w * 0.11), lens + QPointF(w * 0.24, w * 0.24));
+            break;
+        }
+        case Kind::Busy: {
+            // An hourglass.
+            QPainterPath glass;
+            glass.moveTo(r.left() + w * 0.3, r.top() + w * 0.2);
+            glass.lineTo(r.right() - w * 0.3, r.top() + w * 0.2);
+            glass.lineTo(c.x() + w * 0.03, c.y());
+            glass.lineTo(r.right() - w * 0.3, r.bottom() - w * 0.2);
+            glass.lineTo(r.left() + w * 0.3, r.bottom() - w * 0.2);
+            glass.lineTo(c.x() - w * 0.03, c.y());
+            glass.closeSubpath();
+            p.setPen(QPen(ink, qMax(1.0, w / 16.0)));
+            p.setBrush(QColor(255, 205, 80));
+            p.drawPath(glass);
+            break;
+        }
         case Kind::Statistics: {
             p.setPen(Qt::NoPen);
             p.setBrush(ink);
@@ -301,6 +351,34 @@ QPixmap ButtonPictures::picture(Kind kind, bool lit, QSize size, qreal dpr) {
     const bool small = size.height() < 20;
     face(p, r, lit, small);
     drawGlyph(p, kind, r, lit);
+    return pm;
+}
+
+QPixmap ButtonPictures::presence(bool online, QSize size, qreal dpr) {
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, size.width(), size.height());
+    const qreal w = qMin(r.width(), r.height());
+    const QPointF c = r.center();
+    QRadialGradient g(c - QPointF(w * 0.15, w * 0.15), w * 0.6);
+    if (online) {
+        g.setColorAt(0, QColor(170, 255, 160));
+        g.setColorAt(1, QColor(30, 160, 40));
+    } else {
+        g.setColorAt(0, QColor(215, 215, 215));
+        g.setColorAt(1, QColor(110, 110, 110));
+    }
+    p.setPen(QPen(online ? QColor(20, 100, 30) : QColor(80, 80, 80), 1.0));
+    p.setBrush(g);
+    p.drawEllipse(c, w * 0.45, w * 0.45);
+    // The person in the middle, in white.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, online ? 235 : 190));
+    p.drawEllipse(QPointF(c.x(), c.y() - w * 0.12), w * 0.1, w * 0.1);
+    p.drawPie(QRectF(c.x() - w * 0.2, c.y(), w * 0.4, w * 0.36), 0, 180 * 16);
     return pm;
 }
 

@@ -32,9 +32,15 @@ public:
         Mail,           // Image25: a mail to the product's contact
         Friends,        // Image26
         Sound,          // Image4, sndcon, snddiscon: choose a sound
+        AddFriend,      // Image27
+        RemoveFriend,   // Image28
+        CheckFriends,   // Image29: ask who is online now
+        Busy,           // Image30: a check is under way
     };
 
     static QPixmap picture(Kind kind, bool lit, QSize size, qreal devicePixelRatio = 1.0);
+    // A friend's state beside his name: "ONLINE" green, "OFFLINE" grey.
+    static QPixmap presence(bool online, QSize size, qreal devicePixelRatio = 1.0);
     // The notification-area icon.
     static QIcon appIcon();
 };

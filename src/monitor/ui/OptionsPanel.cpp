@@ -14,6 +14,7 @@
 #include "dialup/ModemSpeed.h"
 #include "extras/ProgramLookup.h"
 #include "monitor/FirstRunDefaults.h"
+#include "monitor/ui/FriendsFrame.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/SoundChooser.h"
 #include "platform/XdgAutostart.h"
@@ -315,14 +316,19 @@ void OptionsPanel::buildOnline(QWidget* p) {
         if (b == Qt::LeftButton) syncClock();
     });
 
-    // The friends list, built with it; here it has its place.
-    auto* frame1 = new QFrame(p);
-    frame1->setObjectName("Frame1");
-    frame1->setGeometry(scaled({256, 24, 70, 70}));
-    frame1->setFrameShape(QFrame::StyledPanel);
-    image(frame1, "Image26", "Image26", int(Kind::Friends), {23, 6, 24, 24}, {});
-    caption(frame1, "Label32", "Cine e online?", {2, 34, 66, 28})->setAlignment(Qt::AlignCenter);
-    frame1->setEnabled(false);
+    // "Cine e online?" brings up the friends' frame over the whole page.
+    auto* friendsBox = new QFrame(p);
+    friendsBox->setGeometry(scaled({256, 24, 70, 70}));
+    friendsBox->setFrameShape(QFrame::StyledPanel);
+    auto* image26 = image(friendsBox, "Image26", "Image26", int(Kind::Friends), {23, 6, 24, 24},
+                          "Cine e online?");
+    caption(friendsBox, "Label32", "Cine e online?", {2, 34, 66, 28})
+        ->setAlignment(Qt::AlignCenter);
+    friends_ = new FriendsFrame(scale_, p);
+    friends_->setGeometry(scaled({0, 0, 333, 102}));
+    connect(image26, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton) friends_->open();
+    });
 }
 
 void OptionsPanel::buildInterface(QWidget* p) {
@@ -406,6 +412,7 @@ void OptionsPanel::load() {
     auto box = [this](const char* name) { return findChild<QCheckBox*>(name); };
 
     // regini's part.
+    friends_->loadInterval();
     loadCheck(box("Check11"), v.check11);
     loadCheck(box("Check4"), v.check4);
     loadCheck(box("cntdown"), v.cntdown);

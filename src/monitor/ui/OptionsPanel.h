@@ -22,6 +22,7 @@ class QSlider;
 
 namespace zelvori {
 
+class FriendsFrame;
 class ImageButton;
 class SoundChooser;
 
@@ -57,6 +58,9 @@ public:
     void showPage(int index);
     int currentPage() const { return page_; }
     QWidget* page(int index) const;
+
+    // The friends' frame `Frame1` of the page "Online".
+    FriendsFrame* friendsFrame() const { return friends_; }
 
     // First run: the option "start with the desktop" is ticked.
     void tickStartWithDesktop();
@@ -142,6 +146,7 @@ private:
     ImageButton* sndcon_ = nullptr;
     ImageButton* snddiscon_ = nullptr;
     SoundPlayer* sounds_ = nullptr;
+    FriendsFrame* friends_ = nullptr;
 };
 
 }  // namespace zelvori

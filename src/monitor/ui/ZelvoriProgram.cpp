@@ -11,6 +11,7 @@
 #include "monitor/FirstRunBlock.h"
 #include "monitor/Regini.h"
 #include "monitor/ui/AccountPanel.h"
+#include "monitor/ui/FriendsFrame.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/OptionsPanel.h"
 #include "monitor/ui/PowerOffWindow.h"
@@ -66,6 +67,7 @@ ZelvoriProgram::ZelvoriProgram(Services services)
     joinSessionToWindow();
     joinScheduler();
     joinWarningsAndSounds();
+    joinFriends();
     joinApplication();
 }
 
@@ -154,7 +156,11 @@ void ZelvoriProgram::joinSessionToWindow() {
         strip.refreshDialView();
     });
     hooks.windowForm = [&strip](WindowForm form) { strip.applyWindowForm(form); };
-    hooks.sessionEnded = [&strip] { strip.sessionEnded(); };
+    hooks.sessionEnded = [this, &strip] {
+        strip.sessionEnded();
+        // Nobody is online once the line is gone, and the frame says so.
+        if (friends_) friends_->sessionEnded();
+    };
     hooks.reloadSettings = [this, &strip] {
         // A key deleted while the program ran reads as its default from here on.
         restoreMissingDefaults(s_.store, FirstRunEnv{s_.installFolder, s_.clock.localNow(),
@@ -204,6 +210,15 @@ void ZelvoriProgram::joinWarningsAndSounds() {
                      [this] { sessionSounds_->stop(); });
 }
 
+void ZelvoriProgram::joinFriends() {
+    friends_ = std::make_unique<FriendsOnline>(
+        FriendsOnline::Services{s_.store, s_.fetcher, s_.installFolder / FriendsOnline::kFileName,
+                                [this] { return monitor_.sessionRunning(); }});
+    friendsWatcher_ = std::make_unique<FriendsWatcher>(*friends_, s_.clock);
+    monitor_.addWatcher(*friendsWatcher_);
+    window().optionsPanel()->friendsFrame()->attach(*friends_, s_.clock);
+}
+
 void ZelvoriProgram::joinApplication() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return;
@@ -219,6 +234,7 @@ void ZelvoriProgram::joinApplication() {
 }
 
 void ZelvoriProgram::start(bool hidden, StartupDialogs* dialogs) {
+    friends_->load();
     app_.start(hidden, dialogs);
     scheduler_.startUp();
 }

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "billing/ui/InvoicePrinter.h"
+#include "extras/FriendsOnline.h"
 #include "extras/ProgramList.h"
 #include "invoice/ModemLog.h"
 #include "invoice/SessionLog.h"
 #include "legacy/apitimer/ModApiTimer.h"
+#include "monitor/FriendsWatcher.h"
 #include "monitor/MoneyWarnings.h"
 #include "monitor/PowerOffCountdown.h"
 #include "monitor/Regini.h"
@@ -27,6 +29,7 @@
 #include "platform/DesktopNotifier.h"
 #include "platform/DurableFiles.h"
 #include "platform/FileTypeAssociations.h"
+#include "platform/HttpFetcher.h"
 #include "platform/PowerControl.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Registry.h"
@@ -81,6 +84,9 @@ public:
         // The desktop's notifications, for warnings while the strip is out
         // of sight; none: the pop-up and the sound alone.
         DesktopNotifier* desktop = nullptr;
+        // The one transfer control of the Internet extras (the update
+        // download, the friends' presence queries); none: nothing is fetched.
+        HttpFetcher* fetcher = nullptr;
     };
 
     explicit ZelvoriProgram(Services services);
@@ -107,6 +113,8 @@ public:
     // The money warnings and their pop-up `mesaj`.
     MoneyWarnings& warnings() { return *warnings_; }
     QtWarningView& warningView() { return *warningView_; }
+    // The friends shown on the page "Online".
+    FriendsOnline& friends() { return *friends_; }
 
     // PlayClickSound, for the buttons that click (the invoice button's is
     // joined already).
@@ -127,6 +135,7 @@ private:
     void joinApplication();
     void joinScheduler();
     void joinWarningsAndSounds();
+    void joinFriends();
 
     Services s_;
     QtInvoiceView invoiceView_;
@@ -147,6 +156,8 @@ private:
     std::unique_ptr<QtWarningView> warningView_;
     std::unique_ptr<MoneyWarnings> warnings_;
     std::unique_ptr<SessionSounds> sessionSounds_;
+    std::unique_ptr<FriendsOnline> friends_;
+    std::unique_ptr<FriendsWatcher> friendsWatcher_;
 };
 
 }  // namespace zelvori

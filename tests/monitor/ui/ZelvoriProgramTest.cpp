@@ -23,6 +23,7 @@
 #include "FakeClock.h"
 #include "FakeDurableFiles.h"
 #include "FakeFileTypeAssociations.h"
+#include "FakeHttpFetcher.h"
 #include "FakeProcessLauncher.h"
 #include "FakeRasService.h"
 #include "FakeStartupDialogs.h"
@@ -79,6 +80,7 @@ protected:
                                           [this] { return heldKey; }};
         services.sounds = &sounds;
         services.desktop = &desktop;
+        services.fetcher = &fetcher;
         program = std::make_unique<ZelvoriProgram>(std::move(services));
         program->tariffError = [this](const std::string& text) { tariffErrors.push_back(text); };
         program->invoiceView().seeInvoiceWarning = [this] { ++invoiceWarnings; };
@@ -124,6 +126,7 @@ protected:
     int invoiceWarnings = 0;
     test::RecordingSoundPlayer sounds;
     test::RecordingDesktopNotifier desktop;
+    test::FakeHttpFetcher fetcher;
     std::unique_ptr<ZelvoriProgram> program;
 };
 
@@ -170,6 +173,40 @@ TEST_F(ZelvoriProgramTest, AConnectionTakenOverStartsTheProgramList) {
     EXPECT_EQ(std::count(launcher.started.begin(), launcher.started.end(), mailer), 1);
     const std::vector<std::string> reader{"/opt/news/reader"};
     EXPECT_EQ(std::count(launcher.started.begin(), launcher.started.end(), reader), 0);
+}
+
+TEST_F(ZelvoriProgramTest, FriendsAreAskedForOnlyDuringASessionAndGoGreyAtItsEnd) {
+    std::ofstream(install.path() / "prieteni", std::ios::binary) << "ana\r\nbob\r\n";
+    store.setStartup("presenceaddress", "http://127.0.0.1:9");
+    store.setStartup("checktime", "1");
+    startProgram();
+    ASSERT_EQ(program->friends().count(), 2);
+    // No session: the automatic check asks nobody.
+    timers.advance(61'000);
+    EXPECT_TRUE(fetcher.urls.empty());
+
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);  // the session starts; the next check is a minute away
+    ASSERT_TRUE(program->session().lineConnected());
+    timers.advance(2800 + 1000);  // the connection is confirmed
+    ASSERT_TRUE(program->session().sessionRunning());
+    EXPECT_TRUE(fetcher.urls.empty());
+    timers.advance(60'000 - 3800);
+    ASSERT_EQ(fetcher.urls.size(), 1u);
+    EXPECT_EQ(fetcher.urls[0], "http://127.0.0.1:9/online?u=ana&m=j");
+    ASSERT_TRUE(fetcher.answerOk("ONLINE"));
+    ASSERT_TRUE(fetcher.answerOk("NOT ONLINE"));
+    const auto* ystate0 = program->window().findChild<QLabel*>("ystate(0)");
+    ASSERT_TRUE(ystate0);
+    EXPECT_EQ(ystate0->toolTip(), "ONLINE");
+    EXPECT_TRUE(program->friends().friends()[0].online);
+
+    lineDrops();
+    timers.advance(3000);
+    ASSERT_FALSE(program->session().sessionRunning());
+    EXPECT_FALSE(program->friends().friends()[0].online);
+    EXPECT_EQ(ystate0->toolTip(), "OFFLINE");
 }
 
 TEST_F(ZelvoriProgramTest, TheMainTickHandsTheHotKeysToTheDialer) {
