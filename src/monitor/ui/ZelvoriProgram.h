@@ -84,8 +84,6 @@ public:
         // The desktop's notifications, for warnings while the strip is out
         // of sight; none: the pop-up and the sound alone.
         DesktopNotifier* desktop = nullptr;
-        // The one transfer control of the Internet extras (the update
-        // download, the friends' presence queries); none: nothing is fetched.
         HttpFetcher* fetcher = nullptr;
     };
 
