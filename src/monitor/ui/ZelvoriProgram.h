@@ -8,6 +8,7 @@
 
 #include "billing/ui/InvoicePrinter.h"
 #include "extras/ProgramList.h"
+#include "extras/UpdateCheck.h"
 #include "invoice/ModemLog.h"
 #include "invoice/SessionLog.h"
 #include "legacy/apitimer/ModApiTimer.h"
@@ -27,6 +28,7 @@
 #include "platform/DesktopNotifier.h"
 #include "platform/DurableFiles.h"
 #include "platform/FileTypeAssociations.h"
+#include "platform/HttpFetcher.h"
 #include "platform/PowerControl.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Registry.h"
@@ -40,6 +42,7 @@ namespace zelvori {
 
 class PowerOffWindow;
 class StripWindow;
+class UpdateMessageWindow;
 
 // Zelvori put together: the session side on the line, the invoice files, the
 // program list, the strip window and the billing windows, each joined to the
@@ -81,6 +84,9 @@ public:
         // The desktop's notifications, for warnings while the strip is out
         // of sight; none: the pop-up and the sound alone.
         DesktopNotifier* desktop = nullptr;
+        // The transfer control of the update check and the friends' presence;
+        // none: neither runs.
+        HttpFetcher* fetcher = nullptr;
     };
 
     explicit ZelvoriProgram(Services services);
@@ -108,6 +114,11 @@ public:
     MoneyWarnings& warnings() { return *warnings_; }
     QtWarningView& warningView() { return *warningView_; }
 
+    // The update check; null without a transfer control.
+    UpdateCheck* updateCheck() { return update_.get(); }
+    // The window `msg`; null until a check first has news to show.
+    UpdateMessageWindow* updateWindow() const { return updateWindow_.get(); }
+
     // PlayClickSound, for the buttons that click (the invoice button's is
     // joined already).
     void playClickSound() { sessionSounds_->playClickSound(); }
@@ -127,6 +138,9 @@ private:
     void joinApplication();
     void joinScheduler();
     void joinWarningsAndSounds();
+    void joinUpdateCheck();
+    void runUpdateCheck();
+    void endUpdateCheck();
 
     Services s_;
     QtInvoiceView invoiceView_;
@@ -147,6 +161,10 @@ private:
     std::unique_ptr<QtWarningView> warningView_;
     std::unique_ptr<MoneyWarnings> warnings_;
     std::unique_ptr<SessionSounds> sessionSounds_;
+    std::unique_ptr<UpdateCheck> update_;
+    std::unique_ptr<UpdateMessageWindow> updateWindow_;
+    // The run counter as the last settings load read it, before counting this run.
+    int runCounter_ = 0;
 };
 
 }  // namespace zelvori
