@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -58,7 +59,6 @@ UpdateMessageWindow::UpdateMessageWindow(const SettingsStore& store, ProcessLaun
     layout->addWidget(textul2_);
     layout->addWidget(heading("Alte informatii?", this));
     layout->addWidget(text1_);
-    setFixedWidth(440);
 }
 
 void UpdateMessageWindow::showNotices(const UpdateNotices& notices) {
@@ -69,8 +69,11 @@ void UpdateMessageWindow::showNotices(const UpdateNotices& notices) {
     text1_->setPlainText(QString::fromStdString(notices.text1));
     downloadAddress_ = notices.downloadAddress;
     download_->setVisible(!downloadAddress_.empty());
-    adjustSize();
-    setFixedSize(sizeHint());
+    // A fixed frame, as tall as the texts need at its width.
+    constexpr int kWidth = 440;
+    const int tall = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kWidth)
+                                                   : layout()->totalSizeHint().height();
+    setFixedSize(kWidth, tall);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
