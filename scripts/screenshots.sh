@@ -26,6 +26,7 @@ work=$(mktemp -d)
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${spid:-}" ] && kill "$spid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -338,3 +339,27 @@ for kind in lasuma lasumatotala; do
   stop
   stop_line
 done
+
+# The window `msg`: the update check at a session start (every tenth run with
+# "autoupdate") finds a description with all three notices on a site of our
+# own on 127.0.0.1. Only the description is served: the tariff files answer
+# 404, so the installed ones stay as they are.
+site="$work/site"
+mkdir -p "$site"
+printf '99\nhttps://zelvori.example/\n4.9750\nyes2.80 https://zelvori.example/zelvori-2.80.deb\nyes Quorvane Mail, posta pe linia telefonica\nyes\nTarifele Romtelecom s-au schimbat de la 1 decembrie.\nNoile fisiere tarif au fost instalate.\n' >"$site/update.txt"
+/usr/bin/python3 tests/platform/fetch_server.py "$site" >"$work/site.port" & spid=$!
+for _ in $(seq 1 50); do [ -s "$work/site.port" ] && break; sleep 0.1; done
+line_scene update-msg direct=true showonconect=false autoupdate=true runed=9 \
+  "webpageu=http://127.0.0.1:$(head -1 "$work/site.port")/files"
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+"$home/linesim" dial Demo >/dev/null
+for _ in $(seq 1 60); do
+  "$home/linesim" status 2>/dev/null | grep -q 'connected' && break
+  sleep 0.25
+done
+sleep 9
+shot update-msg
+stop
+stop_line
+kill "$spid" 2>/dev/null || true

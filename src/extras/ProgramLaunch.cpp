@@ -14,6 +14,13 @@ std::vector<std::string> programCommand(const std::string& path) {
     return words ? *words : std::vector<std::string>{};
 }
 
+std::vector<std::string> browserCommand(const SettingsStore& settings, const std::string& address) {
+    auto words = commandline::split(settings.startup("explorerpath"));
+    if (!words || words->empty()) words = std::vector<std::string>{"xdg-open"};
+    words->push_back(address);
+    return *words;
+}
+
 int launchOnConnect(const SettingsStore& settings, std::span<const ProgramEntry> programs,
                     ProcessLauncher& launcher) {
     int started = 0;

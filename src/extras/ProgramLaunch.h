@@ -15,6 +15,10 @@ namespace zelvori {
 // desktop entry cannot be read or names no program.
 std::vector<std::string> programCommand(const std::string& path);
 
+// The browser ("explorerpath"; the desktop's opener when empty) given
+// `address` as one argument of its own.
+std::vector<std::string> browserCommand(const SettingsStore& settings, const std::string& address);
+
 // What starts when the Internet is first reached: the browser ("explorerpath")
 // when "startexplorer" is exactly "true", then every enabled entry with a path,
 // in list order. A program that cannot start is skipped. Returns how many started.

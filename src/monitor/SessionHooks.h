@@ -27,6 +27,8 @@ struct SessionHooks {
     // A connection was confirmed or taken over and "showonconect" asks the
     // window to change form: the mini window or the notification-area icon.
     std::function<void(WindowForm)> windowForm;
+    // The connection was confirmed, or taken over: the update check may run.
+    std::function<void()> connectionConfirmed;
     // The session end ran (once a session): the window puts away what only
     // a timed session shows.
     std::function<void()> sessionEnded;

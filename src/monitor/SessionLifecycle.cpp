@@ -80,6 +80,7 @@ void SessionLifecycle::connectionConfirmed() {
     settleAccount();
     traffic_.readSpeed();
     changeWindowForm();
+    if (hooks_.connectionConfirmed) hooks_.connectionConfirmed();
     hooks_.notifyChanged();
 }
 
@@ -96,6 +97,7 @@ void SessionLifecycle::takeOverConnection() {
     settleAccount();
     traffic_.readSpeed();
     traffic_.readAddress();
+    if (hooks_.connectionConfirmed) hooks_.connectionConfirmed();
     if (hooks_.launchOnConnect) hooks_.launchOnConnect();
     hooks_.notifyChanged();
 }

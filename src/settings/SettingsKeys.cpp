@@ -88,6 +88,8 @@ constexpr std::array kKeys = {
     KeyInfo{S, "transparent", E::Boolean, "the window transparency is on"},
     KeyInfo{S, "vizuala", E::Flag, "pop-up notifications are visual"},
     KeyInfo{S, "webpage", E::Text, "address of the product web site"},
+    KeyInfo{S, "webpageu", E::Text,
+            "address the tariff files and the update description are fetched from"},
     KeyInfo{S, "za_tstart", E::ClockTime, "hour of the scheduled connect"},
     KeyInfo{C, "starttime", E::DateTime, "start of the session"},
     KeyInfo{C, "StopTime", E::DateTime, "moment of the last update of the session record"},

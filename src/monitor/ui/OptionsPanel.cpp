@@ -10,8 +10,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include "common/CommandLine.h"
 #include "dialup/ModemSpeed.h"
+#include "extras/ProgramLaunch.h"
 #include "extras/ProgramLookup.h"
 #include "monitor/FirstRunDefaults.h"
 #include "monitor/ui/FriendsFrame.h"
@@ -177,16 +177,41 @@ void OptionsPanel::buildGeneral(QWidget* p) {
           {6, 43, 246, 28});
     check(p, "Check11", "Verifica automat aparitia unei versiuni noi", {6, 74, 240, 16});
 
-    // The update check is built with the update; here it has its place.
-    auto* frame2 = new QFrame(p);
-    frame2->setObjectName("Frame2");
-    frame2->setGeometry(scaled({256, 28, 70, 62}));
-    frame2->setFrameShape(QFrame::StyledPanel);
-    auto* now = image(frame2, "Image16", "Image16", int(Kind::Web), {23, 4, 24, 24}, {});
-    now->setEnabled(false);
-    caption(frame2, "Label16", "Verifica        acum", {4, 30, 62, 28})
+    // The update check on demand: `Image16` works only during a session, and
+    // `Frame2` covers it while a check runs.
+    auto* checkNow = new QFrame(p);
+    checkNow->setGeometry(scaled({256, 28, 70, 62}));
+    checkNow->setFrameShape(QFrame::StyledPanel);
+    image16_ = image(checkNow, "Image16", "Image16", int(Kind::Web), {23, 4, 24, 24},
+                     "Verifica acum aparitia unei versiuni noi sau modificarea tarifelor!");
+    image16_->setEnabled(false);
+    connect(image16_, &ImageButton::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton && image16_->isEnabled() && updateRequested) updateRequested();
+    });
+    caption(checkNow, "Label16", "Verifica        acum", {4, 30, 62, 28})
         ->setAlignment(Qt::AlignCenter);
-    frame2->setEnabled(false);
+    frame2_ = new QFrame(p);
+    frame2_->setObjectName("Frame2");
+    frame2_->setGeometry(scaled({256, 28, 70, 62}));
+    frame2_->setFrameShape(QFrame::StyledPanel);
+    frame2_->setAutoFillBackground(true);
+    caption(frame2_, nullptr, "Verific......", {4, 22, 62, 16})->setAlignment(Qt::AlignCenter);
+    frame2_->hide();
+}
+
+void OptionsPanel::allowUpdateCheck(bool allowed) {
+    image16_->setEnabled(allowed);
+}
+
+void OptionsPanel::showUpdateRunning(bool running) {
+    frame2_->setVisible(running);
+    if (running) frame2_->raise();
+}
+
+void OptionsPanel::takeRate(const std::string& rate) {
+    if (dolar_->text().toStdString() == rate) return;
+    dolar_->setText(qs(rate));
+    rateEdited(dolar_->text());
 }
 
 void OptionsPanel::buildStartup(QWidget* p) {
@@ -643,10 +668,7 @@ void OptionsPanel::openSite() {
     if (!launcher_) return;
     std::string site = store_.startup("webpage");
     if (site.empty()) site = std::string(kProductWebSite);
-    auto words = commandline::split(store_.startup("explorerpath"));
-    if (!words || words->empty()) words = std::vector<std::string>{"xdg-open"};
-    words->push_back(site);
-    launcher_->start(*words, ProcessLauncher::Options{{}, true});
+    launcher_->start(browserCommand(store_, site), ProcessLauncher::Options{{}, true});
 }
 
 void OptionsPanel::openMail() {

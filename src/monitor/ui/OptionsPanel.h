@@ -65,6 +65,13 @@ public:
     // First run: the option "start with the desktop" is ticked.
     void tickStartWithDesktop();
 
+    // The update check: `Image16` works (during a session) or not; `Frame2`
+    // ("Verific......") shows while a check runs; a rate the check took goes
+    // into `dolar`.
+    void allowUpdateCheck(bool allowed);
+    void showUpdateRunning(bool running);
+    void takeRate(const std::string& rate);
+
     // What the window does for the controls that change it.
     std::function<void()> rateChanged;                // `dolar` took a new rate
     std::function<void(bool)> monthTotalShown;        // `cntdown`
@@ -72,6 +79,7 @@ public:
     std::function<void(bool)> clockShown;             // `total_check`
     std::function<void(int opacity)> opacityChanged;  // `Slider1`: 0-255
     std::function<void()> programListRequested;       // `on1`
+    std::function<void()> updateRequested;            // `Image16`
     // Runs the sound chooser `alege` (opened by `Image4`, `sndcon` and
     // `snddiscon`) and returns its result, QDialog::Accepted or not; by
     // default modal. Replaceable so that tests work the dialog without a
@@ -145,6 +153,8 @@ private:
     QLineEdit* text4_ = nullptr;
     ImageButton* sndcon_ = nullptr;
     ImageButton* snddiscon_ = nullptr;
+    ImageButton* image16_ = nullptr;
+    QFrame* frame2_ = nullptr;
     SoundPlayer* sounds_ = nullptr;
     FriendsFrame* friends_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <iostream>
 
 #include "dialup/ModemSpeed.h"
 #include "extras/ProgramLaunch.h"
@@ -18,7 +19,9 @@
 #include "monitor/ui/ProgramListPanel.h"
 #include "monitor/ui/SchedulerPanel.h"
 #include "monitor/ui/StripWindow.h"
+#include "monitor/ui/UpdateMessageWindow.h"
 #include "platform/qt/LogindPowerControl.h"
+#include "tariff/TariffLoader.h"
 
 namespace zelvori {
 
@@ -68,6 +71,7 @@ ZelvoriProgram::ZelvoriProgram(Services services)
     joinScheduler();
     joinWarningsAndSounds();
     joinFriends();
+    joinUpdateCheck();
     joinApplication();
 }
 
@@ -165,7 +169,9 @@ void ZelvoriProgram::joinSessionToWindow() {
         // A key deleted while the program ran reads as its default from here on.
         restoreMissingDefaults(s_.store, FirstRunEnv{s_.installFolder, s_.clock.localNow(),
                                                      programForExtension(s_.fileTypes, "htm")});
-        strip.applyRegini(regini(s_.store, s_.clock.localNow(), s_.fileTypes, reginiSeams()));
+        const ReginiResult r = regini(s_.store, s_.clock.localNow(), s_.fileTypes, reginiSeams());
+        runCounter_ = r.runCounter;
+        strip.applyRegini(r);
         strip.loadOptions();
         log_.loadFromStore();
     };
@@ -217,6 +223,47 @@ void ZelvoriProgram::joinFriends() {
     friendsWatcher_ = std::make_unique<FriendsWatcher>(*friends_, s_.clock);
     monitor_.addWatcher(*friendsWatcher_);
     window().optionsPanel()->friendsFrame()->attach(*friends_, s_.clock);
+}
+
+void ZelvoriProgram::joinUpdateCheck() {
+    if (!s_.fetcher) return;
+    // What is downloaded lands in the installation folder, then goes to Tarife.
+    update_ = std::make_unique<UpdateCheck>(
+        *s_.fetcher, s_.store, s_.clock, s_.timers,
+        UpdateCheck::Places{s_.installFolder, tariffFolder(s_.installFolder)}, std::cerr);
+    OptionsPanel* panel = window().optionsPanel();
+    panel->updateRequested = [this] { runUpdateCheck(); };
+    update_->hooks().analysed = [this, panel](const UpdateAnalysis& a) {
+        if (a.newRate) panel->takeRate(*a.newRate);
+        if (!a.showWindow) return;
+        if (!updateWindow_)
+            updateWindow_ = std::make_unique<UpdateMessageWindow>(s_.store, s_.launcher);
+        updateWindow_->showNotices(a.notices);
+    };
+    update_->hooks().finished = [panel] { panel->showUpdateRunning(false); };
+    SessionMonitor::Hooks& hooks = monitor_.hooks();
+    hooks.connectionConfirmed = [this] {
+        window().optionsPanel()->allowUpdateCheck(true);
+        if (s_.store.flag(SettingsStore::kStartup, "autoupdate") && runCounter_ % 10 == 0)
+            runUpdateCheck();
+    };
+    hooks.sessionEnded = [this, ended = std::move(hooks.sessionEnded)] {
+        if (ended) ended();
+        endUpdateCheck();
+    };
+}
+
+void ZelvoriProgram::runUpdateCheck() {
+    if (!update_ || !monitor_.sessionRunning() || update_->running()) return;
+    if (update_->start()) window().optionsPanel()->showUpdateRunning(true);
+}
+
+void ZelvoriProgram::endUpdateCheck() {
+    if (!update_) return;
+    update_->cancel();
+    OptionsPanel* panel = window().optionsPanel();
+    panel->showUpdateRunning(false);
+    panel->allowUpdateCheck(false);
 }
 
 void ZelvoriProgram::joinApplication() {

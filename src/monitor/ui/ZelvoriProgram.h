@@ -9,6 +9,7 @@
 #include "billing/ui/InvoicePrinter.h"
 #include "extras/FriendsOnline.h"
 #include "extras/ProgramList.h"
+#include "extras/UpdateCheck.h"
 #include "invoice/ModemLog.h"
 #include "invoice/SessionLog.h"
 #include "legacy/apitimer/ModApiTimer.h"
@@ -43,6 +44,7 @@ namespace zelvori {
 
 class PowerOffWindow;
 class StripWindow;
+class UpdateMessageWindow;
 
 // Zelvori put together: the session side on the line, the invoice files, the
 // program list, the strip window and the billing windows, each joined to the
@@ -84,6 +86,8 @@ public:
         // The desktop's notifications, for warnings while the strip is out
         // of sight; none: the pop-up and the sound alone.
         DesktopNotifier* desktop = nullptr;
+        // The transfer control of the update check and the friends' presence;
+        // none: neither runs.
         HttpFetcher* fetcher = nullptr;
     };
 
@@ -114,6 +118,11 @@ public:
     // The friends shown on the page "Online".
     FriendsOnline& friends() { return *friends_; }
 
+    // The update check; null without a transfer control.
+    UpdateCheck* updateCheck() { return update_.get(); }
+    // The window `msg`; null until a check first has news to show.
+    UpdateMessageWindow* updateWindow() const { return updateWindow_.get(); }
+
     // PlayClickSound, for the buttons that click (the invoice button's is
     // joined already).
     void playClickSound() { sessionSounds_->playClickSound(); }
@@ -134,6 +143,9 @@ private:
     void joinScheduler();
     void joinWarningsAndSounds();
     void joinFriends();
+    void joinUpdateCheck();
+    void runUpdateCheck();
+    void endUpdateCheck();
 
     Services s_;
     QtInvoiceView invoiceView_;
@@ -156,6 +168,10 @@ private:
     std::unique_ptr<SessionSounds> sessionSounds_;
     std::unique_ptr<FriendsOnline> friends_;
     std::unique_ptr<FriendsWatcher> friendsWatcher_;
+    std::unique_ptr<UpdateCheck> update_;
+    std::unique_ptr<UpdateMessageWindow> updateWindow_;
+    // The run counter as the last settings load read it, before counting this run.
+    int runCounter_ = 0;
 };
 
 }  // namespace zelvori

@@ -32,6 +32,7 @@
 #include "platform/SystemClock.h"
 #include "platform/XdgFileTypeAssociations.h"
 #include "platform/qt/DBusDesktopNotifier.h"
+#include "platform/qt/QtHttpFetcher.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtTimerService.h"
 #include "platform/ras/LineSimClient.h"
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
     HotKeyPoll hotKeys;
     QtSoundPlayer sounds;
     DBusDesktopNotifier desktop;
+    // The tariff files and the update description are small: 1 MB is plenty.
+    QtHttpFetcher fetcher(QtHttpFetcher::Limits{30000, 1024 * 1024, 5});
     // The benchmark's record of how late each pulse was paid.
     std::function<void(std::int64_t)> pulsePaid;
     if (const char* path = std::getenv("ZELVORI_PULSE_LOG"); path && *path) {
@@ -150,14 +153,28 @@ int main(int argc, char** argv) {
         }
     }
 
-    ZelvoriProgram program(
-        {store, *opened.registry, clock, timers, line, durable, launcher, fileTypes, editor, folder,
-         ProgramList::defaultFile(), [&pump] { pump.follow(); },
-         hotKeys.available()
-             ? std::function<std::string()>([&hotKeys] { return hotKeys.pressed(); })
-             : std::function<std::string()>(),
-         pulsePaid, InvoicePrinter(),
-         /*paintBeforeLine=*/true, /*power=*/nullptr, &sounds, &desktop});
+    ZelvoriProgram program({store,
+                            *opened.registry,
+                            clock,
+                            timers,
+                            line,
+                            durable,
+                            launcher,
+                            fileTypes,
+                            editor,
+                            folder,
+                            ProgramList::defaultFile(),
+                            [&pump] { pump.follow(); },
+                            hotKeys.available() ? std::function<std::string()>(
+                                                      [&hotKeys] { return hotKeys.pressed(); })
+                                                : std::function<std::string()>(),
+                            pulsePaid,
+                            InvoicePrinter(),
+                            /*paintBeforeLine=*/true,
+                            /*power=*/nullptr,
+                            &sounds,
+                            &desktop,
+                            &fetcher});
     StripWindow& window = program.window();
     if (measure) {
         QObject::connect(&window, &StripWindow::firstShown, &app, [mainEntry] {

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +43,7 @@
 #include "monitor/ui/QtWarningView.h"
 #include "monitor/ui/SoundChooser.h"
 #include "monitor/ui/StripWindow.h"
+#include "monitor/ui/UpdateMessageWindow.h"
 #include "monitor/ui/WarningPopup.h"
 #include "platform/PosixDurableFiles.h"
 #include "platform/Registry.h"
@@ -591,6 +594,146 @@ TEST_F(ZelvoriProgramTest, TheConnectSoundChosenInTheOptionsIsHeard) {
     timers.advance(3000);
     EXPECT_EQ(sounds.played.back(), mine);
     EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), mine), 2);
+}
+
+// The update check on the strip, over a transfer control the test answers.
+class UpdateOnTheStripTest : public ZelvoriProgramTest {
+protected:
+    UpdateOnTheStripTest() {
+        store.setStartup("webpageu", "https://site.example");
+        store.setStartup("dolar", "4.97");
+        store.setStartup("autoupdate", "false");
+        // The strip stays in view on connect, with its options panel.
+        store.setStartup("showonconect", "false");
+    }
+    void confirmedSession() {
+        connectionUp();
+        lineReports(ras::callstate::kConnected);
+        timers.advance(3000 + 2800 + 1000);
+        ASSERT_TRUE(program->session().sessionRunning());
+    }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4)); }
+    QWidget* panelChild(const char* name) {
+        return program->window().optionsPanel()->findChild<QWidget*>(name);
+    }
+    // Answers the four tariff files with 404 and the description with `text`.
+    void answerCheck(const std::string& text) {
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(fakeFetcher.answerStatus(404));
+        ASSERT_TRUE(fakeFetcher.answerOk(text));
+    }
+
+    test::FakeHttpFetcher& fakeFetcher = fetcher;
+    const std::string description =
+        "12\nhttps://new.example/\n5.10\nyes2.80 https://dl.example/zelvori-2.80.deb\n"
+        "yes Quorvane Mail\nyes\nfirst news line\nsecond news line\n";
+};
+
+TEST_F(UpdateOnTheStripTest, Image16RunsTheCheckDuringASessionAndMsgShowsTheNews) {
+    startProgram();
+    StripWindow& strip = program->window();
+    click(strip.button("options"));
+    ImageButton* image16 = strip.findChild<ImageButton*>("Image16");
+    QWidget* frame2 = panelChild("Frame2");
+    ASSERT_TRUE(image16 && frame2);
+    EXPECT_FALSE(image16->isEnabled()) << "no session";
+    click(image16);
+    EXPECT_TRUE(fakeFetcher.urls.empty());
+
+    confirmedSession();
+    EXPECT_TRUE(image16->isEnabled());
+    EXPECT_FALSE(frame2->isVisible());
+    click(image16);
+    EXPECT_TRUE(frame2->isVisible());
+    ASSERT_EQ(fakeFetcher.urls.size(), 1u);
+    EXPECT_EQ(fakeFetcher.urls[0], "https://site.example/$Romtelecom_normal.txt");
+    answerCheck(description);
+    EXPECT_FALSE(frame2->isVisible());
+    EXPECT_EQ(fakeFetcher.urls.size(), 5u);
+    EXPECT_EQ(static_cast<QLineEdit*>(panelChild("dolar"))->text(), "5.10");
+    EXPECT_EQ(store.get(S, "dolar"), "5.10");
+
+    UpdateMessageWindow* msg = program->updateWindow();
+    ASSERT_TRUE(msg);
+    EXPECT_TRUE(msg->isVisible());
+    EXPECT_EQ(msg->objectName(), "msg");
+    EXPECT_EQ(msg->findChild<QLabel*>("textul1")->text(), "Da! A aparut versiunea 2.80");
+    EXPECT_EQ(msg->findChild<QLabel*>("textul2")->text(),
+              "Da. A aparut Quorvane Mail\n https://new.example/");
+    auto* text1 = msg->findChild<QPlainTextEdit*>("Text1");
+    EXPECT_TRUE(text1->isReadOnly());
+    EXPECT_EQ(text1->toPlainText(), "first news line\nsecond news line\n");
+    QWidget* download = msg->findChild<QWidget*>("DOWNLOAD");
+    ASSERT_TRUE(download->isVisible());
+    launcher.started.clear();
+    store.setStartup("explorerpath", "\"/opt/My Browser/br\" --new-window");
+    click(download);
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0],
+              (std::vector<std::string>{"/opt/My Browser/br", "--new-window",
+                                        "https://dl.example/zelvori-2.80.deb"}));
+
+    // The same description again: nothing changes and no window comes.
+    msg->hide();
+    store.setStartup("dolar", "5.00");
+    click(image16);
+    answerCheck(description);
+    EXPECT_FALSE(msg->isVisible());
+    EXPECT_EQ(store.get(S, "dolar"), "5.00");
+    EXPECT_EQ(fakeFetcher.urls.size(), 10u);
+}
+
+TEST_F(UpdateOnTheStripTest, TheSessionEndCancelsTheCheckAndHidesFrame2) {
+    startProgram();
+    click(program->window().button("options"));
+    confirmedSession();
+    click(panelChild("Image16"));
+    ASSERT_TRUE(panelChild("Frame2")->isVisible());
+    ASSERT_TRUE(fakeFetcher.answerStatus(404));
+    lineDrops();
+    timers.advance(3000);
+    ASSERT_FALSE(program->session().lineConnected());
+    EXPECT_EQ(fakeFetcher.cancels, 1);
+    EXPECT_FALSE(fakeFetcher.busy());
+    EXPECT_FALSE(panelChild("Frame2")->isVisible());
+    EXPECT_FALSE(panelChild("Image16")->isEnabled());
+    EXPECT_FALSE(program->updateCheck()->running());
+    timers.advance(60'000);
+    EXPECT_EQ(fakeFetcher.urls.size(), 2u);
+}
+
+TEST_F(UpdateOnTheStripTest, TheAutomaticCheckRunsOnEveryTenthRunWhenTicked) {
+    // "runed" before the start; the start counts one run, the session start reads the next.
+    struct Case {
+        const char* autoupdate;
+        const char* runed;
+        bool checks;
+    };
+    for (const Case& c : {Case{"true", "9", true}, Case{"true", "8", false},
+                          Case{"false", "9", false}, Case{"true", "19", true}}) {
+        SCOPED_TRACE(std::string(c.autoupdate) + " " + c.runed);
+        store.setStartup("autoupdate", c.autoupdate);
+        store.setStartup("runed", c.runed);
+        fakeFetcher.urls.clear();
+        startProgram();
+        timers.advance(3000);
+        EXPECT_TRUE(fakeFetcher.urls.empty()) << "nothing before the connection";
+        confirmedSession();
+        EXPECT_EQ(fakeFetcher.urls.size(), c.checks ? 1u : 0u);
+        EXPECT_EQ(program->updateCheck()->running(), c.checks);
+        lineDrops();
+        timers.advance(3000);
+        program.reset();
+        fakeFetcher.cancel();
+    }
+}
+
+TEST_F(UpdateOnTheStripTest, NoWindowForADescriptionWithNothingPositive) {
+    startProgram();
+    confirmedSession();
+    click(panelChild("Image16"));
+    answerCheck("12\nhttps://new.example/\n5.10\nyes2.73 https://dl.example/z.deb\nno\nno\n");
+    EXPECT_EQ(program->updateWindow(), nullptr);
+    EXPECT_EQ(store.get(S, "last update"), "12");
 }
 
 }  // namespace
