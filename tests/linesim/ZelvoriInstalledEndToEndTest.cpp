@@ -23,7 +23,7 @@ protected:
     void install() {
         fs::create_directories(folder);
         const fs::path built = fs::path(ZELVORI_PROGRAM).parent_path();
-        for (const fs::path program : {fs::path(ZELVORI_PROGRAM), fs::path(CLI_PROGRAM)}) {
+        for (const fs::path& program : {fs::path(ZELVORI_PROGRAM), fs::path(CLI_PROGRAM)}) {
             fs::copy_file(program, folder / program.filename(),
                           fs::copy_options::overwrite_existing);
         }

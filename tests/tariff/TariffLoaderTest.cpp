@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "FileText.h"
 #include "TempDir.h"
 #include "tariff/TariffBinding.h"
 #include "tariff/TariffFile.h"
@@ -169,8 +169,7 @@ TEST_F(InstalledTariffsTest, ChangingADeliveredFileChangesTheUsersCopy) {
     ASSERT_TRUE(load_tariff(table, folders, "Livrat.txt", kToday).loaded);
     EXPECT_EQ(table.slot(1, 1)->price, 400);
     // The delivered file is as it was; the copy is taken again, not made again.
-    std::ifstream in(installed.path() / "Tarife" / "Livrat.txt", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "|00-23-060    300\r\n");
+    EXPECT_EQ(test::fileText(installed.path() / "Tarife" / "Livrat.txt"), "|00-23-060    300\r\n");
     EXPECT_EQ(editableTariffFile(folders, "Livrat.txt", error), file);
     EXPECT_FALSE(editableTariffFile(folders, "Nu.txt", error));
     EXPECT_NE(error.find("Nu.txt nu exista"), std::string::npos) << error;
