@@ -32,7 +32,7 @@ public:
         : home_(std::move(home)),
           reg_(Registry::open(home_ / "registry.db").registry),
           settings_(*reg_) {}
-    std::filesystem::path installDir() const override { return home_; }
+    std::filesystem::path userFolder() const override { return home_; }
     SettingsStore& settings() override { return settings_; }
     std::vector<std::string> accountNames() const override { return {"Dialnet", "Xnet"}; }
     std::string currentMonthName() const override { return "Mai"; }

@@ -16,6 +16,7 @@ packages=(
   qt6-qpa-plugins
   qt6-l10n-tools qt6-tools-dev
   xdg-utils shared-mime-info
+  librsvg2-bin dpkg-dev desktop-file-utils
   dbus-daemon python3-dbusmock
   python3 clang-format openssl
 )

@@ -8,8 +8,8 @@
 namespace zelvori::cli {
 
 CliContext::CliContext(std::vector<std::string> args, std::ostream& out, std::ostream& err,
-                       std::filesystem::path home)
-    : args_(std::move(args)), out_(out), err_(err), home_(std::move(home)) {}
+                       ProgramFolders folders)
+    : args_(std::move(args)), out_(out), err_(err), folders_(std::move(folders)) {}
 
 Registry* CliContext::registry() {
     if (!triedRegistry_) {
@@ -41,7 +41,9 @@ void printToolHelp(std::ostream& out) {
     }
     out << "\nOptions:\n"
            "  --home DIR  installation folder, which must exist (default: the folder of\n"
-           "              this program)\n"
+           "              this program); when it was installed for every user, the\n"
+           "              invoices and the user's own tariff files are read from\n"
+           "              $XDG_DATA_HOME/Zelvori\n"
            "  --help      this text; COMMAND --help describes a command\n";
 }
 
@@ -86,7 +88,9 @@ int runCli(const std::vector<std::string>& argsIn, std::ostream& out, std::ostre
                 out << c.help;
                 return kExitOk;
             }
-            CliContext ctx(std::move(rest), out, err, home);
+            // Installed, the invoices and the user's tariff files are in the
+            // user's folder, as Zelvori keeps them.
+            CliContext ctx(std::move(rest), out, err, programFolders(home));
             return c.run(ctx);
         }
     }

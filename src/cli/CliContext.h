@@ -8,21 +8,23 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ProgramFolders.h"
 #include "platform/Registry.h"
 
 namespace zelvori::cli {
 
 // What every command gets: its arguments (after the command word), the
-// streams, the installation folder and the store, opened on first use.
+// streams, the folders and the store, opened on first use.
 class CliContext {
 public:
     CliContext(std::vector<std::string> args, std::ostream& out, std::ostream& err,
-               std::filesystem::path home);
+               ProgramFolders folders);
 
     const std::vector<std::string>& args() const { return args_; }
     std::ostream& out() const { return out_; }
     std::ostream& err() const { return err_; }
-    const std::filesystem::path& home() const { return home_; }
+    // The installation folder and the user's folder (invoices, own tariffs).
+    const ProgramFolders& folders() const { return folders_; }
 
     // The per-user store; null (with the reason printed) when it cannot be opened.
     Registry* registry();
@@ -31,7 +33,7 @@ private:
     std::vector<std::string> args_;
     std::ostream& out_;
     std::ostream& err_;
-    std::filesystem::path home_;
+    ProgramFolders folders_;
     std::unique_ptr<Registry> registry_;
     bool triedRegistry_ = false;
 };

@@ -187,7 +187,7 @@ int show(CliContext& ctx, const Options& o, SettingsStore& store) {
     if (o.account) return usage(ctx, "--account belongs to interval");
     const std::string& name = o.positional[0];
     if (!isPlainFileName(name)) return usage(ctx, "NAME is a file name, not a path");
-    const auto folder = invoiceFolder(ctx.home());
+    const auto folder = invoiceFolder(ctx.folders().user);
     const FileRefusal refusal = checkDataFile(folder / name, kInvoiceFileMaxBytes);
     if (refusal == FileRefusal::Missing) {
         ctx.err() << "zelvori-cli invoice: no invoice file \"" << name << "\" in "
@@ -253,7 +253,7 @@ int interval(CliContext& ctx, const Options& o, SettingsStore& store) {
         }
     }
     SessionStore sessions;
-    print(ctx, intervalListing(sessions, invoiceFolder(ctx.home()), req), o.format);
+    print(ctx, intervalListing(sessions, invoiceFolder(ctx.folders().user), req), o.format);
     return kExitOk;
 }
 
@@ -261,7 +261,7 @@ int stats(CliContext& ctx, const Options& o, SettingsStore& store) {
     if (!o.positional.empty() || o.rate || o.account) return usage(ctx, "stats takes only --json");
     if (o.format == Format::Csv) return usage(ctx, "stats has no --csv");
     const int year = billingYear(store);
-    const auto rows = monthlyStatistics(invoiceFolder(ctx.home()), year, store);
+    const auto rows = monthlyStatistics(invoiceFolder(ctx.folders().user), year, store);
     if (o.format == Format::Json) {
         ctx.out() << "{\"year\":" << year << ",\"months\":[";
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -290,7 +290,8 @@ int months(CliContext& ctx, const Options& o, SettingsStore& store) {
     if (!o.positional.empty() || o.rate || o.account || o.format != Format::Text) {
         return usage(ctx, "months takes no arguments");
     }
-    for (const auto& name : monthPickerList(invoiceFolder(ctx.home()), billingYear(store))) {
+    for (const auto& name :
+         monthPickerList(invoiceFolder(ctx.folders().user), billingYear(store))) {
         ctx.out() << name << "\n";
     }
     return kExitOk;

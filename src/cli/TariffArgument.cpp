@@ -14,7 +14,7 @@ std::optional<TariffArgument> openTariffArgument(CliContext& ctx, std::string_vi
     std::filesystem::path path{std::string(file)};
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec) && !file.empty() && path.filename() == path) {
-        if (auto found = findTariffFile(tariffFolder(ctx.home()), file)) path = *found;
+        if (auto found = findTariffFile(tariffFolders(ctx.folders()), file)) path = *found;
     }
     const std::string name = path.filename().string();
     const TariffFileRead read = file.empty()
@@ -22,7 +22,12 @@ std::optional<TariffArgument> openTariffArgument(CliContext& ctx, std::string_vi
                                     : readTariffFile(path, isEuroTariffName(name), readDate);
     if (read.refusal == FileRefusal::Missing) {
         ctx.err() << "zelvori-cli " << command << ": cannot read tariff file \"" << file
-                  << "\" (looked for a path and in " << tariffFolder(ctx.home()).string() << ")\n";
+                  << "\" (looked for a path and in";
+        const auto folders = tariffFolders(ctx.folders());
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            ctx.err() << (i == 0 ? " " : " and ") << folders[i].string();
+        }
+        ctx.err() << ")\n";
         return std::nullopt;
     }
     if (read.refusal != FileRefusal::None) {

@@ -9,11 +9,11 @@
 namespace zelvori {
 
 CostTicker::CostTicker(const Clock& clock, ModApiTimer& apiTimers, const SettingsStore& settings,
-                       std::filesystem::path installDir, SessionFlags& flags, CostEvents& events,
+                       ProgramFolders folders, SessionFlags& flags, CostEvents& events,
                        DialHangUp& dial, const SessionHooks& hooks, const SessionWatchers& watchers)
     : clock_(clock),
       settings_(settings),
-      installDir_(std::move(installDir)),
+      folders_(std::move(folders)),
       hooks_(hooks),
       watchers_(watchers),
       engine_(clock, table_, flags, events, dial),
@@ -35,7 +35,7 @@ CostTicker::~CostTicker() {
 
 void CostTicker::loadTariffOf(const std::string& account) {
     const TariffLoadResult r =
-        load_tariff(table_, installDir_, boundTariff(settings_, account), clock_.localNow());
+        load_tariff(table_, folders_, boundTariff(settings_, account), clock_.localNow());
     if (!r.loaded && hooks_.tariffError) hooks_.tariffError(r.error);
     engine_.updateCurrentInterval();
     if (r.loaded && hooks_.tariffLoaded) hooks_.tariffLoaded(table_.euroTariff());
@@ -44,8 +44,7 @@ void CostTicker::loadTariffOf(const std::string& account) {
 CostTicker::TariffView CostTicker::viewTariffOf(const std::string& account) const {
     TariffTable table;
     const LocalDateTime now = clock_.localNow();
-    const TariffLoadResult r =
-        load_tariff(table, installDir_, boundTariff(settings_, account), now);
+    const TariffLoadResult r = load_tariff(table, folders_, boundTariff(settings_, account), now);
     if (!r.loaded && hooks_.tariffError) hooks_.tariffError(r.error);
     TariffView view;
     view.euroTariff = table.euroTariff();

@@ -11,6 +11,7 @@
 #include "monitor/SessionWatcher.h"
 #include "platform/Clock.h"
 #include "platform/LocalDateTime.h"
+#include "platform/ProgramFolders.h"
 #include "settings/SettingsStore.h"
 #include "tariff/CostEngine.h"
 #include "tariff/CostEvents.h"
@@ -31,8 +32,8 @@ namespace zelvori {
 class CostTicker {
 public:
     CostTicker(const Clock& clock, ModApiTimer& apiTimers, const SettingsStore& settings,
-               std::filesystem::path installDir, SessionFlags& flags, CostEvents& events,
-               DialHangUp& dial, const SessionHooks& hooks, const SessionWatchers& watchers);
+               ProgramFolders folders, SessionFlags& flags, CostEvents& events, DialHangUp& dial,
+               const SessionHooks& hooks, const SessionWatchers& watchers);
     ~CostTicker();
     CostTicker(const CostTicker&) = delete;
     CostTicker& operator=(const CostTicker&) = delete;
@@ -75,7 +76,7 @@ private:
 
     const Clock& clock_;
     const SettingsStore& settings_;
-    std::filesystem::path installDir_;
+    ProgramFolders folders_;  // where the tariff files are
     const SessionHooks& hooks_;
     const SessionWatchers& watchers_;
     TariffTable table_;

@@ -93,7 +93,7 @@ FirstRunOutcome runFirstRunBlock(SettingsStore& store, const FirstRunEnv& env,
                                  StartupDialogs& dialogs) {
     FirstRunOutcome out;
     store.setStartup("runed", "0");
-    moveOldInvoices(env.programFolder, out);
+    moveOldInvoices(env.userFolder.empty() ? env.programFolder : env.userFolder, out);
 
     if (!store.has(SettingsStore::kStartup, "avertizat")) {
         store.setStartup("avertizat", "1");

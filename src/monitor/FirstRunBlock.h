@@ -21,9 +21,12 @@ bool firstRunDue(const SettingsStore& store);
 bool isXpFamily(const SettingsStore& store);
 
 struct FirstRunEnv {
+    // The delivered sounds are named from here.
     std::filesystem::path programFolder;
     LocalDateTime now;
     std::string browserCommand;  // the program that opens "htm" files
+    // Where the invoices are kept; empty: the program folder.
+    std::filesystem::path userFolder = {};
 };
 
 struct FirstRunOutcome {
@@ -34,9 +37,9 @@ struct FirstRunOutcome {
     bool billingDayAsked = false;
 };
 
-// Moves the old invoice files ("2001" or "2002" in the name) of the program
+// Moves the old invoice files ("2001" or "2002" in the name) of the user's
 // folder into its "Facturi" folder.
-void moveOldInvoices(const std::filesystem::path& programFolder, FirstRunOutcome& out);
+void moveOldInvoices(const std::filesystem::path& userFolder, FirstRunOutcome& out);
 
 // The first run of an installation or of a new version: invoice folder, the
 // advice, the what's-new box, the defaults, the billing-day question.

@@ -15,11 +15,11 @@ SessionMonitor::SessionMonitor(Services s)
       log_(s.log),
       accounts_(s.ras, s.settings, view_),
       dialer_(s.ras, s.clock, s.timers, s.settings, flags_, view_, accounts_, *this),
-      ticker_(s.clock, s.apiTimers, s.settings, s.installDir, flags_, *this, *this, hooks_,
-              watchers_),
+      ticker_(s.clock, s.apiTimers, s.settings, s.folders, flags_, *this, *this, hooks_, watchers_),
       traffic_(s.clock, s.timers, s.settings, s.ras, s.log, ticker_.engine(), flags_, hooks_),
-      lifecycle_({s.clock, s.timers, s.settings, s.ras, s.log, s.modemLog, s.launcher, s.installDir,
-                  flags_, view_, accounts_, dialer_, watch_, traffic_, ticker_, hooks_, watchers_}),
+      lifecycle_({s.clock, s.timers, s.settings, s.ras, s.log, s.modemLog, s.launcher,
+                  s.folders.installed, flags_, view_, accounts_, dialer_, watch_, traffic_, ticker_,
+                  hooks_, watchers_}),
       watch_(s.ras, s.timers, s.settings, flags_, view_, lifecycle_) {}
 
 SessionMonitor::~SessionMonitor() {

@@ -23,6 +23,7 @@
 #include "monitor/TrafficRecord.h"
 #include "platform/Clock.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/ProgramFolders.h"
 #include "platform/TimerService.h"
 #include "platform/ras/RasService.h"
 #include "settings/SettingsStore.h"
@@ -57,7 +58,9 @@ public:
         SessionLog& log;
         ModemLog& modemLog;
         ProcessLauncher& launcher;
-        std::filesystem::path installDir;
+        // The installation folder (Kestrany) and the user's folder (the
+        // user's tariff files); a plain folder is both.
+        ProgramFolders folders;
     };
 
     explicit SessionMonitor(Services services);

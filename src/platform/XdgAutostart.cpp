@@ -94,6 +94,14 @@ bool XdgAutostart::enable(const fs::path& program, const std::vector<std::string
         "Exec=" +
         exec +
         "\n"
+        // Once the program is removed, the session passes the entry by
+        // instead of failing to start it at every login.
+        "TryExec=" +
+        stringValue(program.string()) +
+        "\n"
+        "Icon=" +
+        stringValue(name_) +
+        "\n"
         "Terminal=false\n"
         "X-GNOME-Autostart-enabled=true\n";
     // Written beside and renamed over: the session never reads half an entry.

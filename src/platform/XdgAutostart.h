@@ -18,8 +18,10 @@ public:
     // $XDG_CONFIG_HOME/autostart/<name>.desktop; empty when no folder is known.
     std::filesystem::path entryFile() const;
 
-    // Writes the entry that starts `program` with `args` at login. False when
-    // the folder or the file cannot be written.
+    // Writes the entry that starts `program` with `args` at login; its icon
+    // is the installed icon named like the entry, and a `program` that is no
+    // longer there is not started. False when the folder or the file cannot
+    // be written.
     bool enable(const std::filesystem::path& program, const std::vector<std::string>& args,
                 std::string_view displayName) const;
     // Removes the entry; true when none is left.

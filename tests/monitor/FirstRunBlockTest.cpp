@@ -106,5 +106,24 @@ TEST_F(FirstRun, OldInvoiceFilesMoveIntoFacturi) {
     EXPECT_TRUE(fs::is_directory(folder.path() / "dir2001"));
 }
 
+// Installed for every user, the invoices are the user's: the installed
+// folder is not written, not even to make "Facturi".
+TEST_F(FirstRun, InstalledTheOldInvoicesOfTheUsersFolderMoveIntoHisFacturi) {
+    test::TempDir user;
+    write(folder.path() / "Martie2001.txt", "delivered");
+    write(user.path() / "Iunie 2002", "his");
+    store.setStartup("theday", "1");
+    FirstRunEnv e = env();
+    e.userFolder = user.path();
+
+    const auto out = runFirstRunBlock(store, e, dialogs);
+    EXPECT_EQ(out.movedInvoices, (std::vector<std::string>{"Iunie 2002"}));
+    EXPECT_EQ(read(user.path() / "Facturi" / "Iunie 2002"), "his");
+    EXPECT_FALSE(fs::exists(folder.path() / "Facturi"));
+    EXPECT_EQ(read(folder.path() / "Martie2001.txt"), "delivered");
+    // The delivered sounds are still named from the installed folder.
+    EXPECT_EQ(store.startup("soundconnect"), (folder.path() / "connect.wav").string());
+}
+
 }  // namespace
 }  // namespace zelvori

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "TempDir.h"
 #include "platform/DesktopEntry.h"
 
@@ -36,6 +41,12 @@ TEST(XdgAutostartTest, TheEntryComesAndGoes) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->name(), "Zelvori");
     EXPECT_EQ(*entry->command(), (std::vector<std::string>{"/opt/ZELVO/Zelvori", "start"}));
+    // The installed icon, and no start at login once the program is removed.
+    std::ifstream in(autostart.entryFile());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "TryExec=/opt/ZELVO/Zelvori"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Icon=zelvori"), lines.end());
     EXPECT_TRUE(autostart.disable());
     EXPECT_FALSE(autostart.enabled());
     EXPECT_TRUE(autostart.disable());  // nothing left to remove

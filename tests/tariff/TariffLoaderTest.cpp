@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "FileText.h"
 #include "TempDir.h"
 #include "tariff/TariffBinding.h"
 #include "tariff/TariffFile.h"
@@ -111,6 +114,74 @@ TEST_F(TariffBindingTest, EmptyMeansTheDefaultAndTheObsoleteNameIsRebound) {
     EXPECT_EQ(store.get("conturi", "Gol"), "$Romtelecom_ASI.txt");
     EXPECT_EQ(store.get("conturi", "Nou"), "$Romtelecom_ASI.txt");
     EXPECT_EQ(store.get("conturi", "Acasa"), "$EasyNet.txt");
+}
+
+}  // namespace
+}  // namespace zelvori
+
+namespace zelvori {
+namespace {
+
+// Installed for every user: the delivered tariff files in the installed
+// folder, the user's own in his folder.
+class InstalledTariffsTest : public ::testing::Test {
+protected:
+    static void write(const std::filesystem::path& folder, const std::string& name,
+                      const std::string& text) {
+        std::filesystem::create_directories(folder / "Tarife");
+        std::ofstream(folder / "Tarife" / name, std::ios::binary) << text;
+    }
+    test::TempDir installed;
+    test::TempDir user;
+    ProgramFolders folders{installed.path(), user.path()};
+    TariffTable table;
+};
+
+TEST_F(InstalledTariffsTest, TheUsersFileOfADeliveredNameWins) {
+    write(installed.path(), "Lei.txt", "|00-23-060    500\r\n");
+    write(installed.path(), "Livrat.txt", "|00-23-060    300\r\n");
+    write(user.path(), "LEI.txt", "|00-23-060    700\r\n");
+    write(user.path(), "Al meu.txt", "|00-23-060    900\r\n");
+    struct Case {
+        const char* name;
+        double price;
+    };
+    for (const Case c : {Case{"lei.txt", 700}, Case{"Livrat.txt", 300}, Case{"Al meu.txt", 900}}) {
+        const auto r = load_tariff(table, folders, c.name, kToday);
+        ASSERT_TRUE(r.loaded) << c.name << ": " << r.error;
+        EXPECT_EQ(table.slot(1, 1)->price, c.price) << c.name;
+    }
+    // Each name once, the user's spelling where both have it.
+    EXPECT_EQ(tariffFileNames(tariffFolders(folders)),
+              (std::vector<std::string>{"Al meu.txt", "LEI.txt", "Livrat.txt"}));
+    const auto r = load_tariff(table, folders, "Nu.txt", kToday);
+    EXPECT_FALSE(r.loaded);
+    EXPECT_EQ(r.error, "Fisierul " + (user.path() / "Tarife").string() + "/Nu.txt nu exista!!!");
+}
+
+TEST_F(InstalledTariffsTest, ChangingADeliveredFileChangesTheUsersCopy) {
+    write(installed.path(), "Livrat.txt", "|00-23-060    300\r\n");
+    std::string error;
+    const auto file = editableTariffFile(folders, "livrat.txt", error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(*file, user.path() / "Tarife" / "Livrat.txt");
+    std::ofstream(*file, std::ios::binary | std::ios::trunc) << "|00-23-060    400\r\n";
+    ASSERT_TRUE(load_tariff(table, folders, "Livrat.txt", kToday).loaded);
+    EXPECT_EQ(table.slot(1, 1)->price, 400);
+    // The delivered file is as it was; the copy is taken again, not made again.
+    EXPECT_EQ(test::fileText(installed.path() / "Tarife" / "Livrat.txt"), "|00-23-060    300\r\n");
+    EXPECT_EQ(editableTariffFile(folders, "Livrat.txt", error), file);
+    EXPECT_FALSE(editableTariffFile(folders, "Nu.txt", error));
+    EXPECT_NE(error.find("Nu.txt nu exista"), std::string::npos) << error;
+}
+
+// From the build folder there is one folder, listed once.
+TEST(TariffFoldersTest, OneFolderServesBoth) {
+    EXPECT_EQ(tariffFolders(ProgramFolders("/x/Zelvori")),
+              (std::vector<std::filesystem::path>{"/x/Zelvori/Tarife"}));
+    EXPECT_EQ(tariffFolders(ProgramFolders("/usr/lib/zelvori", "/home/a/.local/share/Zelvori")),
+              (std::vector<std::filesystem::path>{"/home/a/.local/share/Zelvori/Tarife",
+                                                  "/usr/lib/zelvori/Tarife"}));
 }
 
 }  // namespace

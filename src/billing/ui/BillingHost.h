@@ -15,8 +15,8 @@ class BillingHost {
 public:
     virtual ~BillingHost() = default;
 
-    // The installation folder; the invoices are in its "Facturi" folder.
-    virtual std::filesystem::path installDir() const = 0;
+    // The folder of the user's files; the invoices are in its "Facturi" folder.
+    virtual std::filesystem::path userFolder() const = 0;
     virtual SettingsStore& settings() = 0;
     // The names of the main window's account list `combo`, in its order.
     virtual std::vector<std::string> accountNames() const = 0;
@@ -36,7 +36,7 @@ public:
     // The click sound of the main window's buttons.
     virtual void playClickSound() {}
 
-    std::filesystem::path invoiceFolder() const { return installDir() / "Facturi"; }
+    std::filesystem::path invoiceFolder() const { return userFolder() / "Facturi"; }
 };
 
 }  // namespace zelvori

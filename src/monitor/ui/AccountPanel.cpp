@@ -41,7 +41,7 @@ AccountPanel::AccountPanel(Services s, double scale, QWidget* parent)
       store_(s.store),
       presenter_(s.presenter),
       editor_(s.editor),
-      installDir_(std::move(s.installDir)),
+      folders_(std::move(s.folders)),
       rate_(std::move(s.rate)),
       scale_(scale),
       choice_(s.store),
@@ -261,18 +261,7 @@ void AccountPanel::showChoice() {
 
 void AccountPanel::refreshFiles() {
     file1_->clear();
-    std::vector<std::string> names;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(tariffFolder(installDir_), ec);
-    for (const auto end = std::filesystem::directory_iterator(); !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeEc;
-        if (std::filesystem::is_regular_file(it->path(), typeEc)) {
-            names.push_back(it->path().filename().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& n : names) file1_->addItem(qs(n));
+    for (const std::string& n : tariffFileNames(tariffFolders(folders_))) file1_->addItem(qs(n));
 }
 
 void AccountPanel::afterChange() {
@@ -390,12 +379,14 @@ void AccountPanel::editTariffClicked() {
     const QListWidgetItem* item = file1_->currentItem();
     if (!item || !editor_) return;
     // Only a file the folder lists is opened: never a path built from the text box.
-    const auto file = findTariffFile(tariffFolder(installDir_), item->text().toStdString());
+    // A delivered file is changed through the user's own copy: the
+    // installed one may not be writable, and an upgrade would replace it.
+    std::string error;
+    const auto file = editableTariffFile(folders_, item->text().toStdString(), error);
     if (!file) {
-        critical("Zelvori", qs(missingTariffText(installDir_, item->text().toStdString())));
+        critical("Zelvori", qs(error));
         return;
     }
-    std::string error;
     if (!editor_->open(*file, error)) critical("Zelvori", qs(error));
 }
 
@@ -406,7 +397,7 @@ void AccountPanel::newTariffClicked() {
         critical("Zelvori", qs(error));
         return;
     }
-    const std::filesystem::path howTo = installDir_ / std::string(kTariffHowToFile);
+    const std::filesystem::path howTo = folders_.installed / std::string(kTariffHowToFile);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(howTo, ec)) {
         critical("Zelvori", qs("Fisierul " + howTo.string() + " nu exista!!!"));

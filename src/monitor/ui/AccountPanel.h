@@ -11,6 +11,7 @@
 #include "dialup/TariffChoice.h"
 #include "monitor/DisplayPresenter.h"
 #include "monitor/SessionHost.h"
+#include "platform/ProgramFolders.h"
 #include "platform/TextEditor.h"
 
 class QComboBox;
@@ -36,7 +37,9 @@ public:
         SettingsStore& store;
         DisplayPresenter& presenter;
         TextEditor* editor;  // replaceable with setEditor
-        std::filesystem::path installDir;
+        // The tariff files of both folders are offered; the how-to is in
+        // the installed one.
+        ProgramFolders folders;
         // Lei per euro, as the options panel holds it.
         std::function<double()> rate;
     };
@@ -92,7 +95,7 @@ private:
     SettingsStore& store_;
     DisplayPresenter& presenter_;
     TextEditor* editor_;
-    std::filesystem::path installDir_;
+    ProgramFolders folders_;
     std::function<double()> rate_;
     double scale_;
     TariffChoice choice_;

@@ -22,7 +22,7 @@ public:
                      std::filesystem::path folder)
         : store_(store), clock_(clock), session_(session), folder_(std::move(folder)) {}
 
-    std::filesystem::path installDir() const override { return folder_; }
+    std::filesystem::path userFolder() const override { return folder_; }
     SettingsStore& settings() override { return store_; }
     std::vector<std::string> accountNames() const override;
     std::string currentMonthName() const override;

@@ -67,14 +67,13 @@ QWidget* shownWarningPopup() {
 }  // namespace
 
 StripWindow::StripWindow(SettingsStore& store, SessionHost& host, const Clock& clock,
-                         const ManualOpener& manual, std::filesystem::path programFolder,
-                         QWidget* parent)
+                         const ManualOpener& manual, ProgramFolders folders, QWidget* parent)
     : QWidget(parent),
       store_(store),
       host_(host),
       clock_(clock),
       manual_(manual),
-      folder_(std::move(programFolder)),
+      folders_(std::move(folders)),
       presenter_(store) {
     setObjectName("frmConnect");
     setWindowTitle("Zelvori");
@@ -224,7 +223,7 @@ void StripWindow::build() {
     status_->hide();
     status_->setMouseTracking(true);
 
-    options_ = new OptionsPanel({store_, host_, folder_}, scale_, this);
+    options_ = new OptionsPanel({store_, host_, folders_.installed}, scale_, this);
     options_->setGeometry(panel);
     options_->hide();
     options_->rateChanged = [this] { reloadTotals(); };
@@ -251,7 +250,7 @@ void StripWindow::build() {
     });
 
     accounts_ = new AccountPanel(
-        {host_, store_, presenter_, nullptr, folder_, [this] { return rate_; }}, scale_, this);
+        {host_, store_, presenter_, nullptr, folders_, [this] { return rate_; }}, scale_, this);
     accounts_->setGeometry(panel);
     accounts_->hide();
     for (ImageButton* b : accounts_->findChildren<ImageButton*>()) {
@@ -660,7 +659,7 @@ void StripWindow::sessionEnded() {
 
 void StripWindow::manualButton() {
     if (!manual_.hasPdfReader()) critical("Zelvori", qs(std::string(kNoPdfReaderMessage)));
-    manual_.open(folder_);
+    manual_.open(folders_.installed);
 }
 
 void StripWindow::setPanelOpen(bool open) {

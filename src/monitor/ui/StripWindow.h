@@ -17,6 +17,7 @@
 #include "monitor/SessionScheduler.h"
 #include "monitor/WindowForm.h"
 #include "platform/Clock.h"
+#include "platform/ProgramFolders.h"
 #include "platform/TimerService.h"
 #include "settings/SettingsStore.h"
 
@@ -41,8 +42,7 @@ class StripWindow : public QWidget {
     Q_OBJECT
 public:
     StripWindow(SettingsStore& store, SessionHost& host, const Clock& clock,
-                const ManualOpener& manual, std::filesystem::path programFolder,
-                QWidget* parent = nullptr);
+                const ManualOpener& manual, ProgramFolders folders, QWidget* parent = nullptr);
     ~StripWindow() override;
 
     int twipsPerPixel() const { return tpp_; }
@@ -192,7 +192,7 @@ private:
     SessionHost& host_;
     const Clock& clock_;
     const ManualOpener& manual_;
-    std::filesystem::path folder_;
+    ProgramFolders folders_;
     DisplayPresenter presenter_;
     int tpp_ = 15;
     double scale_ = 1.0;

@@ -14,7 +14,7 @@ namespace zelvori {
 
 ZelvoriApp::ZelvoriApp(Services services)
     : s_(std::move(services)), manual_(s_.assoc, s_.launcher) {
-    window_ = std::make_unique<StripWindow>(s_.store, s_.host, s_.clock, manual_, s_.programFolder);
+    window_ = std::make_unique<StripWindow>(s_.store, s_.host, s_.clock, manual_, s_.folders);
     window_->optionsPanel()->attach(s_.launcher, s_.timers, s_.assoc);
 }
 
@@ -35,7 +35,7 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     SettingsStore& store = s_.store;
     StripWindow& w = *window_;
     if (!dialogs) {
-        ownDialogs_ = std::make_unique<QtStartupDialogs>(w, store, s_.programFolder);
+        ownDialogs_ = std::make_unique<QtStartupDialogs>(w, store, s_.folders.installed);
         dialogs = ownDialogs_.get();
     }
 
@@ -54,7 +54,8 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     if (seams.firstAccountGuide) seams.firstAccountGuide();
 
     FirstRunEnv env;
-    env.programFolder = s_.programFolder;
+    env.programFolder = s_.folders.installed;
+    env.userFolder = s_.folders.user;
     env.now = s_.clock.localNow();
     env.browserCommand = programForExtension(s_.assoc, "htm");
     if (firstRunDue(store)) {
@@ -69,7 +70,7 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
 
     ReginiSeams reginiSeams = seams.regini;
     if (!reginiSeams.openManual) {
-        reginiSeams.openManual = [this] { manual_.openPdfOnly(s_.programFolder); };
+        reginiSeams.openManual = [this] { manual_.openPdfOnly(s_.folders.installed); };
     }
     const ReginiResult r = regini(store, s_.clock.localNow(), s_.assoc, reginiSeams);
     w.applyRegini(r);

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/FileTypeAssociations.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/ProgramFolders.h"
 #include "platform/TimerService.h"
 #include "settings/SettingsStore.h"
 
@@ -30,7 +31,9 @@ public:
         FileTypeAssociations& assoc;
         ProcessLauncher& launcher;
         SessionHost& host;
-        std::filesystem::path programFolder;
+        // The installed folder (the manual, the pictures, the delivered
+        // sounds) and the user's folder (the invoices).
+        ProgramFolders folders;
         StartupSeams seams = {};
         // The session side's part of the one-second main tick.
         std::function<void()> mainTick = {};

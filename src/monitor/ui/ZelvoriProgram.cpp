@@ -35,19 +35,19 @@ PowerControl& powerOf(const ZelvoriProgram::Services& s, std::unique_ptr<PowerCo
 
 ZelvoriApp::Services appServices(const ZelvoriProgram::Services& s, SessionHost& host,
                                  StartupSeams seams, std::function<void()> mainTick) {
-    return {s.store, s.clock,         s.timers,         s.fileTypes,         s.launcher,
-            host,    s.installFolder, std::move(seams), std::move(mainTick), s.paintBeforeLine};
+    return {s.store, s.clock,   s.timers,         s.fileTypes,         s.launcher,
+            host,    s.folders, std::move(seams), std::move(mainTick), s.paintBeforeLine};
 }
 
 }  // namespace
 
 ZelvoriProgram::ZelvoriProgram(Services services)
     : s_(std::move(services)),
-      log_(s_.store, s_.clock, s_.durable, invoiceFolder(s_.installFolder), invoiceView_),
+      log_(s_.store, s_.clock, s_.durable, invoiceFolder(s_.folders.user), invoiceView_),
       modemLog_(s_.registry),
       sessionTimers_(s_.timers),
       monitor_({s_.clock, s_.timers, sessionTimers_, s_.store, s_.line, log_, modemLog_,
-                s_.launcher, s_.installFolder}),
+                s_.launcher, s_.folders}),
       programs_(s_.programListFile),
       powerOff_(s_.timers, powerOf(s_, ownPower_)),
       scheduler_(s_.clock, s_.timers, s_.store, monitor_, powerOff_),
@@ -64,7 +64,7 @@ ZelvoriProgram::ZelvoriProgram(Services services)
     invoiceView_.totalsChanged = [&strip] { strip.reloadTotals(); };
     strip.accountPanel()->setEditor(&s_.editor);
     strip.programListPanel()->attach(s_.launcher, s_.programListFile);
-    billing_ = std::make_unique<StripBilling>(strip, s_.store, s_.clock, monitor_, s_.installFolder,
+    billing_ = std::make_unique<StripBilling>(strip, s_.store, s_.clock, monitor_, s_.folders.user,
                                               s_.editor, s_.printer);
     invoiceView_.showInvoice = [this](const std::string& name) { billing_->openInvoice(name); };
     joinSessionToWindow();
@@ -167,8 +167,9 @@ void ZelvoriProgram::joinSessionToWindow() {
     };
     hooks.reloadSettings = [this, &strip] {
         // A key deleted while the program ran reads as its default from here on.
-        restoreMissingDefaults(s_.store, FirstRunEnv{s_.installFolder, s_.clock.localNow(),
-                                                     programForExtension(s_.fileTypes, "htm")});
+        restoreMissingDefaults(
+            s_.store, FirstRunEnv{s_.folders.installed, s_.clock.localNow(),
+                                  programForExtension(s_.fileTypes, "htm"), s_.folders.user});
         const ReginiResult r = regini(s_.store, s_.clock.localNow(), s_.fileTypes, reginiSeams());
         runCounter_ = r.runCounter;
         strip.applyRegini(r);
@@ -204,7 +205,7 @@ void ZelvoriProgram::joinWarningsAndSounds() {
     warnings_ =
         std::make_unique<MoneyWarnings>(s_.store, monitor_, sounds, *warningView_, s_.desktop);
     warningView_->dismissed = [this] { warnings_->dismissed(); };
-    sessionSounds_ = std::make_unique<SessionSounds>(s_.store, sounds, s_.installFolder);
+    sessionSounds_ = std::make_unique<SessionSounds>(s_.store, sounds, s_.folders.installed);
     monitor_.addWatcher(*sessionSounds_);
     monitor_.addWatcher(*warnings_);
     billing_->host().clickSound = [this] { sessionSounds_->playClickSound(); };
@@ -218,7 +219,7 @@ void ZelvoriProgram::joinWarningsAndSounds() {
 
 void ZelvoriProgram::joinFriends() {
     friends_ = std::make_unique<FriendsOnline>(
-        FriendsOnline::Services{s_.store, s_.fetcher, s_.installFolder / FriendsOnline::kFileName,
+        FriendsOnline::Services{s_.store, s_.fetcher, s_.folders.user / FriendsOnline::kFileName,
                                 [this] { return monitor_.sessionRunning(); }});
     friendsWatcher_ = std::make_unique<FriendsWatcher>(*friends_, s_.clock);
     monitor_.addWatcher(*friendsWatcher_);
@@ -227,10 +228,10 @@ void ZelvoriProgram::joinFriends() {
 
 void ZelvoriProgram::joinUpdateCheck() {
     if (!s_.fetcher) return;
-    // What is downloaded lands in the installation folder, then goes to Tarife.
+    // What is downloaded lands in the user's folder, then goes to his Tarife.
     update_ = std::make_unique<UpdateCheck>(
         *s_.fetcher, s_.store, s_.clock, s_.timers,
-        UpdateCheck::Places{s_.installFolder, tariffFolder(s_.installFolder)}, std::cerr);
+        UpdateCheck::Places{s_.folders.user, tariffFolder(s_.folders.user)}, std::cerr);
     OptionsPanel* panel = window().optionsPanel();
     panel->updateRequested = [this] { runUpdateCheck(); };
     update_->hooks().analysed = [this, panel](const UpdateAnalysis& a) {

@@ -33,6 +33,7 @@
 #include "platform/HttpFetcher.h"
 #include "platform/PowerControl.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Registry.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TextEditor.h"
@@ -63,7 +64,11 @@ public:
         ProcessLauncher& launcher;
         FileTypeAssociations& fileTypes;
         TextEditor& editor;
-        std::filesystem::path installFolder;
+        // `folders.installed` holds the programs and the delivered files and
+        // is only read; `folders.user` is where every file the program writes
+        // for the user goes (invoices, tariff files, the friends file). A
+        // plain folder is both, as in the build folder.
+        ProgramFolders folders;
         // The programs started on connect.
         std::filesystem::path programListFile;
         // Looks at the line's event source again, after a request may have

@@ -27,6 +27,7 @@
 #include "platform/InstallDir.h"
 #include "platform/PosixDurableFiles.h"
 #include "platform/PosixProcessLauncher.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Registry.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/SystemClock.h"
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
     // and parsed with "." whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Zelvori");
+    // Ties the windows to the installed desktop entry and its icon (the
+    // Wayland application id; X11 takes the class from the name above).
+    QGuiApplication::setDesktopFileName("zelvori");
     QApplication::setQuitOnLastWindowClosed(false);
     if (!installRomanianQtTexts(app))
         std::fprintf(stderr, "Zelvori: the Romanian texts of the dialogs are missing.\n");
@@ -118,6 +122,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = installDir();
     if (!isInstallationFolder(folder)) {
         QMessageBox::critical(nullptr, "Zelvori", QString::fromUtf8(kInstallFolderMessage.data()));
+        return 1;
+    }
+    // Installed for everyone, the user's files go to his own folder, made on
+    // his first start; from the build folder everything stays beside the programs.
+    const ProgramFolders folders = programFolders(folder);
+    if (std::string error; !folders.shared() && !makeUserFolder(folders, error)) {
+        QMessageBox::critical(nullptr, "Zelvori", QString::fromStdString(error));
         return 1;
     }
 
@@ -162,7 +173,7 @@ int main(int argc, char** argv) {
                             launcher,
                             fileTypes,
                             editor,
-                            folder,
+                            folders,
                             ProgramList::defaultFile(),
                             [&pump] { pump.follow(); },
                             hotKeys.available() ? std::function<std::string()>(

@@ -26,7 +26,7 @@ public:
     FakeBillingHost()
         : registry_(Registry::open(dir_.path() / "registry.db").registry), settings_(*registry_) {}
 
-    std::filesystem::path installDir() const override { return dir_.path() / "Zelvori"; }
+    std::filesystem::path userFolder() const override { return dir_.path() / "Zelvori"; }
     SettingsStore& settings() override { return settings_; }
     std::vector<std::string> accountNames() const override { return accounts; }
     std::string currentMonthName() const override { return monthName; }

@@ -319,6 +319,41 @@ private slots:
         QVERIFY(messages_[0].endsWith("$Romtelecom_ASI.txt nu exista!!!"));
     }
 
+    // Installed for every user: the list joins the delivered files and his
+    // own, and "Editeaza" on a delivered one opens his copy of it.
+    void installedTheListJoinsBothFoldersAndEditeazaChangesTheUsersCopy() {
+        test::TempDir user;
+        writeFile(user.path() / "Tarife" / "Mine.txt");
+        writeFile(user.path() / "Tarife" / "$easynet.txt");  // his own, of a delivered name
+        panel_ = std::make_unique<AccountPanel>(
+            AccountPanel::Services{*host_, store(), *presenter_, &editor_,
+                                   ProgramFolders(folder_->path(), user.path()),
+                                   [this] { return rate_; }},
+            1.0, nullptr);
+        panel_->setDialogs(&dialogs_);
+        panel_->resize(333, 139);
+        panel_->critical = [this](const QString&, const QString& m) { messages_.push_back(m); };
+        showPanel();
+        choose(0);
+        leftClick(child<QRadioButton>("altul"));
+        auto* list = child<QListWidget>("File1");
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+        QCOMPARE(names, (QStringList{"$Romtelecom_ASI.txt", "$Romtelecom_normal.txt",
+                                     "$easynet.txt", "Mine.txt"}));
+
+        list->setCurrentRow(0);
+        leftClick(child<QPushButton>("Command1"));
+        QCOMPARE(editor_.opened.size(), std::size_t(1));
+        QCOMPARE(editor_.opened[0], user.path() / "Tarife" / "$Romtelecom_ASI.txt");
+        QVERIFY(std::filesystem::is_regular_file(editor_.opened[0]));
+        QVERIFY(messages_.empty());
+
+        leftClick(child<QPushButton>("Command2"));  // the how-to is the delivered one
+        QCOMPARE(editor_.opened.back(), folder_->path() / "Cum sa creati  un fisier tarif.txt");
+        panel_.reset();
+    }
+
     void nouOpensAnEmptyEditorThenTheHowTo() {
         choose(0);
         leftClick(child<QRadioButton>("altul"));

@@ -77,7 +77,9 @@ protected:
                                           launcher,
                                           fileTypes,
                                           editor,
-                                          install.path(),
+                                          userFolder.empty()
+                                              ? ProgramFolders(install.path())
+                                              : ProgramFolders(install.path(), userFolder),
                                           home.path() / "progs",
                                           [this] { ++follows; },
                                           [this] { return heldKey; }};
@@ -112,6 +114,8 @@ protected:
     QApplication& app = test::qtApp();
     test::TempConfigHome home;
     test::TempDir install;
+    // Empty: the installation folder is the user's too, as in the build folder.
+    std::filesystem::path userFolder;
     std::unique_ptr<Registry> reg = Registry::openDefault().registry;
     SettingsStore store{*reg};
     test::FakeClock clock{LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0)};  // a Monday
@@ -163,6 +167,33 @@ TEST_F(ZelvoriProgramTest, TheEndOfASessionBringsTheNewMonthTotalToTheStrip) {
     // Read again from the invoice side's totals, not the session's figures.
     EXPECT_EQ(text("totalsumu"), "0.02");
     EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0 €"));
+}
+
+// Installed for every user, the session is priced with the user's own tariff
+// file of the delivered name and written to the user's invoices; the
+// installed folder is only read.
+TEST_F(ZelvoriProgramTest, InstalledForEveryoneTheUsersFilesAreHisOwn) {
+    test::TempDir user;
+    userFolder = user.path();
+    std::filesystem::create_directories(userFolder / "Tarife");
+    std::string week;
+    for (int i = 0; i < 7; ++i) week += "|00-23-060  200\r\n";
+    std::ofstream(userFolder / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary) << week;
+    startProgram();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + 70'000);  // confirmed, two pulses paid
+    lineDrops();
+    timers.advance(3000);
+    ASSERT_FALSE(program->session().lineConnected());
+    EXPECT_TRUE(tariffErrors.empty());
+    EXPECT_EQ(store.get(S, "totalsumdol"), "0.04");  // 0.01 a pulse with the delivered file
+    ASSERT_FALSE(files.appends.empty());
+    EXPECT_EQ(files.appends.back().file, userFolder / "Facturi" / "Martie 2026");
+    EXPECT_TRUE(std::filesystem::is_regular_file(userFolder / "Facturi" / "Martie 2026"));
+    EXPECT_FALSE(std::filesystem::exists(install.path() / "Facturi"));
+    // The invoice window lists the user's month.
+    EXPECT_EQ(program->billing().host().invoiceFolder(), userFolder / "Facturi");
 }
 
 TEST_F(ZelvoriProgramTest, AConnectionTakenOverStartsTheProgramList) {

@@ -14,7 +14,7 @@ class DemoHost : public BillingHost {
 public:
     DemoHost(std::filesystem::path home, std::unique_ptr<Registry> registry);
 
-    std::filesystem::path installDir() const override { return home_; }
+    std::filesystem::path userFolder() const override { return home_; }
     SettingsStore& settings() override { return settings_; }
     std::vector<std::string> accountNames() const override { return accounts; }
     std::string currentMonthName() const override { return monthName; }

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build folder and checks it in a
+# throw-away folder, never on the machine itself: its fields, that it holds
+# the programs, the tariffs, the sounds, the menu entry and the icons, and
+# that the unpacked zelvori-cli runs for a user of its own.
+# Usage: scripts/check-deb.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "check-deb: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+debs=("$work"/out/zelvori_*.deb)
+[ -f "${debs[0]}" ] || fail "no package in $work/out"
+deb=${debs[0]}
+echo "check-deb: $(basename "$deb") ($(du -h "$deb" | cut -f1))"
+
+# The fields: the dependencies come from the libraries the programs link.
+info=$(dpkg-deb -I "$deb")
+field() { printf '%s\n' "$info" | sed -n "s/^ $1: //p"; }
+[ "$(field Package)" = zelvori ] || fail "Package is '$(field Package)'"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+depends=$(field Depends)
+for lib in libc6 libqt6core6 libqt6widgets6 libqt6multimedia6 libsqlite3-0; do
+  [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+lib="$root/usr/lib/zelvori"
+for f in Zelvori Kestrany Tempryn linesim zelvori-cli zelvori-billing-demo; do
+  [ -x "$lib/$f" ] || fail "program $f missing"
+done
+for f in 'Tarife/$Romtelecom_normal.txt' 'Tarife/$Romtelecom_ASI.txt' 'Tarife/$EasyNet.txt' \
+  'Tarife/$artelline.txt' 'Cum sa creati  un fisier tarif.txt' connect.wav disconnect.wav \
+  alerta.mp3 click.wav zelvori-per-user; do
+  [ -f "$lib/$f" ] || fail "file $f missing"
+done
+[ ! -e "$lib/Facturi" ] || fail "the package carries an invoice folder"
+for cmd in zelvori zelvori-cli; do
+  [ -L "$root/usr/bin/$cmd" ] || fail "/usr/bin/$cmd missing"
+done
+[ "$(readlink -f "$root/usr/bin/zelvori")" = "$(readlink -f "$lib/Zelvori")" ] ||
+  fail "/usr/bin/zelvori points at $(readlink "$root/usr/bin/zelvori")"
+
+desktop="$root/usr/share/applications/zelvori.desktop"
+[ -f "$desktop" ] || fail "no menu entry"
+desktop-file-validate "$desktop" || fail "the menu entry is not valid"
+for line in 'Exec=/usr/lib/zelvori/Zelvori' 'TryExec=/usr/lib/zelvori/Zelvori' 'Icon=zelvori' \
+  'StartupWMClass=Zelvori' 'Name=Zelvori'; do
+  grep -qxF "$line" "$desktop" || fail "the menu entry lacks $line"
+done
+grep -q '^Comment=.' "$desktop" || fail "the menu entry has no comment"
+
+icons="$root/usr/share/icons/hicolor"
+[ -f "$icons/scalable/apps/zelvori.svg" ] || fail "no scalable icon"
+for size in 16 22 24 32 48 64 128 256; do
+  png="$icons/${size}x${size}/apps/zelvori.png"
+  [ -f "$png" ] || fail "no ${size}px icon"
+  # Width and height, big-endian, right after the IHDR tag.
+  dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+  [ "$dims" = "${size}x${size}" ] || fail "the ${size}px icon is $dims"
+done
+
+# The unpacked zelvori-cli runs for a user of its own: the delivered tariffs
+# are read from the installed folder, the settings go to his store.
+user="$work/user"
+mkdir -p "$user/run" && chmod 700 "$user/run"
+cli() {
+  env -u LD_LIBRARY_PATH HOME="$user" XDG_CONFIG_HOME="$user/config" XDG_DATA_HOME="$user/data" \
+    XDG_RUNTIME_DIR="$user/run" "$root/usr/bin/zelvori-cli" "$@"
+}
+if ldd "$lib/zelvori-cli" | grep -q 'not found'; then fail "zelvori-cli lacks a library"; fi
+cli --help >/dev/null || fail "zelvori-cli --help failed"
+cli tariff show '$Romtelecom_normal.txt' | grep -q . || fail "zelvori-cli cannot read a delivered tariff"
+cli settings set Startup dolar 41000 >/dev/null || fail "zelvori-cli cannot write the settings"
+[ "$(cli settings get Startup dolar)" = 41000 ] || fail "the setting did not come back"
+cli invoice months >/dev/null || fail "zelvori-cli invoice months failed"
+[ -f "$user/config/Halvenic/registry.db" ] || fail "the settings are not in the user's folder"
+echo "check-deb: the package holds what it should and its zelvori-cli runs"
