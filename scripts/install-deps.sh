@@ -17,7 +17,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   xdg-utils shared-mime-info
   dbus-daemon python3-dbusmock
-  python3 clang-format
+  python3 clang-format clang libclang-rt-14-dev
 )
 
 missing=()
