@@ -148,7 +148,12 @@ void SessionLifecycle::startSession() {
         const std::int64_t callStart = clock_.utcNowMs() - duration.value_or(0);
         ticker_.startSession(clock_.zone().instantNear(*leftOpen, callStart));
     } else {
-        ticker_.startSession(modemLog_.read_modem_log(settings_, clock_, duration).startUtcMs);
+        // A line that knows its connections' start (NetworkManager's, a PPP
+        // link's) is not dated by a modem log some other line may have left.
+        ticker_.startSession(
+            modemLog_
+                .read_modem_log(settings_, clock_, duration, "dmy", ras_.datesCallsByModemLog())
+                .startUtcMs);
     }
     hooks_.notifyChanged();
 
