@@ -81,6 +81,8 @@ public:
         // The desktop's notifications, for warnings while the strip is out
         // of sight; none: the pop-up and the sound alone.
         DesktopNotifier* desktop = nullptr;
+        // The line's name, shown in the statistics pop-up; empty: none.
+        std::string lineName = {};
     };
 
     explicit ZelvoriProgram(Services services);

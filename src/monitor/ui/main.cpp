@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -32,9 +33,11 @@
 #include "platform/SystemClock.h"
 #include "platform/XdgFileTypeAssociations.h"
 #include "platform/qt/DBusDesktopNotifier.h"
+#include "platform/qt/NetworkManagerLine.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtTimerService.h"
 #include "platform/ras/LineSimClient.h"
+#include "settings/LineChoice.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -132,13 +135,36 @@ int main(int argc, char** argv) {
     QtTimerService timers(clock);
     XdgFileTypeAssociations fileTypes;
     PosixProcessLauncher launcher;
-    ras::LineSimClient line(launcher, clock);
-    RasEventPump pump(line);
+    ras::LineSimClient lineSim(launcher, clock);
+    RasEventPump pump(lineSim);
     PosixDurableFiles durable;
     DesktopTextEditor editor(fileTypes, launcher);
     HotKeyPoll hotKeys;
     QtSoundPlayer sounds;
     DBusDesktopNotifier desktop;
+
+    // The line the sessions are timed on: $ZELVORI_LINE, else the setting,
+    // else NetworkManager when it answers on the system bus.
+    const LineChoice choice = chooseLine(store, std::getenv("ZELVORI_LINE"));
+    if (!choice.warning.empty()) std::fprintf(stderr, "Zelvori: %s.\n", choice.warning.c_str());
+    std::unique_ptr<NetworkManagerLine> networkManager;
+    if (choice.kind == LineKind::NetworkManager ||
+        (choice.kind == LineKind::Auto &&
+         NetworkManagerLine::answersOn(QDBusConnection::systemBus()))) {
+        networkManager = std::make_unique<NetworkManagerLine>(QDBusConnection::systemBus(), clock);
+        if (!networkManager->available()) {
+            std::fprintf(stderr,
+                         "Zelvori: NetworkManager does not answer on the system bus; its "
+                         "connections are followed once it does.\n");
+        }
+        networkManager->notice = [&desktop](const std::string& text) {
+            std::fprintf(stderr, "Zelvori: %s\n", text.c_str());
+            desktop.notify("Zelvori", text);
+        };
+    }
+    ras::RasService& line =
+        networkManager ? static_cast<ras::RasService&>(*networkManager) : lineSim;
+    const std::string lineName = networkManager ? "NetworkManager" : "linie simulata";
     // The benchmark's record of how late each pulse was paid.
     std::function<void(std::int64_t)> pulsePaid;
     if (const char* path = std::getenv("ZELVORI_PULSE_LOG"); path && *path) {
@@ -150,14 +176,28 @@ int main(int argc, char** argv) {
         }
     }
 
-    ZelvoriProgram program(
-        {store, *opened.registry, clock, timers, line, durable, launcher, fileTypes, editor, folder,
-         ProgramList::defaultFile(), [&pump] { pump.follow(); },
-         hotKeys.available()
-             ? std::function<std::string()>([&hotKeys] { return hotKeys.pressed(); })
-             : std::function<std::string()>(),
-         pulsePaid, InvoicePrinter(),
-         /*paintBeforeLine=*/true, /*power=*/nullptr, &sounds, &desktop});
+    ZelvoriProgram program({store,
+                            *opened.registry,
+                            clock,
+                            timers,
+                            line,
+                            durable,
+                            launcher,
+                            fileTypes,
+                            editor,
+                            folder,
+                            ProgramList::defaultFile(),
+                            [&pump] { pump.follow(); },
+                            hotKeys.available() ? std::function<std::string()>(
+                                                      [&hotKeys] { return hotKeys.pressed(); })
+                                                : std::function<std::string()>(),
+                            pulsePaid,
+                            InvoicePrinter(),
+                            /*paintBeforeLine=*/true,
+                            /*power=*/nullptr,
+                            &sounds,
+                            &desktop,
+                            lineName});
     StripWindow& window = program.window();
     if (measure) {
         QObject::connect(&window, &StripWindow::firstShown, &app, [mainEntry] {

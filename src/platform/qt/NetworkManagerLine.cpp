@@ -125,9 +125,11 @@ void NetworkManagerLine::callAsync(const QString& path, const QString& iface, co
     call.setArguments(args);
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call, opt_.callTimeoutMs), this);
     const unsigned generation = generation_;
+    ++unanswered_;
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, pending, generation, done = std::move(done)] {
                 pending->deleteLater();
+                --unanswered_;
                 // An answer of a NetworkManager that has left since speaks of nothing now.
                 if (generation != generation_) return;
                 if (done) done(pending->reply());

@@ -94,6 +94,9 @@ public:
     };
     std::vector<ActiveView> activeConnections() const;
 
+    // Calls sent and not answered yet (a tool that lists and leaves waits for them).
+    int unansweredCalls() const { return unanswered_; }
+
     // A change the user should hear of (NetworkManager gone or back), in
     // Romanian; empty: nothing is told.
     std::function<void(const std::string&)> notice;
@@ -202,6 +205,7 @@ private:
     ras::RasListener* listener_ = nullptr;
     std::deque<Event> events_;
     bool deliveryPosted_ = false;
+    int unanswered_ = 0;
 };
 
 }  // namespace zelvori

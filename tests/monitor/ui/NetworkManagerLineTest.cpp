@@ -457,5 +457,43 @@ TEST_F(NetworkManagerLineTest, NetworkManagerGoneMidSessionLeavesTheSessionTimed
     EXPECT_EQ(invoiceLines("Orange"), 1);
 }
 
+TEST_F(NetworkManagerLineTest, TheToolSaysWhichLineIsUsedWithItsAccountsAndConnections) {
+    dialFromPanel("Orange");
+    const QString active = waitForActivation();
+    ASSERT_FALSE(active.isEmpty());
+    comeUp(active);
+
+    unsetenv("ZELVORI_LINE");
+    auto r = test::runProcess({ZELVORI_CLI, "line"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "line: networkmanager (auto: NetworkManager answers on the system bus)");
+    for (const char* row :
+         {"  DSL  pppoe\n", "  Hotspot  802-11-wireless (metered)\n", "  Orange  gsm\n",
+          "  Telefon  bluetooth\n", "  Orange  gsm  ppp0  10.64.0.2  up\n"}) {
+        EXPECT_NE(r.out.find(row), std::string::npos) << row << r.out;
+    }
+    EXPECT_EQ(r.out.find("Acasa"), std::string::npos) << r.out;
+
+    // The setting, then the environment, pick the simulated line.
+    settings_->setStartup("line", "linesim");
+    r = test::runProcess({ZELVORI_CLI, "line"});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "line: linesim (chosen by the setting Startup/line)");
+    settings_->setStartup("line", "networkmanager");
+    setenv("ZELVORI_LINE", "linesim", 1);
+    r = test::runProcess({ZELVORI_CLI, "line"});
+    unsetenv("ZELVORI_LINE");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "line: linesim (chosen by ZELVORI_LINE)");
+
+    // With NetworkManager gone, auto falls back to the simulated line.
+    settings_->setStartup("line", "auto");
+    mock_.reset();
+    ASSERT_TRUE(waitFor([this] { return !notices_.empty(); }));
+    r = test::runProcess({ZELVORI_CLI, "line"});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "line: linesim (auto: NetworkManager does not answer on the system bus)");
+}
+
 }  // namespace
 }  // namespace zelvori

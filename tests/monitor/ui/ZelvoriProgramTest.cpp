@@ -39,6 +39,7 @@
 #include "monitor/ui/OptionsPanel.h"
 #include "monitor/ui/QtWarningView.h"
 #include "monitor/ui/SoundChooser.h"
+#include "monitor/ui/StatusPanel.h"
 #include "monitor/ui/StripWindow.h"
 #include "monitor/ui/WarningPopup.h"
 #include "platform/PosixDurableFiles.h"
@@ -79,6 +80,7 @@ protected:
                                           [this] { return heldKey; }};
         services.sounds = &sounds;
         services.desktop = &desktop;
+        services.lineName = lineName;
         program = std::make_unique<ZelvoriProgram>(std::move(services));
         program->tariffError = [this](const std::string& text) { tariffErrors.push_back(text); };
         program->invoiceView().seeInvoiceWarning = [this] { ++invoiceWarnings; };
@@ -124,6 +126,7 @@ protected:
     int invoiceWarnings = 0;
     test::RecordingSoundPlayer sounds;
     test::RecordingDesktopNotifier desktop;
+    std::string lineName;
     std::unique_ptr<ZelvoriProgram> program;
 };
 
@@ -142,6 +145,14 @@ TEST_F(ZelvoriProgramTest, ASessionOnTheLineReachesTheStripAsItHappens) {
     EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.01 €"));
     timers.advance(60'000);
     EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.02 €"));
+}
+
+TEST_F(ZelvoriProgramTest, TheStatisticsPopUpNamesTheLine) {
+    lineName = "NetworkManager";
+    startProgram();
+    const QLabel* line = program->window().statusPanel()->label("linia");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "NetworkManager");
 }
 
 TEST_F(ZelvoriProgramTest, TheEndOfASessionBringsTheNewMonthTotalToTheStrip) {
