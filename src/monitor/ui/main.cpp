@@ -34,9 +34,12 @@
 #include "platform/XdgFileTypeAssociations.h"
 #include "platform/qt/DBusDesktopNotifier.h"
 #include "platform/qt/NetworkManagerLine.h"
+#include "platform/qt/QtFdWatcher.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtTimerService.h"
 #include "platform/ras/LineSimClient.h"
+#include "platform/ras/LineWithPppLinks.h"
+#include "platform/ras/PppLinkWatcher.h"
 #include "settings/LineChoice.h"
 #include "settings/SettingsStore.h"
 
@@ -162,8 +165,19 @@ int main(int argc, char** argv) {
             desktop.notify("Zelvori", text);
         };
     }
-    ras::RasService& line =
+    ras::RasService& chosenLine =
         networkManager ? static_cast<ras::RasService&>(*networkManager) : lineSim;
+    // PPP links other programs bring up (pon, wvdial) are taken over beside either line.
+    ras::PppLinkWatcher pppLinks(clock);
+    QtFdWatcher linkReports;
+    if (pppLinks.open()) {
+        linkReports.watchReadable(pppLinks.fd(), [&pppLinks] { pppLinks.processEvents(); });
+    } else {
+        std::fprintf(stderr,
+                     "Zelvori: the kernel's link reports cannot be read; PPP links "
+                     "made by other programs are not seen.\n");
+    }
+    ras::LineWithPppLinks line(chosenLine, pppLinks, clock);
     const std::string lineName = networkManager ? "NetworkManager" : "linie simulata";
     // The benchmark's record of how late each pulse was paid.
     std::function<void(std::int64_t)> pulsePaid;
