@@ -17,6 +17,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   xdg-utils shared-mime-info
   dbus-daemon python3-dbusmock
+  iproute2 util-linux
   python3 clang-format
 )
 
