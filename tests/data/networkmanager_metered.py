@@ -221,3 +221,42 @@ def DropLine(self, active):
         _set_device_state(device, DEVICE_DISCONNECTED, 13)
     _set_active_state(active, DEACTIVATED, 3)
     _remove_active(active)
+
+
+# Whether polkit refuses this user changes to the machine's profiles.
+DENY = {'changes': False}
+PERMISSION_DENIED = 'org.freedesktop.NetworkManager.Settings.PermissionDenied'
+
+
+def _refuse_when_denied():
+    if DENY['changes']:
+        raise dbus.exceptions.DBusException('Insufficient privileges.', name=PERMISSION_DENIED)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='b', out_signature='')
+def DenyChanges(self, deny):
+    '''polkit refuses (true) or allows (false) changes to the profiles.'''
+    DENY['changes'] = bool(deny)
+
+
+def _guarded_update(self, settings):
+    _refuse_when_denied()
+    return ConnectionUpdate(self, settings)
+
+
+def _guarded_delete(self):
+    _refuse_when_denied()
+    return ConnectionDelete(self)
+
+
+@dbus.service.method(SETTINGS_IFACE, in_signature='a{sa{sv}}', out_signature='o')
+def SettingsAddConnection(self, connection_settings):
+    '''The stock AddConnection, refused while changes are denied; its profile's
+    Update and Delete are refused likewise.'''
+    _refuse_when_denied()
+    from dbusmock.templates import networkmanager as stock
+    path = stock.SettingsAddConnection(self, connection_settings)
+    profile = dbusmock.get_object(path)
+    profile.ConnectionUpdate = _guarded_update
+    profile.ConnectionDelete = _guarded_delete
+    return path

@@ -310,8 +310,9 @@ void AccountPanel::newClicked() {
     const std::string before = selectedAccount();
     const auto form = dialogs_->newEntry(
         window(), [accounts](const EntryForm& f) { return accounts->entryFormError(f, true); });
-    accounts->newAccount(form);
+    const std::string refusal = accounts->newAccount(form);
     afterChange();
+    if (!refusal.empty()) critical("Zelvori", qs(refusal));
     // The new account is the one the user means to set up next.
     selectByName({form ? form->name : std::string(), before});
 }
@@ -324,7 +325,8 @@ void AccountPanel::editClicked() {
     const auto form = dialogs_->editEntry(window(), *current, [accounts](const EntryForm& f) {
         return accounts->entryFormError(f, false);
     });
-    accounts->editAccount(form);
+    const std::string refusal = accounts->editAccount(form);
+    if (!refusal.empty()) critical("Zelvori", qs(refusal));
 }
 
 void AccountPanel::renameClicked() {
@@ -352,9 +354,10 @@ void AccountPanel::deleteClicked() {
         !dialogs_->question(window(), "Zelvori", "Stergeti contul " + name + "?")) {
         return;
     }
-    accounts->deleteAccount();
+    const std::string refusal = accounts->deleteAccount();
     afterChange();
-    selectByName({});
+    if (!refusal.empty()) critical("Zelvori", qs(refusal));
+    selectByName(refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{name});
 }
 
 void AccountPanel::normalClicked() {

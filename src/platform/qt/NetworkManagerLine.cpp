@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QList>
 #include <QMetaObject>
+#include <QUuid>
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -674,16 +675,106 @@ int NetworkManagerLine::setDialParams(const DialParams& params, bool) {
     return profileByName(params.entryName) == nullptr ? err::kCannotFindEntry : err::kNotSupported;
 }
 
-int NetworkManagerLine::createEntry(const EntryProperties&) {
-    return err::kNotSupported;
+int NetworkManagerLine::profileWriteResult(const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ReplyMessage) return 0;
+    const QString name = reply.errorName();
+    // polkit said no: the user may not change the machine's profiles.
+    if (name.endsWith(QLatin1String("PermissionDenied")) ||
+        name == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")) {
+        return err::kAccessDenied;
+    }
+    if (name.endsWith(QLatin1String("InvalidConnection")) ||
+        name.endsWith(QLatin1String("InvalidProperty"))) {
+        return err::kInvalidParameter;
+    }
+    return err::kServiceUnavailable;
 }
 
-int NetworkManagerLine::editEntry(const EntryProperties&) {
-    return err::kNotSupported;
+namespace {
+
+// The account's fields in the profile's own setting. The password goes in the
+// profile with no agent flags: NetworkManager keeps it in its own (root-only)
+// secret store; it never reaches our files.
+void writeFields(QMap<QString, QVariantMap>& settings, const std::string& type,
+                 const EntryProperties& e, bool isNew) {
+    const QString kind = QString::fromStdString(type);
+    QVariantMap& own = settings[kind];
+    if (type == "gsm" || type == "cdma") {
+        own["number"] = QString::fromStdString(e.phoneNumber);
+        // The APN, when given, comes in the entry's domain field.
+        if (type == "gsm" && !e.domain.empty()) own["apn"] = QString::fromStdString(e.domain);
+    }
+    if (type == "gsm" || type == "cdma" || type == "pppoe") {
+        own["username"] = QString::fromStdString(e.userName);
+        if (!e.password.empty()) {
+            own["password"] = QString::fromStdString(e.password);
+            own["password-flags"] = 0U;
+        } else if (!e.storePassword || isNew) {
+            // No password kept: NetworkManager asks for it when it dials.
+            own.remove("password");
+            own["password-flags"] = 2U;  // not saved
+        }
+    }
 }
 
-int NetworkManagerLine::renameEntry(const std::string&, const std::string&) {
-    return err::kNotSupported;
+}  // namespace
+
+int NetworkManagerLine::createEntry(const EntryProperties& entry) {
+    if (!present_) return err::kServiceUnavailable;
+    if (const int v = validateEntryName(entry.name); v != 0) return v;
+    QMap<QString, QVariantMap> settings;
+    // A number makes a mobile broadband profile; without one, PPPoE.
+    const std::string type = entry.phoneNumber.empty() ? "pppoe" : "gsm";
+    settings["connection"]["id"] = QString::fromStdString(entry.name);
+    settings["connection"]["type"] = QString::fromStdString(type);
+    settings["connection"]["uuid"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    settings["connection"]["autoconnect"] = false;
+    settings["ipv4"]["method"] = QStringLiteral("auto");
+    writeFields(settings, type, entry, true);
+    const QDBusMessage reply =
+        callBounded(kSettingsPath, kSettingsIface, QStringLiteral("AddConnection"),
+                    {QVariant::fromValue(settings)});
+    const int rc = profileWriteResult(reply);
+    if (rc != 0 || reply.arguments().isEmpty()) return rc != 0 ? rc : err::kServiceUnavailable;
+    const QString path = objectPath(reply.arguments().front());
+    applyProfileSettings(path, callBounded(path, kProfileIface, QStringLiteral("GetSettings"), {}));
+    return 0;
+}
+
+int NetworkManagerLine::changeProfile(
+    const std::string& name,
+    const std::function<void(QMap<QString, QVariantMap>&, const Profile&)>& change) {
+    if (!present_) return err::kServiceUnavailable;
+    const Profile* p = profileByName(name);
+    if (p == nullptr) return err::kCannotFindEntry;
+    const QString path = p->path;
+    const QDBusMessage current =
+        callBounded(path, kProfileIface, QStringLiteral("GetSettings"), {});
+    if (current.type() != QDBusMessage::ReplyMessage || current.arguments().isEmpty()) {
+        return profileWriteResult(current);
+    }
+    auto settings = qdbus_cast<QMap<QString, QVariantMap>>(current.arguments().front());
+    change(settings, *p);
+    const int rc = profileWriteResult(callBounded(path, kProfileIface, QStringLiteral("Update"),
+                                                  {QVariant::fromValue(settings)}));
+    if (rc == 0) {
+        applyProfileSettings(path,
+                             callBounded(path, kProfileIface, QStringLiteral("GetSettings"), {}));
+    }
+    return rc;
+}
+
+int NetworkManagerLine::editEntry(const EntryProperties& entry) {
+    return changeProfile(entry.name, [&](QMap<QString, QVariantMap>& settings, const Profile& p) {
+        writeFields(settings, p.type, entry, false);
+    });
+}
+
+int NetworkManagerLine::renameEntry(const std::string& oldName, const std::string& newName) {
+    if (const int v = validateEntryName(newName); v != 0) return v;
+    return changeProfile(oldName, [&](QMap<QString, QVariantMap>& settings, const Profile&) {
+        settings["connection"]["id"] = QString::fromStdString(newName);
+    });
 }
 
 int NetworkManagerLine::validateEntryName(const std::string& name) {
@@ -694,8 +785,15 @@ int NetworkManagerLine::validateEntryName(const std::string& name) {
     return 0;
 }
 
-int NetworkManagerLine::deleteEntry(const std::string&) {
-    return err::kNotSupported;
+int NetworkManagerLine::deleteEntry(const std::string& name) {
+    if (!present_) return err::kServiceUnavailable;
+    const Profile* p = profileByName(name);
+    if (p == nullptr) return err::kCannotFindEntry;
+    const QString path = p->path;
+    const int rc =
+        profileWriteResult(callBounded(path, kProfileIface, QStringLiteral("Delete"), {}));
+    if (rc == 0) profiles_.erase(path);
+    return rc;
 }
 
 int NetworkManagerLine::dial(const DialParams& params, RasHandle& handle) {

@@ -156,6 +156,10 @@ private:
         std::uint32_t state;
     };
 
+    static int profileWriteResult(const QDBusMessage& reply);
+    int changeProfile(
+        const std::string& name,
+        const std::function<void(QMap<QString, QVariantMap>&, const Profile&)>& change);
     bool load();
     void loadProfile(const QString& path, const QVariantMap* settings);
     void applyProfileSettings(const QString& path, const QDBusMessage& reply);

@@ -34,7 +34,9 @@
 #include "FileText.h"
 #include "RecordingInvoiceView.h"
 #include "TempDir.h"
+#include "dialup/AccountManager.h"
 #include "dialup/DialController.h"
+#include "dialup/EntryForm.h"
 #include "legacy/apitimer/ModApiTimer.h"
 #include "monitor/SessionMonitor.h"
 #include "platform/PosixDurableFiles.h"
@@ -493,6 +495,84 @@ TEST_F(NetworkManagerLineTest, TheToolSaysWhichLineIsUsedWithItsAccountsAndConne
     r = test::runProcess({ZELVORI_CLI, "line"});
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
               "line: linesim (auto: NetworkManager does not answer on the system bus)");
+}
+
+// The profile's settings as NetworkManager keeps them.
+QMap<QString, QVariantMap> profileSettings(QDBusConnection& bus, const QString& path) {
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(
+            kNm, path, "org.freedesktop.NetworkManager.Settings.Connection", "GetSettings"),
+        QDBus::Block, 10'000);
+    if (reply.arguments().isEmpty()) return {};
+    return qdbus_cast<QMap<QString, QVariantMap>>(reply.arguments().front());
+}
+
+TEST_F(NetworkManagerLineTest, TheAccountPanelWritesNetworkManagerProfiles) {
+    AccountManager& accounts = *monitor_->accountManager();
+    EntryForm form;
+    form.name = "Vodafone";
+    form.phoneNumber = "*99***1#";
+    form.userName = "internet";
+    form.password = "pw-secret-1";
+    EXPECT_EQ(accounts.newAccount(std::optional(form)), "");
+    ASSERT_NE(std::find(view().combo.begin(), view().combo.end(), "Vodafone"), view().combo.end());
+    const QString path = "/org/freedesktop/NetworkManager/Settings/6";
+    auto settings = profileSettings(*control_, path);
+    EXPECT_EQ(settings["connection"]["id"].toString(), "Vodafone");
+    EXPECT_EQ(settings["connection"]["type"].toString(), "gsm");
+    EXPECT_EQ(settings["gsm"]["number"].toString(), "*99***1#");
+    EXPECT_EQ(settings["gsm"]["username"].toString(), "internet");
+    // The password went to NetworkManager, and to none of our files.
+    EXPECT_EQ(settings["gsm"]["password"].toString(), "pw-secret-1");
+    EXPECT_EQ(settings["gsm"]["password-flags"].toUInt(), 0u);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home_.path())) {
+        if (!e.is_regular_file()) continue;
+        EXPECT_EQ(test::fileText(e.path()).find("pw-secret-1"), std::string::npos) << e.path();
+    }
+
+    // Edited: a new number; an empty password keeps the one NetworkManager has.
+    accounts.select(static_cast<int>(
+        std::find(view().combo.begin(), view().combo.end(), "Vodafone") - view().combo.begin()));
+    form.phoneNumber = "*99#";
+    form.password.clear();
+    EXPECT_EQ(accounts.editAccount(std::optional(form)), "");
+    settings = profileSettings(*control_, path);
+    EXPECT_EQ(settings["gsm"]["number"].toString(), "*99#");
+    EXPECT_EQ(settings["gsm"]["password"].toString(), "pw-secret-1");
+
+    // Renamed, then deleted.
+    EXPECT_EQ(line_->renameEntry("Vodafone", "Voda"), 0);
+    EXPECT_EQ(profileSettings(*control_, path)["connection"]["id"].toString(), "Voda");
+    std::vector<std::string> names;
+    line_->enumEntries(names);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Voda"), names.end());
+    EXPECT_EQ(line_->deleteEntry("Voda"), 0);
+    EXPECT_TRUE(profileSettings(*control_, path).isEmpty());
+
+    // A PPPoE profile has a user and a password, and no number to ask for.
+    EntryForm dsl;
+    dsl.name = "DSL";
+    dsl.userName = "abonat";
+    dsl.password = "pw-secret-2";
+    EXPECT_EQ(accounts.entryFormError(dsl, false), "");
+    EXPECT_EQ(accounts.entryFormError(dsl, true), "Tastati numarul de telefon.");
+    accounts.select(static_cast<int>(std::find(view().combo.begin(), view().combo.end(), "DSL") -
+                                     view().combo.begin()));
+    EXPECT_EQ(accounts.editAccount(std::optional(dsl)), "");
+    settings = profileSettings(*control_, "/org/freedesktop/NetworkManager/Settings/1");
+    EXPECT_EQ(settings["pppoe"]["username"].toString(), "abonat");
+    EXPECT_EQ(settings["pppoe"]["password"].toString(), "pw-secret-2");
+
+    // Where polkit says no, the user is told why and nothing changes.
+    mockCall("DenyChanges", {true});
+    form.name = "Alt";
+    const std::string refusal = accounts.newAccount(std::optional(form));
+    EXPECT_NE(refusal.find("Nu aveti dreptul"), std::string::npos) << refusal;
+    EXPECT_EQ(std::find(view().combo.begin(), view().combo.end(), "Alt"), view().combo.end());
+    EXPECT_EQ(line_->renameEntry("Orange", "Portocala"), err::kAccessDenied);
+    EXPECT_EQ(line_->deleteEntry("Orange"), err::kAccessDenied);
+    line_->enumEntries(names);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Orange"), names.end());
 }
 
 }  // namespace
