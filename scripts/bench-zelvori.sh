@@ -79,7 +79,7 @@ export ZELVORI_LINESIM="$PWD/$linesim" ZELVORI_LINESIM_STEP_MS=20
 "$linesim" add Bench --number 0888 --user bench --password-file - <<<'bench' >/dev/null
 "$linesim" dial Bench >/dev/null
 daemon=$("$linesim" status | sed -n 's/^daemon pid \([0-9]*\),.*/\1/p')
-ZELVORI_PULSE_LOG="$s/pulses" "$s/Zelvori/Zelvori" >/dev/null 2>&1 & pid=$!
+ZELVORI_LINE=linesim ZELVORI_PULSE_LOG="$s/pulses" "$s/Zelvori/Zelvori" >/dev/null 2>&1 & pid=$!
 sleep 3
 c1=$(awk '/ctxt_switches/ {s+=$2} END {print s}' "/proc/$pid/status")
 t1=$(awk '{print $14+$15}' "/proc/$pid/stat")

@@ -18,6 +18,7 @@ packages=(
   xdg-utils shared-mime-info
   librsvg2-bin dpkg-dev desktop-file-utils
   dbus-daemon python3-dbusmock
+  iproute2 util-linux
   python3 clang-format openssl clang libclang-rt-14-dev
 )
 

@@ -17,6 +17,8 @@ if [ -z "${ZELVORI_IN_XVFB:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x600x24 -dpi 96" "$0" "$@"
 fi
 
+# The scenes are the simulated line's, whatever the machine's system bus holds.
+export ZELVORI_LINE=linesim
 out=$(realpath -m "${1:-build/screenshots}")
 mkdir -p "$out"
 home=build/Zelvori

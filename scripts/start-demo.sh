@@ -17,4 +17,6 @@ if [ -x "$home/linesim" ]; then
   fi
 fi
 
+# The demo is the simulated line's, even on a machine with NetworkManager.
+export ZELVORI_LINE="${ZELVORI_LINE:-linesim}"
 exec "$home/Zelvori" "$@"

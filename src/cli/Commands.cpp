@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 #include "cli/InvoiceCommand.h"
+#include "cli/LineCommand.h"
 #include "cli/PriceCommand.h"
 #include "cli/ProgramsCommand.h"
 #include "cli/SettingsCommand.h"
@@ -9,7 +10,8 @@ namespace zelvori::cli {
 
 const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> all = {
-        kSettingsCommand, kTariffCommand, kPriceCommand, kInvoiceCommand, kProgramsCommand,
+        kSettingsCommand, kTariffCommand,   kPriceCommand,
+        kInvoiceCommand,  kProgramsCommand, kLineCommand,
     };
     return all;
 }

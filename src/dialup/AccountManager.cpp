@@ -51,16 +51,27 @@ std::string AccountManager::binding(const std::string& account) const {
     return settings_.get(SettingsStore::kConturi, account);
 }
 
-void AccountManager::newAccount(const std::optional<ras::EntryProperties>& entry) {
-    if (entry) ras_.createEntry(*entry);
+namespace {
+// NetworkManager's profiles belong to the machine: polkit may keep a user
+// from changing them.
+std::string lineRefusal(int rc) {
+    if (rc != ras::err::kAccessDenied) return {};
+    return "Nu aveti dreptul sa modificati conturile conexiunii: profilele NetworkManager "
+           "ale calculatorului le poate schimba doar un administrator.";
+}
+}  // namespace
+
+std::string AccountManager::newAccount(const std::optional<ras::EntryProperties>& entry) {
+    const int rc = entry ? ras_.createEntry(*entry) : 0;
     dunshow();
+    return lineRefusal(rc);
 }
 
-void AccountManager::editAccount(const std::optional<ras::EntryProperties>& entry) {
-    if (view_.selected < 0 || !entry) return;
+std::string AccountManager::editAccount(const std::optional<ras::EntryProperties>& entry) {
+    if (view_.selected < 0 || !entry) return {};
     ras::EntryProperties e = *entry;
     e.name = accountName(view_.selected);
-    ras_.editEntry(e);
+    return lineRefusal(ras_.editEntry(e));
 }
 
 std::optional<EntryForm> AccountManager::selectedEntryForm() const {
@@ -80,7 +91,14 @@ std::optional<EntryForm> AccountManager::selectedEntryForm() const {
 
 std::string AccountManager::entryFormError(const EntryForm& f, bool isNew) const {
     if (trim(f.name).empty()) return "Tastati numele contului.";
-    if (trim(f.phoneNumber).empty()) return "Tastati numarul de telefon.";
+    // An account that has no number (NetworkManager's PPPoE) is edited without one.
+    const bool numberless = [&] {
+        if (isNew) return false;
+        ras::DialParams p;
+        bool stored = false;
+        return ras_.getDialParams(f.name, p, stored) == 0 && p.phoneNumber.empty();
+    }();
+    if (trim(f.phoneNumber).empty() && !numberless) return "Tastati numarul de telefon.";
     if (f.name.size() > ras::kMaxEntryName) return "Numele contului este prea lung.";
     if (f.phoneNumber.size() > ras::kMaxPhoneNumber) return "Numarul de telefon este prea lung.";
     if (f.userName.size() > ras::kMaxUserName) return "Numele de utilizator este prea lung.";
@@ -111,21 +129,26 @@ ras::EntryProperties toEntry(const EntryForm& f) {
 
 }  // namespace
 
-void AccountManager::newAccount(const std::optional<EntryForm>& form) {
-    newAccount(form ? std::optional(toEntry(*form)) : std::nullopt);
+std::string AccountManager::newAccount(const std::optional<EntryForm>& form) {
+    return newAccount(form ? std::optional(toEntry(*form)) : std::nullopt);
 }
 
-void AccountManager::editAccount(const std::optional<EntryForm>& form) {
-    editAccount(form ? std::optional(toEntry(*form)) : std::nullopt);
+std::string AccountManager::editAccount(const std::optional<EntryForm>& form) {
+    return editAccount(form ? std::optional(toEntry(*form)) : std::nullopt);
 }
 
-void AccountManager::deleteAccount() {
+std::string AccountManager::deleteAccount() {
+    int rc = 0;
     if (view_.selected >= 0) {
         const std::string name = accountName(view_.selected);
+        const std::string kept = settings_.get(SettingsStore::kConturi, name);
         settings_.remove(SettingsStore::kConturi, name);
-        ras_.deleteEntry(name);
+        rc = ras_.deleteEntry(name);
+        // A refused deletion keeps the account, and its tariff with it.
+        if (rc == ras::err::kAccessDenied) settings_.set(SettingsStore::kConturi, name, kept);
     }
     dunshow();
+    return lineRefusal(rc);
 }
 
 std::string AccountManager::renameAccount(const InputBox& ask) {
@@ -146,8 +169,11 @@ std::string AccountManager::renameAccount(const InputBox& ask) {
     // A refused name used to leave the account as it was without a word, so
     // the user could not tell a taken name from a rename that never ran.
     std::string refusal = nameRefusal(newName);
-    if (refusal.empty() && ras_.renameEntry(oldName, newName) != 0) {
-        refusal = "Contul " + oldName + " nu a putut fi redenumit.";
+    if (refusal.empty()) {
+        if (const int rc = ras_.renameEntry(oldName, newName); rc != 0) {
+            refusal = lineRefusal(rc);
+            if (refusal.empty()) refusal = "Contul " + oldName + " nu a putut fi redenumit.";
+        }
     }
     settings_.set(SettingsStore::kConturi, refusal.empty() ? newName : oldName, kept);
     dunshow();

@@ -39,10 +39,13 @@ public:
     void select(int index);
 
     // The new-entry dialog's result (nothing when it was cancelled); then dunshow.
-    void newAccount(const std::optional<ras::EntryProperties>& entry);
+    // Each returns why the line refused the change (a Romanian message for
+    // the user: the line does not let this user change its accounts); empty
+    // when it was done or there was nothing to do.
+    std::string newAccount(const std::optional<ras::EntryProperties>& entry);
     // The edit dialog's result for the selected account; the list is not rebuilt.
-    void editAccount(const std::optional<ras::EntryProperties>& entry);
-    void deleteAccount();
+    std::string editAccount(const std::optional<ras::EntryProperties>& entry);
+    std::string deleteAccount();
 
     // The selected account as the edit dialog shows it (no password); nothing
     // without a selection or when the phonebook cannot read the entry.
@@ -52,8 +55,8 @@ public:
     std::string entryFormError(const EntryForm& form, bool isNew) const;
     // The new-entry and edit dialogs' answers, turned into phonebook entries:
     // on edit an empty password keeps the stored one.
-    void newAccount(const std::optional<EntryForm>& form);
-    void editAccount(const std::optional<EntryForm>& form);
+    std::string newAccount(const std::optional<EntryForm>& form);
+    std::string editAccount(const std::optional<EntryForm>& form);
     // Why the rename was refused (a Romanian message for the user: the name
     // is taken or not allowed, or the phonebook would not rename); empty when
     // it was done, cancelled or there was nothing selected.

@@ -120,11 +120,11 @@ std::string ModemLog::dialTextFromLog() const {
 
 ConnectionStart ModemLog::read_modem_log(SettingsStore& store, const Clock& clock,
                                          std::optional<std::int64_t> connectDurationMs,
-                                         std::string_view dateOrder) {
+                                         std::string_view dateOrder, bool readLog) {
     const LocalDateTime now = clock.localNow();
     const std::int64_t nowUtc = clock.utcNowMs();
     const bool dayFirst = dateOrder == "dmy";
-    std::string t = dialTextFromLog();
+    std::string t = readLog ? dialTextFromLog() : std::string();
     if (dayFirst && t.size() >= 10) t = t.substr(3, 2) + "-" + t.substr(0, 2) + "-" + t.substr(6);
 
     std::optional<LocalDateTime> moment;

@@ -57,10 +57,12 @@ public:
 
     // The moment the connection began. connectDurationMs is the connect
     // duration of the first active connection's statistics (nullopt when they
-    // cannot be read); dateOrder is date_order() of the system.
+    // cannot be read); dateOrder is date_order() of the system. A line whose
+    // calls the modem log does not record (readLog false) is dated by the
+    // statistics alone.
     ConnectionStart read_modem_log(SettingsStore& store, const Clock& clock,
                                    std::optional<std::int64_t> connectDurationMs,
-                                   std::string_view dateOrder = "dmy");
+                                   std::string_view dateOrder = "dmy", bool readLog = true);
 
     const std::vector<std::string>& modemKeys() const { return modemKeys_; }
     const std::vector<std::string>& logPaths() const { return logPaths_; }

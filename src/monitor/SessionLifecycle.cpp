@@ -1,5 +1,6 @@
 #include "monitor/SessionLifecycle.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -48,6 +49,12 @@ void SessionLifecycle::rememberConnectedAccount() {
     flags_.currentConnectionName = dialer_.GetConnectedName();
     flags_.lastAccount = "0";
     const std::string wanted(trim(flags_.currentConnectionName));
+    // A connection of an account the list has not seen yet (a PPP link that
+    // just came up, a profile made since the list was filled) is looked for
+    // in the list as it stands now.
+    const bool listed = std::any_of(view_.combo.begin(), view_.combo.end(),
+                                    [&](const std::string& n) { return trim(n) == wanted; });
+    if (!listed && !wanted.empty()) accounts_.refill();
     for (std::size_t i = 0; i < view_.combo.size(); ++i) {
         if (trim(view_.combo[i]) == wanted) {
             flags_.lastAccount = std::to_string(i);
@@ -150,7 +157,12 @@ void SessionLifecycle::startSession() {
         const std::int64_t callStart = clock_.utcNowMs() - duration.value_or(0);
         ticker_.startSession(clock_.zone().instantNear(*leftOpen, callStart));
     } else {
-        ticker_.startSession(modemLog_.read_modem_log(settings_, clock_, duration).startUtcMs);
+        // A line that knows its connections' start (NetworkManager's, a PPP
+        // link's) is not dated by a modem log some other line may have left.
+        ticker_.startSession(
+            modemLog_
+                .read_modem_log(settings_, clock_, duration, "dmy", ras_.datesCallsByModemLog())
+                .startUtcMs);
     }
     hooks_.notifyChanged();
 

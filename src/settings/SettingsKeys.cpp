@@ -42,6 +42,10 @@ constexpr std::array kKeys = {
     KeyInfo{S, "lastlogstart", E::Text, "last session start found in the modem log"},
     KeyInfo{S, "lasuma", E::Number, "notification step amount"},
     KeyInfo{S, "lasumatotala", E::Number, "notification threshold for the month total"},
+    KeyInfo{S, "line", E::Choice,
+            "the line timed: auto (NetworkManager when it answers on the system bus, else the "
+            "simulated line), linesim or networkmanager; $ZELVORI_LINE overrides it",
+            "auto|linesim|networkmanager"},
     KeyInfo{S, "modemspeed", E::Flag, "the modem dialing-speed tweak is on"},
     KeyInfo{S, "niv transparenta", E::Number, "transparency slider, 50-250"},
     KeyInfo{S, "notificare", E::Flag, "cost notifications are on"},

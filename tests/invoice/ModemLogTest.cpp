@@ -89,6 +89,19 @@ TEST_F(ModemLogTest, TheLastConnectsDialMomentDatesTheSessionOnce) {
     EXPECT_EQ(again.start.dateTimeText(), "05.04.2005 19:08:33");  // now - 89.98 s + 3 s
 }
 
+TEST_F(ModemLogTest, ALineThatDatesItsOwnCallsIsNotDatedByTheModemLog) {
+    // A simulated call left in the log must not date a NetworkManager
+    // connection that began ten minutes later.
+    writeLog(callLog("04-05-2005 19:00:02"));
+    const ConnectionStart s = modemLog.read_modem_log(store, clock, 30'000, "dmy", false);
+    EXPECT_EQ(s.source, ConnectionStart::Source::Statistics);
+    EXPECT_EQ(s.start.dateTimeText(), "05.04.2005 19:09:33");  // now - 29.98 s + 3 s
+    // The log's entry stays unused for a call it does record.
+    EXPECT_EQ(store.get("Startup", "lastlogstart"), "");
+    EXPECT_EQ(modemLog.read_modem_log(store, clock, 600'000).source,
+              ConnectionStart::Source::ModemLog);
+}
+
 TEST_F(ModemLogTest, MonthFirstSystemsKeepTheLogsOrder) {
     writeLog(callLog("04-05-2005 19:00:02"));
     const ConnectionStart s = modemLog.read_modem_log(store, clock, std::nullopt, "mdy");

@@ -31,6 +31,8 @@ protected:
 
     void SetUp() override {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // The simulated line, whatever the machine's system bus holds.
+        setenv("ZELVORI_LINE", "linesim", 1);
         // An installation folder of its own, so that the invoices land here.
         const fs::path built = fs::path(ZELVORI_PROGRAM).parent_path();
         fs::create_directories(folder);

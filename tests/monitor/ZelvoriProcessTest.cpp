@@ -28,6 +28,8 @@ protected:
 
     void SetUp() override {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // The simulated line, whatever the machine's system bus holds.
+        setenv("ZELVORI_LINE", "linesim", 1);
         reg = Registry::openDefault().registry;
         ASSERT_TRUE(reg);
         SettingsStore store(*reg);

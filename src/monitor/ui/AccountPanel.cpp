@@ -299,8 +299,9 @@ void AccountPanel::newClicked() {
     const std::string before = selectedAccount();
     const auto form = dialogs_->newEntry(
         window(), [accounts](const EntryForm& f) { return accounts->entryFormError(f, true); });
-    accounts->newAccount(form);
+    const std::string refusal = accounts->newAccount(form);
     afterChange();
+    if (!refusal.empty()) critical("Zelvori", qs(refusal));
     // The new account is the one the user means to set up next.
     selectByName({form ? form->name : std::string(), before});
 }
@@ -313,7 +314,8 @@ void AccountPanel::editClicked() {
     const auto form = dialogs_->editEntry(window(), *current, [accounts](const EntryForm& f) {
         return accounts->entryFormError(f, false);
     });
-    accounts->editAccount(form);
+    const std::string refusal = accounts->editAccount(form);
+    if (!refusal.empty()) critical("Zelvori", qs(refusal));
 }
 
 void AccountPanel::renameClicked() {
@@ -341,9 +343,10 @@ void AccountPanel::deleteClicked() {
         !dialogs_->question(window(), "Zelvori", "Stergeti contul " + name + "?")) {
         return;
     }
-    accounts->deleteAccount();
+    const std::string refusal = accounts->deleteAccount();
     afterChange();
-    selectByName({});
+    if (!refusal.empty()) critical("Zelvori", qs(refusal));
+    selectByName(refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{name});
 }
 
 void AccountPanel::normalClicked() {

@@ -22,7 +22,9 @@ StatusPanel::StatusPanel(QWidget* parent, double scale) : QFrame(parent), scale_
     pal.setColor(QPalette::WindowText, QColor(225, 232, 245));
     setPalette(pal);
 
-    add("Label29", "Neconectat", {10, 6, 313, 18}, 10, true);
+    add("Label29", "Neconectat", {10, 6, 213, 18}, 10, true);
+    // Which line the session is timed on.
+    add("linia", "", {225, 8, 98, 14}, 7)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     add("Label30", "Astazi:", {10, 28, 60, 16});
     add("totsum", "0 lei", {70, 28, 110, 16}, 9, true);
     add("tottime", "00:00:00", {190, 28, 133, 16}, 9, true);
@@ -61,6 +63,10 @@ QLabel* StatusPanel::add(const char* name, const QString& text, QRect g, int poi
 QRect StatusPanel::scaled(QRect r) const {
     auto s = [this](int v) { return static_cast<int>(v * scale_ + 0.5); };
     return {s(r.x()), s(r.y()), s(r.width()), s(r.height())};
+}
+
+void StatusPanel::setLineName(const QString& name) {
+    label("linia")->setText(name);
 }
 
 QLabel* StatusPanel::label(const char* objectName) const {

@@ -21,6 +21,8 @@ public:
     void setMonthTraffic(const QString& received, const QString& sent);
     // The session bytes as they read with no session.
     void clearSessionTraffic();
+    // The line the sessions are timed on ("NetworkManager", "linie simulata").
+    void setLineName(const QString& name);
 
     QLabel* label(const char* objectName) const;
     QLineEdit* address() const { return ipu_; }

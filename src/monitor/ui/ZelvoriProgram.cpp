@@ -18,6 +18,7 @@
 #include "monitor/ui/PowerOffWindow.h"
 #include "monitor/ui/ProgramListPanel.h"
 #include "monitor/ui/SchedulerPanel.h"
+#include "monitor/ui/StatusPanel.h"
 #include "monitor/ui/StripWindow.h"
 #include "monitor/ui/UpdateMessageWindow.h"
 #include "platform/qt/LogindPowerControl.h"
@@ -283,6 +284,9 @@ void ZelvoriProgram::joinApplication() {
 
 void ZelvoriProgram::start(bool hidden, StartupDialogs* dialogs) {
     friends_->load();
+    if (!s_.lineName.empty()) {
+        window().statusPanel()->setLineName(QString::fromStdString(s_.lineName));
+    }
     app_.start(hidden, dialogs);
     scheduler_.startUp();
 }

@@ -94,6 +94,8 @@ public:
         // The transfer control of the update check and the friends' presence;
         // none: neither runs.
         HttpFetcher* fetcher = nullptr;
+        // The line's name, shown in the statistics pop-up; empty: none.
+        std::string lineName = {};
     };
 
     explicit ZelvoriProgram(Services services);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -33,10 +34,15 @@
 #include "platform/SystemClock.h"
 #include "platform/XdgFileTypeAssociations.h"
 #include "platform/qt/DBusDesktopNotifier.h"
+#include "platform/qt/NetworkManagerLine.h"
+#include "platform/qt/QtFdWatcher.h"
 #include "platform/qt/QtHttpFetcher.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtTimerService.h"
 #include "platform/ras/LineSimClient.h"
+#include "platform/ras/LineWithPppLinks.h"
+#include "platform/ras/PppLinkWatcher.h"
+#include "settings/LineChoice.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -144,8 +150,8 @@ int main(int argc, char** argv) {
     QtTimerService timers(clock);
     XdgFileTypeAssociations fileTypes;
     PosixProcessLauncher launcher;
-    ras::LineSimClient line(launcher, clock);
-    RasEventPump pump(line);
+    ras::LineSimClient lineSim(launcher, clock);
+    RasEventPump pump(lineSim);
     PosixDurableFiles durable;
     DesktopTextEditor editor(fileTypes, launcher);
     HotKeyPoll hotKeys;
@@ -153,6 +159,40 @@ int main(int argc, char** argv) {
     DBusDesktopNotifier desktop;
     // The tariff files and the update description are small: 1 MB is plenty.
     QtHttpFetcher fetcher(QtHttpFetcher::Limits{30000, 1024 * 1024, 5});
+
+    // The line the sessions are timed on: $ZELVORI_LINE, else the setting,
+    // else NetworkManager when it answers on the system bus.
+    const LineChoice choice = chooseLine(store, std::getenv("ZELVORI_LINE"));
+    if (!choice.warning.empty()) std::fprintf(stderr, "Zelvori: %s.\n", choice.warning.c_str());
+    std::unique_ptr<NetworkManagerLine> networkManager;
+    if (choice.kind == LineKind::NetworkManager ||
+        (choice.kind == LineKind::Auto &&
+         NetworkManagerLine::answersOn(QDBusConnection::systemBus()))) {
+        networkManager = std::make_unique<NetworkManagerLine>(QDBusConnection::systemBus(), clock);
+        if (!networkManager->available()) {
+            std::fprintf(stderr,
+                         "Zelvori: NetworkManager does not answer on the system bus; its "
+                         "connections are followed once it does.\n");
+        }
+        networkManager->notice = [&desktop](const std::string& text) {
+            std::fprintf(stderr, "Zelvori: %s\n", text.c_str());
+            desktop.notify("Zelvori", text);
+        };
+    }
+    ras::RasService& chosenLine =
+        networkManager ? static_cast<ras::RasService&>(*networkManager) : lineSim;
+    // PPP links other programs bring up (pon, wvdial) are taken over beside either line.
+    ras::PppLinkWatcher pppLinks(clock);
+    QtFdWatcher linkReports;
+    if (pppLinks.open()) {
+        linkReports.watchReadable(pppLinks.fd(), [&pppLinks] { pppLinks.processEvents(); });
+    } else {
+        std::fprintf(stderr,
+                     "Zelvori: the kernel's link reports cannot be read; PPP links "
+                     "made by other programs are not seen.\n");
+    }
+    ras::LineWithPppLinks line(chosenLine, pppLinks, clock);
+    const std::string lineName = networkManager ? "NetworkManager" : "linie simulata";
     // The benchmark's record of how late each pulse was paid.
     std::function<void(std::int64_t)> pulsePaid;
     if (const char* path = std::getenv("ZELVORI_PULSE_LOG"); path && *path) {
@@ -185,7 +225,8 @@ int main(int argc, char** argv) {
                             /*power=*/nullptr,
                             &sounds,
                             &desktop,
-                            &fetcher});
+                            &fetcher,
+                            lineName});
     StripWindow& window = program.window();
     if (measure) {
         QObject::connect(&window, &StripWindow::firstShown, &app, [mainEntry] {

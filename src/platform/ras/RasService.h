@@ -65,6 +65,10 @@ public:
     virtual void setListener(RasListener* listener) = 0;
     // Starts the call-state reports; false when the line cannot be monitored.
     virtual bool openLineMonitor() = 0;
+    // Whether a call's start is read from the modem log. A line that knows
+    // when each of its connections began says no: the connection's own
+    // duration dates it.
+    virtual bool datesCallsByModemLog() { return true; }
 };
 
 }  // namespace zelvori::ras

@@ -13,6 +13,7 @@ using CallHandle = std::uint32_t;  // 0 is never a call
 // numbers the dial-up layer compares against and shows to the user.
 namespace err {
 constexpr int kSuccess = 0;
+constexpr int kAccessDenied = 5;  // the service does not let this user change it
 constexpr int kInvalidHandle = 6;
 constexpr int kInvalidParameter = 87;
 constexpr int kNotSupported = 120;

@@ -483,6 +483,35 @@ private slots:
         QVERIFY(child<QRadioButton>("normal")->isEnabled());
     }
 
+    void aLineThatRefusesChangesSaysWhy() {
+        // NetworkManager, when polkit does not let the user change the profiles.
+        const QString why =
+            "Nu aveti dreptul sa modificati conturile conexiunii: profilele "
+            "NetworkManager ale calculatorului le poate schimba doar un "
+            "administrator.";
+        for (const char* op : {"createEntry", "editEntry", "deleteEntry"}) {
+            host_->ras.failures[op] = ras::err::kAccessDenied;
+        }
+        dialogs_.answer = EntryForm{"Nou", "0888", "ion", "pw", false, ""};
+        leftClick(child<ImageButton>("Image11"));
+        QCOMPARE(messages_, std::vector<QString>{why});
+        QCOMPARE(child<QComboBox>("combo")->count(), 2);
+
+        choose(0);
+        leftClick(child<QRadioButton>("altul"));
+        leftClick(child<ImageButton>("Image10"));
+        QCOMPARE(messages_.size(), std::size_t(2));
+        QCOMPARE(messages_.back(), why);
+
+        dialogs_.questionAnswer = true;
+        leftClick(child<ImageButton>("Image9"));
+        QCOMPARE(messages_.size(), std::size_t(3));
+        QCOMPARE(messages_.back(), why);
+        // The account and its tariff stay, and it stays chosen.
+        QVERIFY(store().has("conturi", "Acasa"));
+        QCOMPARE(child<QComboBox>("combo")->currentText(), QString("Acasa"));
+    }
+
     void aRefusedRenameSaysWhyAndTheAccountStaysChosen() {
         choose(0);
         dialogs_.inputAnswer = "birou";

@@ -42,6 +42,7 @@
 #include "monitor/ui/OptionsPanel.h"
 #include "monitor/ui/QtWarningView.h"
 #include "monitor/ui/SoundChooser.h"
+#include "monitor/ui/StatusPanel.h"
 #include "monitor/ui/StripWindow.h"
 #include "monitor/ui/UpdateMessageWindow.h"
 #include "monitor/ui/WarningPopup.h"
@@ -86,6 +87,7 @@ protected:
         services.sounds = &sounds;
         services.desktop = &desktop;
         services.fetcher = &fetcher;
+        services.lineName = lineName;
         program = std::make_unique<ZelvoriProgram>(std::move(services));
         program->tariffError = [this](const std::string& text) { tariffErrors.push_back(text); };
         program->invoiceView().seeInvoiceWarning = [this] { ++invoiceWarnings; };
@@ -134,6 +136,7 @@ protected:
     test::RecordingSoundPlayer sounds;
     test::RecordingDesktopNotifier desktop;
     test::FakeHttpFetcher fetcher;
+    std::string lineName;
     std::unique_ptr<ZelvoriProgram> program;
 };
 
@@ -152,6 +155,14 @@ TEST_F(ZelvoriProgramTest, ASessionOnTheLineReachesTheStripAsItHappens) {
     EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.01 €"));
     timers.advance(60'000);
     EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.02 €"));
+}
+
+TEST_F(ZelvoriProgramTest, TheStatisticsPopUpNamesTheLine) {
+    lineName = "NetworkManager";
+    startProgram();
+    const QLabel* line = program->window().statusPanel()->label("linia");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "NetworkManager");
 }
 
 TEST_F(ZelvoriProgramTest, TheEndOfASessionBringsTheNewMonthTotalToTheStrip) {

@@ -1,0 +1,172 @@
+// PPP links made by other programs, taken over as sessions. The links are
+// real ones, made in a private network namespace: the test runs itself again
+// inside `unshare -rn`, where it may make a "ppp0" (a tun device) and bring it
+// up and down without touching the machine's own network. Where no namespace
+// can be made the test says so and is skipped.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include "BucharestZone.h"
+#include "CliRunner.h"
+#include "FakeClock.h"
+#include "FakeDurableFiles.h"
+#include "FakeProcessLauncher.h"
+#include "FakeRasService.h"
+#include "FakeTimerService.h"
+#include "FileText.h"
+#include "MonitorHome.h"
+#include "RecordingInvoiceView.h"
+#include "TempDir.h"
+#include "legacy/apitimer/ModApiTimer.h"
+#include "monitor/SessionMonitor.h"
+#include "platform/PosixDurableFiles.h"
+#include "platform/Registry.h"
+#include "platform/ras/LineWithPppLinks.h"
+#include "platform/ras/PppLinkWatcher.h"
+#include "tariff/TariffBinding.h"
+
+namespace zelvori::test {
+namespace {
+using namespace ras;
+
+constexpr const char* kInsideNamespace = "ZELVORI_TEST_IN_NETNS";
+
+enum class Namespace { Inside, RanInside, Unavailable };
+
+// Runs this test again inside a new user and network namespace. Inside: this
+// process is the one there and does the work; RanInside: it did, and its
+// result is checked; Unavailable: no namespace can be made (`why`).
+Namespace runInOwnNetworkNamespace(std::string& why) {
+    if (std::getenv(kInsideNamespace) != nullptr) return Namespace::Inside;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    setenv(kInsideNamespace, "1", 1);
+    const auto r = runProcess({"/usr/bin/unshare", "-rn", self, filter});
+    unsetenv(kInsideNamespace);
+    if (r.exitCode != 0 && r.out.find("[ RUN") == std::string::npos) {
+        why = r.err;
+        return Namespace::Unavailable;
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+    return Namespace::RanInside;
+}
+
+void ip(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"/usr/sbin/ip"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto r = runProcess(argv);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+class PppLinkSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prepareMonitorHome(settings, install.path());
+        bindTariff(settings, "ppp0", "$Romtelecom_normal.txt");
+        log.loadFromStore();
+    }
+
+    // Waits (with a deadline, never measured) for the kernel's reports and
+    // hands them to the watcher, as the event loop does.
+    void readReports(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{watcher.fd(), POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) watcher.processEvents();
+        }
+    }
+
+    int invoiceLines(const std::string& account) {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(install.path() / "Facturi", ec)) {
+            std::istringstream text(fileText(e.path()));
+            std::string row;
+            while (std::getline(text, row)) n += row.find(account) != std::string::npos;
+        }
+        return n;
+    }
+
+    TempConfigHome home;
+    TempDir install;
+    std::unique_ptr<Registry> reg = Registry::openDefault().registry;
+    SettingsStore settings{*reg};
+    BucharestZone zone;
+    FakeClock clock{LocalDateTime::fromDate(2026, 3, 2, 10, 0, 0), 1'000'000, zone};
+    FakeTimerService timers{clock};
+    ModApiTimer api{timers};
+    FakeRasService lineSim;  // the line beside the links, with nothing up
+    PppLinkWatcher watcher{clock};
+    LineWithPppLinks line{lineSim, watcher, clock};
+    PosixDurableFiles realFiles;
+    FakeDurableFiles files{&realFiles};
+    RecordingInvoiceView invoiceView;
+    SessionLog log{settings, clock, files, install.path() / "Facturi", invoiceView};
+    ModemLog modemLog{*reg};
+    FakeProcessLauncher launcher;
+};
+
+TEST_F(PppLinkSessionTest, ALinkBroughtUpByAnotherProgramIsTimedAndWrittenWhenItGoesDown) {
+    std::string why;
+    const Namespace where = runInOwnNetworkNamespace(why);
+    if (where == Namespace::Unavailable) {
+        GTEST_SKIP() << "no private network namespace can be made here: " << why;
+    }
+    if (where == Namespace::RanInside) return;
+    ASSERT_TRUE(watcher.open());
+    ip({"tuntap", "add", "ppp0", "mode", "tun"});
+    ip({"tuntap", "add", "tap7", "mode", "tap"});  // no ppp link: never a session
+    SessionMonitor monitor{
+        {clock, timers, api, settings, line, log, modemLog, launcher, install.path()}};
+    monitor.openLine();
+    readReports([&] { return watcher.links().size() == 1; });
+    std::vector<ConnectionInfo> conns;
+    ASSERT_EQ(line.enumConnections(conns), 0);
+    EXPECT_TRUE(conns.empty());  // down links are no connections
+
+    // pppd brings the link up and gives it its address.
+    timers.advance(500);
+    ip({"link", "set", "tap7", "up"});
+    ip({"link", "set", "ppp0", "up"});
+    ip({"addr", "add", "10.64.0.2", "peer", "10.64.0.1", "dev", "ppp0"});
+    readReports([&] { return monitor.lineConnected(); });
+    ASSERT_TRUE(monitor.lineConnected());
+    readReports([&] {
+        std::string a;
+        return line.enumConnections(conns) == 0 && !conns.empty() &&
+               line.ipAddress(conns.front().handle, a) == 0;
+    });
+    ASSERT_EQ(conns.size(), 1u);
+    EXPECT_EQ(conns.front().entryName, "ppp0");
+    timers.advance(3000 + 2800 + 1000);  // the session starts and is confirmed
+    ASSERT_TRUE(monitor.sessionRunning());
+    EXPECT_EQ(monitor.session().accountName, "ppp0");
+    // Timed from the moment the link came up.
+    ASSERT_TRUE(monitor.sessionStartUtcMs().has_value());
+    const auto traffic = monitor.traffic();
+    ASSERT_TRUE(traffic.has_value());
+    EXPECT_EQ(traffic->address, "IP: 10.64.0.2");
+    timers.advance(60'000);
+    EXPECT_EQ(monitor.session().timeText.substr(0, 5), "00:01");
+
+    // The peer hangs up: pppd takes the link down.
+    ip({"link", "set", "ppp0", "down"});
+    readReports([&] { return !monitor.sessionRunning(); });
+    EXPECT_FALSE(monitor.sessionRunning());
+    timers.advance(5000);
+    EXPECT_EQ(invoiceLines("ppp0"), 1);
+    EXPECT_EQ(invoiceLines("tap7"), 0);
+}
+
+}  // namespace
+}  // namespace zelvori::test
