@@ -51,6 +51,7 @@ class Soak:
             "ZELVORI_LINESIM": self.linesim,
             "ZELVORI_LINESIM_STEP_MS": "100",
             "ZELVORI_LINESIM_IDLE_MS": "3000",
+            "ZELVORI_LINE": "linesim",
         })
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.zelvori = None
