@@ -29,7 +29,8 @@ std::vector<const PppLinkWatcher::Link*> LineWithPppLinks::ownLinks() {
                     [](const auto& c) { return c.deviceName.rfind("ppp", 0) != 0; })) {
         return out;
     }
-    for (const auto& [index, link] : links_.links()) {
+    for (const auto& entry : links_.links()) {
+        const auto& link = entry.second;
         if (!link.up) continue;
         const bool lines = std::any_of(lineConns.begin(), lineConns.end(),
                                        [&](const auto& c) { return c.deviceName == link.name; });
