@@ -81,4 +81,39 @@ std::string refusalText(FileRefusal refusal, std::uintmax_t maxBytes) {
     return {};
 }
 
+bool replaceFileWhole(const fs::path& file, std::string_view text, const fs::path& beside,
+                      std::string* error) {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    {
+        std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            // Not ours to remove: whatever holds the name stays.
+            if (error) *error = "cannot write " + beside.string();
+            return false;
+        }
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            if (error) *error = "cannot write " + beside.string();
+            out.close();
+            fs::remove(beside, ec);
+            return false;
+        }
+    }
+    fs::rename(beside, file, ec);
+    if (ec) {
+        if (error) *error = "cannot replace " + file.string() + ": " + ec.message();
+        fs::remove(beside, ec);
+        return false;
+    }
+    return true;
+}
+
+bool replaceFileWhole(const fs::path& file, std::string_view text) {
+    fs::path beside = file;
+    beside += ".tmp";
+    return replaceFileWhole(file, text, beside);
+}
+
 }  // namespace zelvori

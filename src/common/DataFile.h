@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace zelvori {
 
@@ -34,6 +35,15 @@ FileRefusal readDataFile(const std::filesystem::path& file, std::uintmax_t maxBy
 
 // Why, in words for a terminal: "is a folder", "is larger than 64 KiB", ...
 std::string refusalText(FileRefusal refusal, std::uintmax_t maxBytes);
+
+// Writes `text` to `beside` (a file in the same folder) and renames it over
+// `file`, making the folder first when it is missing: a reader, or a crash at
+// any instant, meets the old file or the new one whole, never a torn one.
+// On failure `file` is as it was, `beside` is gone and `error` says why.
+bool replaceFileWhole(const std::filesystem::path& file, std::string_view text,
+                      const std::filesystem::path& beside, std::string* error = nullptr);
+// The same, beside `file` + ".tmp".
+bool replaceFileWhole(const std::filesystem::path& file, std::string_view text);
 
 // "64 KiB", "64 MiB", "100 bytes".
 std::string byteSizeText(std::uintmax_t bytes);

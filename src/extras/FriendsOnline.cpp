@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/DataFile.h"
 #include "common/Text.h"
 #include "extras/PresenceQuery.h"
 #include "extras/ProgramListFormat.h"
@@ -65,30 +66,9 @@ bool FriendsOnline::writeFile(const std::vector<Friend>& list) const {
         text += *line;
         text += programlist::kLineEnd;
     }
-    const fs::path& file = services_.file;
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file;
-    tmp.replace_filename(file.filename().string() + ".tmp");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
     // The rename swaps the whole list in one step: a crash leaves the old
     // list or the new one, never a torn one.
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return replaceFileWhole(services_.file, text);
 }
 
 FriendsOnline::AddResult FriendsOnline::add(std::string_view name) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/DataFile.h"
 #include "extras/ProgramListFormat.h"
 #include "platform/Registry.h"
 
@@ -32,28 +33,8 @@ bool ProgramList::readText(std::string& text) const {
 }
 
 bool ProgramList::replaceFile(const std::string& text) const {
-    std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
-    fs::path tmp = file_;
-    tmp.replace_filename(file_.filename().string() + ".tmp");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    // rename() replaces the old file in one step: there is no moment without a list.
-    fs::rename(tmp, file_, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    // The rename replaces the old file in one step: there is no moment without a list.
+    return replaceFileWhole(file_, text);
 }
 
 void ProgramList::load() {

@@ -31,28 +31,10 @@ std::string withCrLf(std::string_view text) {
     return out;
 }
 
-// Writes `bytes` beside `file` and renames them over it.
+// Written as a hidden file beside the tariff, which the tariff lists pass by.
 bool replaceWhole(const fs::path& file, const std::string& bytes, std::string& error) {
-    const fs::path tmp = file.parent_path() / ("." + file.filename().string() + ".new");
-    std::error_code ec;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write " + tmp.string();
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        error = "cannot replace " + file.string() + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return replaceFileWhole(file, bytes,
+                            file.parent_path() / ("." + file.filename().string() + ".new"), &error);
 }
 
 }  // namespace

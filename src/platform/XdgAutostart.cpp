@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/DataFile.h"
 #include "platform/XdgDirs.h"
 
 namespace zelvori {
@@ -81,8 +82,6 @@ bool XdgAutostart::enable(const fs::path& program, const std::vector<std::string
                           std::string_view displayName) const {
     const fs::path file = entryFile();
     if (file.empty()) return false;
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
     std::string exec = desktopExecArgument(program.string());
     for (const std::string& a : args) exec += " " + desktopExecArgument(a);
     const std::string text =
@@ -105,25 +104,7 @@ bool XdgAutostart::enable(const fs::path& program, const std::vector<std::string
         "Terminal=false\n"
         "X-GNOME-Autostart-enabled=true\n";
     // Written beside and renamed over: the session never reads half an entry.
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return replaceFileWhole(file, text);
 }
 
 bool XdgAutostart::disable() const {

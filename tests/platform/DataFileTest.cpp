@@ -81,5 +81,34 @@ TEST_F(DataFileTest, TheReasonsReadAsASentence) {
     EXPECT_EQ(byteSizeText(1000), "1000 bytes");
 }
 
+TEST_F(DataFileTest, AFileIsReplacedWholeOrNotAtAll) {
+    const fs::path file = dir.path() / "new" / "prieteni";
+    std::string error;
+    // The folder is made, the text lands whole, nothing is left beside it.
+    ASSERT_TRUE(replaceFileWhole(file, "ana\r\nbob\r\n"));
+    std::string text;
+    ASSERT_EQ(readDataFile(file, 100, text), FileRefusal::None);
+    EXPECT_EQ(text, "ana\r\nbob\r\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "new" / "prieteni.tmp"));
+
+    // The file beside cannot be made (a folder holds its name): the old file
+    // stays as it was and the reason is given.
+    fs::create_directories(dir.path() / "new" / ".prieteni.new");
+    EXPECT_FALSE(replaceFileWhole(file, "carol\r\n", dir.path() / "new" / ".prieteni.new", &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    ASSERT_EQ(readDataFile(file, 100, text), FileRefusal::None);
+    EXPECT_EQ(text, "ana\r\nbob\r\n");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "new" / ".prieteni.new"));
+
+    // The rename cannot be made (a folder stands where the file goes): the
+    // file written beside is removed.
+    const fs::path blocked = dir.path() / "folder";
+    fs::create_directories(blocked / "inside");
+    EXPECT_FALSE(replaceFileWhole(blocked, "x", dir.path() / "beside", &error));
+    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir.path() / "beside"));
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+}
+
 }  // namespace
 }  // namespace zelvori
