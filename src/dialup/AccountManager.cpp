@@ -91,9 +91,10 @@ std::optional<EntryForm> AccountManager::selectedEntryForm() const {
 
 std::string AccountManager::entryFormError(const EntryForm& f, bool isNew) const {
     if (trim(f.name).empty()) return "Tastati numele contului.";
-    // An account that has no number (NetworkManager's PPPoE) is edited without one.
+    // An account that has no number (NetworkManager's PPPoE) is made and
+    // edited without one, where the line knows such accounts.
     const bool numberless = [&] {
-        if (isNew) return false;
+        if (isNew) return ras_.makesNumberlessEntries();
         ras::DialParams p;
         bool stored = false;
         return ras_.getDialParams(f.name, p, stored) == 0 && p.phoneNumber.empty();

@@ -213,6 +213,10 @@ TEST_F(AccountForms, InputIsCheckedWithMessagesForTheUser) {
     for (const Case& c : cases) {
         EXPECT_EQ(accounts.entryFormError(c.form, c.isNew), c.error) << c.form.name;
     }
+    // A line that makes broadband accounts without a number takes a new one so.
+    ras.numberlessEntries = true;
+    EXPECT_EQ(accounts.entryFormError(form("Nou", ""), true), "");
+    EXPECT_EQ(accounts.entryFormError(form("", ""), true), "Tastati numele contului.");
 }
 
 TEST_F(AccountForms, TheEditFormNeverCarriesTheStoredPassword) {

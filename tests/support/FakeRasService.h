@@ -40,6 +40,7 @@ public:
     ras::RasListener* listener = nullptr;
     bool lineMonitorOpen = false;
     bool lineMonitorAvailable = true;  // false: the line cannot be monitored
+    bool numberlessEntries = false;    // true: a new entry may have no number
 
     void addEntry(const std::string& name, const std::string& user = "user",
                   const std::string& password = "pw", bool stored = true);
@@ -63,6 +64,7 @@ public:
     std::string connectedName() override;
     void setListener(ras::RasListener* l) override { listener = l; }
     bool openLineMonitor() override { return lineMonitorOpen = lineMonitorAvailable; }
+    bool makesNumberlessEntries() override { return numberlessEntries; }
 
 private:
     int forced(const std::string& op);

@@ -83,6 +83,8 @@ public:
     void setListener(ras::RasListener* listener) override;
     bool openLineMonitor() override;
     bool datesCallsByModemLog() override { return false; }
+    // A new account without a number is made a PPPoE profile.
+    bool makesNumberlessEntries() override { return true; }
 
     // What `zelvori-cli line` lists.
     struct AccountView {

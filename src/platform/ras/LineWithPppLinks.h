@@ -53,6 +53,7 @@ public:
     void setListener(RasListener* listener) override;
     bool openLineMonitor() override { return line_.openLineMonitor(); }
     bool datesCallsByModemLog() override;
+    bool makesNumberlessEntries() override { return line_.makesNumberlessEntries(); }
 
 private:
     void linkUp(const PppLinkWatcher::Link& link) override;

@@ -69,6 +69,9 @@ public:
     // when each of its connections began says no: the connection's own
     // duration dates it.
     virtual bool datesCallsByModemLog() { return true; }
+    // Whether a new entry may have no phone number: the line then makes it
+    // an account of a broadband kind that dials none (PPPoE).
+    virtual bool makesNumberlessEntries() { return false; }
 };
 
 }  // namespace zelvori::ras

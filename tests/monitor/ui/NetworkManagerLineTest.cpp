@@ -555,13 +555,34 @@ TEST_F(NetworkManagerLineTest, TheAccountPanelWritesNetworkManagerProfiles) {
     dsl.userName = "abonat";
     dsl.password = "pw-secret-2";
     EXPECT_EQ(accounts.entryFormError(dsl, false), "");
-    EXPECT_EQ(accounts.entryFormError(dsl, true), "Tastati numarul de telefon.");
     accounts.select(static_cast<int>(std::find(view().combo.begin(), view().combo.end(), "DSL") -
                                      view().combo.begin()));
     EXPECT_EQ(accounts.editAccount(std::optional(dsl)), "");
     settings = profileSettings(*control_, "/org/freedesktop/NetworkManager/Settings/1");
     EXPECT_EQ(settings["pppoe"]["username"].toString(), "abonat");
     EXPECT_EQ(settings["pppoe"]["password"].toString(), "pw-secret-2");
+
+    // A new account without a number is a PPPoE profile.
+    EntryForm fibra = dsl;
+    fibra.name = "Fibra";
+    fibra.password = "pw-secret-3";
+    EXPECT_EQ(accounts.newAccount(std::optional(fibra)), "");
+    ASSERT_NE(std::find(view().combo.begin(), view().combo.end(), "Fibra"), view().combo.end());
+    const QDBusMessage listed =
+        control_->call(QDBusMessage::createMethodCall(
+                           kNm, "/org/freedesktop/NetworkManager/Settings",
+                           "org.freedesktop.NetworkManager.Settings", "ListConnections"),
+                       QDBus::Block, 10'000);
+    ASSERT_FALSE(listed.arguments().isEmpty()) << listed.errorMessage().toStdString();
+    settings.clear();
+    for (const QDBusObjectPath& p :
+         qdbus_cast<QList<QDBusObjectPath>>(listed.arguments().front())) {
+        const auto candidate = profileSettings(*control_, p.path());
+        if (candidate["connection"]["id"].toString() == "Fibra") settings = candidate;
+    }
+    EXPECT_EQ(settings["connection"]["type"].toString(), "pppoe");
+    EXPECT_EQ(settings["pppoe"]["username"].toString(), "abonat");
+    EXPECT_EQ(settings["pppoe"]["password"].toString(), "pw-secret-3");
 
     // Where polkit says no, the user is told why and nothing changes.
     mockCall("DenyChanges", {true});
