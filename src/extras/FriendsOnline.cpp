@@ -1,32 +1,11 @@
 #include "extras/FriendsOnline.h"
 
-#include <fstream>
-#include <system_error>
-
 #include "common/DataFile.h"
 #include "common/Text.h"
 #include "extras/PresenceQuery.h"
 #include "extras/ProgramListFormat.h"
 
 namespace zelvori {
-namespace fs = std::filesystem;
-
-namespace {
-
-bool readWhole(const fs::path& file, std::uintmax_t limit, std::string& text) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return false;
-    const auto size = fs::file_size(file, ec);
-    if (ec || size > limit) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
-
-}  // namespace
 
 FriendsOnline::FriendsOnline(Services services) : services_(std::move(services)) {}
 
@@ -41,7 +20,7 @@ void FriendsOnline::notify() const {
 void FriendsOnline::load() {
     friends_.clear();
     std::string text;
-    if (readWhole(services_.file, kMaxFileBytes, text)) {
+    if (readDataFile(services_.file, kMaxFileBytes, text) == FileRefusal::None) {
         for (std::string& name : programlist::readFields(text)) {
             if (count() >= kMaxFriends) break;
             friends_.push_back(Friend{std::move(name), false});

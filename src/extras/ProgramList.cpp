@@ -1,6 +1,5 @@
 #include "extras/ProgramList.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "common/DataFile.h"
@@ -20,16 +19,7 @@ bool ProgramList::exists() const {
 }
 
 bool ProgramList::readText(std::string& text) const {
-    std::error_code ec;
-    const auto size = fs::file_size(file_, ec);
-    if (ec || size > kMaxFileBytes) return false;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return false;
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    // A file that shrank meanwhile reads short: keep what was there.
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
+    return readDataFile(file_, kMaxFileBytes, text) == FileRefusal::None;
 }
 
 bool ProgramList::replaceFile(const std::string& text) const {
