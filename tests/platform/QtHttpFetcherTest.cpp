@@ -14,6 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "FileText.h"
@@ -210,9 +212,18 @@ TEST_F(QtHttpFetcherTest, EveryOtherEndingLeavesTheDestinationAlone) {
         {"/huge-unsized", Outcome::TooLarge, 200}, {"/loop", Outcome::Failed, 0},
         {"/chain/6", Outcome::Failed, 0},          {"/to-http", Outcome::Failed, 0},
     };
+    // Qt's own complaints on stderr are a fault too: a reply aborted the wrong
+    // way reports its error twice.
+    static std::vector<std::string> complaints;
+    complaints.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            complaints.push_back(text.toStdString());
+        });
     QtHttpFetcher fetcher(limits_, site().trustOnlyThis());
     for (const Case& c : cases) {
         const auto r = fetch(fetcher, site().url(c.path));
+        QCoreApplication::processEvents();
         ASSERT_TRUE(r) << c.path;
         EXPECT_EQ(r->outcome, c.outcome) << c.path << ": " << r->error;
         EXPECT_EQ(r->status, c.status) << c.path;
@@ -221,6 +232,8 @@ TEST_F(QtHttpFetcherTest, EveryOtherEndingLeavesTheDestinationAlone) {
         EXPECT_EQ(namesIn(folder_.path()), std::vector<std::string>{"$EasyNet.txt"}) << c.path;
         EXPECT_FALSE(fetcher.busy());
     }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(complaints, std::vector<std::string>{});
 }
 
 TEST_F(QtHttpFetcherTest, FiveRedirectsAreFollowed) {

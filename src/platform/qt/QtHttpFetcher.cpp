@@ -230,8 +230,15 @@ void QtHttpFetcher::dropReply() {
     if (QNetworkReply* reply = reply_.data()) {
         reply_.clear();
         reply->disconnect(this);
-        if (!reply->isFinished()) reply->abort();
-        reply->deleteLater();
+        // Aborted from inside one of its own signals, a reply reports its
+        // error twice (Qt warns on stderr); back in the event loop it ends cleanly.
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                if (!reply->isFinished()) reply->abort();
+                reply->deleteLater();
+            },
+            Qt::QueuedConnection);
     }
 }
 
