@@ -201,14 +201,19 @@ RunningMonthForecast forecastRunningMonth(
     r.month = billingMonthOf(now, billingStartDay);
     r.period = billingPeriodOf(r.month, billingStartDay);
     std::vector<ForecastSession> sessions;
-    const std::string name = r.month.fileName();
-    if (fexist(invoiceFolder, name)) {
-        r.readable = forEachLine(invoiceFolder / name, [&](std::string_view line) {
+    const std::filesystem::path file = invoiceFolder / r.month.fileName();
+    r.refusal = checkDataFile(file, kInvoiceFileMaxBytes);
+    if (r.refusal == FileRefusal::None) {
+        const bool whole = forEachLine(file, [&](std::string_view line) {
             if (!isSessionLine(line)) return;
             const SessionRecord record = load_element(line, r.month.year);
             sessions.push_back({sessionStart(record), amountOf(record)});
         });
-        if (!r.readable) sessions.clear();
+        // A part of a month would pass for a cheap one.
+        if (!whole) {
+            r.refusal = FileRefusal::Unreadable;
+            sessions.clear();
+        }
     }
     sessions.insert(sessions.end(), extra.begin(), extra.end());
     r.forecast = forecastMonth(sessions, r.period, now, &clock.zone());

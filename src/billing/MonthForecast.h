@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/DataFile.h"
 #include "invoice/BillingMonth.h"
 #include "invoice/SessionRecord.h"
 #include "platform/Clock.h"
@@ -109,7 +110,12 @@ struct RunningMonthForecast {
     BillingMonth month;
     BillingPeriod period;
     MonthForecast forecast;
-    bool readable = true;  // false when the month's file exists but cannot be read
+    // Why the month's file was not read; Missing is a month with no session
+    // yet, anything else leaves the forecast without the file.
+    FileRefusal refusal = FileRefusal::None;
+    bool readable() const {
+        return refusal == FileRefusal::None || refusal == FileRefusal::Missing;
+    }
 };
 RunningMonthForecast forecastRunningMonth(
     const std::filesystem::path& invoiceFolder, int billingStartDay, const Clock& clock,

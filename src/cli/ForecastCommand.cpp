@@ -102,9 +102,9 @@ int invoiceForecast(CliContext& ctx, const std::vector<std::string>& args) {
     };
     const auto folder = invoiceFolder(ctx.folders().user);
     const RunningMonthForecast run = forecastRunningMonth(folder, billingDay, ctx.clock(), lei);
-    if (!run.readable) {
+    if (!run.readable()) {
         ctx.err() << "zelvori-cli invoice: cannot read " << (folder / run.month.fileName()).string()
-                  << "\n";
+                  << ": it " << refusalText(run.refusal, kInvoiceFileMaxBytes) << "\n";
         return kExitFailure;
     }
     if (euroSpent != 0.0 && *rate == 0.0) {

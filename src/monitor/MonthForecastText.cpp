@@ -24,7 +24,7 @@ double amountAsMonthTotal(bool euroSession, double amount, const AmountStyle& st
 }
 
 std::string forecastText(const RunningMonthForecast& run, const AmountStyle& style) {
-    if (!run.readable) return std::string(kPrefix) + "factura nu se poate citi";
+    if (!run.readable()) return std::string(kPrefix) + "factura nu se poate citi";
     const MonthForecast& f = run.forecast;
     if (!f.available()) return std::string(kPrefix) + "prea putine date";
     return std::string(kPrefix) + number(f.expected, style) + (style.inLei() ? " lei" : " €") +
