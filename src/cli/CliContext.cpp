@@ -4,12 +4,13 @@
 #include <system_error>
 
 #include "platform/InstallDir.h"
+#include "platform/SystemClock.h"
 
 namespace zelvori::cli {
 
 CliContext::CliContext(std::vector<std::string> args, std::ostream& out, std::ostream& err,
-                       ProgramFolders folders)
-    : args_(std::move(args)), out_(out), err_(err), folders_(std::move(folders)) {}
+                       ProgramFolders folders, const Clock& clock)
+    : args_(std::move(args)), out_(out), err_(err), folders_(std::move(folders)), clock_(clock) {}
 
 Registry* CliContext::registry() {
     if (!triedRegistry_) {
@@ -49,7 +50,13 @@ void printToolHelp(std::ostream& out) {
 
 }  // namespace
 
-int runCli(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const SystemClock clock;
+    return runCli(args, out, err, clock);
+}
+
+int runCli(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err,
+           const Clock& clock) {
     std::vector<std::string> args = argsIn;
     std::filesystem::path home = installDir();
     while (!args.empty() && args.front().starts_with("--")) {
@@ -90,7 +97,7 @@ int runCli(const std::vector<std::string>& argsIn, std::ostream& out, std::ostre
             }
             // Installed, the invoices and the user's tariff files are in the
             // user's folder, as Zelvori keeps them.
-            CliContext ctx(std::move(rest), out, err, programFolders(home));
+            CliContext ctx(std::move(rest), out, err, programFolders(home), clock);
             return c.run(ctx);
         }
     }

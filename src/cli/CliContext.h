@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/ProgramFolders.h"
 #include "platform/Registry.h"
 
@@ -18,13 +19,15 @@ namespace zelvori::cli {
 class CliContext {
 public:
     CliContext(std::vector<std::string> args, std::ostream& out, std::ostream& err,
-               ProgramFolders folders);
+               ProgramFolders folders, const Clock& clock);
 
     const std::vector<std::string>& args() const { return args_; }
     std::ostream& out() const { return out_; }
     std::ostream& err() const { return err_; }
     // The installation folder and the user's folder (invoices, own tariffs).
     const ProgramFolders& folders() const { return folders_; }
+    // What "now" is for the commands that ask.
+    const Clock& clock() const { return clock_; }
 
     // The per-user store; null (with the reason printed) when it cannot be opened.
     Registry* registry();
@@ -34,6 +37,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     ProgramFolders folders_;
+    const Clock& clock_;
     std::unique_ptr<Registry> registry_;
     bool triedRegistry_ = false;
 };
@@ -54,8 +58,11 @@ struct CliCommand {
 // Every command of the tool, in the order --help lists them.
 const std::vector<CliCommand>& commands();
 
-// The whole tool: args without the program name.
+// The whole tool: args without the program name, on the system clock.
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same on another clock.
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const Clock& clock);
 
 bool wantsHelp(const std::vector<std::string>& args);
 

@@ -9,7 +9,9 @@
 #include "billing/InvoiceOpening.h"
 #include "billing/ListingCsv.h"
 #include "billing/MonthlyStatistics.h"
+#include "cli/ForecastCommand.h"
 #include "cli/OutputText.h"
+#include "cli/RateChoice.h"
 #include "common/DataFile.h"
 #include "common/PrintableText.h"
 #include "common/Text.h"
@@ -27,6 +29,7 @@ constexpr std::string_view kHelp =
     "  zelvori-cli invoice show NAME [--rate R] [--json|--csv]\n"
     "  zelvori-cli invoice interval DD.MM DD.MM [--account NAME] [--rate R] [--json|--csv]\n"
     "  zelvori-cli invoice stats [--json]\n"
+    "  zelvori-cli invoice forecast [--rate R] [--json]\n"
     "  zelvori-cli invoice months\n\n"
     "Lists the sessions of the invoice files in the folder \"Facturi\" of the\n"
     "installation folder, as the invoice window shows them.\n\n"
@@ -38,6 +41,8 @@ constexpr std::string_view kHelp =
     "            oldest first; --account keeps the rows of one account (an empty NAME:\n"
     "            the sessions without an account); the totals cover every account.\n"
     "  stats     the totals of each month of the current billing year\n"
+    "  forecast  what the running billing month will have cost at its end, and\n"
+    "            how sure that is (zelvori-cli invoice forecast --help)\n"
     "  months    the month files, newest first, as the month picker lists them\n\n"
     "  --json    one JSON object: \"rows\" and the totals and label texts\n"
     "  --csv     the rows with a header line, for a spreadsheet\n\n"
@@ -159,27 +164,7 @@ void print(CliContext& ctx, const InvoiceListing& l, Format f) {
 
 std::optional<double> chosenRate(CliContext& ctx, const Options& o, const SettingsStore& store,
                                  const std::string& invoiceName) {
-    if (o.rate) {
-        const RateReading r = readEuroRate(*o.rate);
-        if (!r.rate) ctx.err() << "zelvori-cli invoice: --rate: " << r.problem << "\n";
-        return r.rate;
-    }
-    // A kept rate is read as the program reads it, by its leading number, and
-    // answers to the same rule as one given with --rate.
-    const std::string kept =
-        invoiceName.empty() ? std::string() : store.get(SettingsStore::kCursDolar, invoiceName);
-    const bool fromInvoice = !kept.empty();
-    const std::string text = fromInvoice ? kept : store.get(SettingsStore::kStartup, "dolar");
-    const double rate = Val(text);
-    if (!rateInRange(rate)) {
-        ctx.err() << "zelvori-cli invoice: the rate kept "
-                  << (fromInvoice ? "for \"" + invoiceName + "\" in section \"Curs Dolar\""
-                                  : std::string("in \"dolar\""))
-                  << " is \"" << text << "\", and a rate must be from 0 up to, not including, "
-                  << "100000 lei per euro; give one with --rate\n";
-        return std::nullopt;
-    }
-    return rate;
+    return chooseEuroRate(ctx, o.rate, store, invoiceName);
 }
 
 int show(CliContext& ctx, const Options& o, SettingsStore& store) {
@@ -302,6 +287,7 @@ int run(CliContext& ctx) {
     if (args.empty()) return usage(ctx, "missing action");
     const std::string action = args.front();
     args.erase(args.begin());
+    if (action == "forecast") return invoiceForecast(ctx, args);
     Options o;
     if (const std::string why = parseOptions(args, o); !why.empty()) return usage(ctx, why);
     if (action != "show" && action != "interval" && action != "stats" && action != "months") {

@@ -27,6 +27,21 @@ enum class MonthChange {
     MonthPassed,      // found after the fact: a later calendar month or year ("schimba2")
 };
 
+// The days a billing month's file collects sessions on, first and last
+// included (dates only). They follow the naming rule above: with a start day
+// above 21, from that day of the calendar month before to the day before it
+// (a start day the month before does not have begins the period on the 1st, one
+// the month itself does not have ends it on its last day); otherwise the
+// calendar month, as the month change then follows the calendar.
+struct BillingPeriod {
+    LocalDateTime firstDay;
+    LocalDateTime lastDay;
+
+    int days() const { return static_cast<int>(lastDay.dayNumber() - firstDay.dayNumber()) + 1; }
+    bool operator==(const BillingPeriod&) const = default;
+};
+BillingPeriod billingPeriodOf(const BillingMonth& month, int billingStartDay);
+
 // Whether the recorded billing month (name and year) must be closed today.
 MonthChange monthChangeDue(const LocalDateTime& today, int billingStartDay,
                            const std::string& recordedMonthName, int recordedYear);

@@ -21,4 +21,11 @@ inline CliRun cli(const std::vector<std::string>& args) {
     return {code, out.str(), err.str()};
 }
 
+// The same with "now" read from the given clock.
+inline CliRun cli(const std::vector<std::string>& args, const Clock& clock) {
+    std::ostringstream out, err;
+    const int code = cli::runCli(args, out, err, clock);
+    return {code, out.str(), err.str()};
+}
+
 }  // namespace zelvori::test

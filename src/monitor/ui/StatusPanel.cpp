@@ -25,28 +25,34 @@ StatusPanel::StatusPanel(QWidget* parent, double scale) : QFrame(parent), scale_
     add("Label29", "Neconectat", {10, 6, 213, 18}, 10, true);
     // Which line the session is timed on.
     add("linia", "", {225, 8, 98, 14}, 7)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    add("Label30", "Astazi:", {10, 28, 60, 16});
-    add("totsum", "0 lei", {70, 28, 110, 16}, 9, true);
-    add("tottime", "00:00:00", {190, 28, 133, 16}, 9, true);
-    add("Label31", "Tarif:", {10, 46, 60, 16});
-    add("status_interval", "", {70, 46, 253, 16});
-    add("Label27", "Viteza:", {10, 64, 150, 16});
+    add("Label30", "Astazi:", {10, 26, 60, 16});
+    add("totsum", "0 lei", {70, 26, 110, 16}, 9, true);
+    add("tottime", "00:00:00", {190, 26, 133, 16}, 9, true);
+    add("Label31", "Tarif:", {10, 42, 60, 16});
+    add("status_interval", "", {70, 42, 253, 16});
+    add("Label27", "Viteza:", {10, 58, 150, 16});
     ipu_ = new QLineEdit("IP:127.0.0.1", this);
     ipu_->setObjectName("IPU");
     ipu_->setReadOnly(true);
     ipu_->setFrame(false);
-    ipu_->setGeometry(scaled({170, 63, 153, 18}));
+    ipu_->setGeometry(scaled({170, 57, 153, 18}));
     ipu_->installEventFilter(this);
     QPalette ipal = ipu_->palette();
     ipal.setColor(QPalette::Base, QColor(40, 48, 66));
     ipal.setColor(QPalette::Text, QColor(225, 232, 245));
     ipu_->setPalette(ipal);
-    add("Label32", "Sesiune", {10, 86, 150, 14}, 7, true);
-    add("Label33", "Luna", {170, 86, 150, 14}, 7, true);
-    add("primiti", kIdleReceived, {10, 100, 155, 16});
-    add("trimisi", kIdleSent, {10, 116, 155, 16});
-    add("labeltreceived", "Bytes primiti: 0", {170, 100, 155, 16});
-    add("labeltsend", "Bytes trimisi: 0", {170, 116, 155, 16});
+    // What the billing month will have cost at its end.
+    add("estimare", "", {10, 75, 313, 16});
+    add("Label32", "Sesiune", {10, 93, 150, 14}, 7, true);
+    add("Label33", "Luna", {170, 93, 150, 14}, 7, true);
+    add("primiti", kIdleReceived, {10, 107, 155, 15});
+    add("trimisi", kIdleSent, {10, 122, 155, 15});
+    add("labeltreceived", "Bytes primiti: 0", {170, 107, 155, 15});
+    add("labeltsend", "Bytes trimisi: 0", {170, 122, 155, 15});
+}
+
+void StatusPanel::setForecast(const QString& line) {
+    label("estimare")->setText(line);
 }
 
 QLabel* StatusPanel::add(const char* name, const QString& text, QRect g, int pointSize, bool bold) {

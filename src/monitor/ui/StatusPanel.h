@@ -10,7 +10,8 @@ namespace zelvori {
 struct StatusPanelTexts;
 
 // The statistics pop-up `status` below the strip: the account, today's cost
-// and time, the tariff in force, the speed, the address and the traffic.
+// and time, the tariff in force, the speed, the address, the month's
+// forecast and the traffic.
 class StatusPanel : public QFrame {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ public:
     StatusPanel(QWidget* parent, double scale);
 
     void showTexts(const StatusPanelTexts& t);
+    // "Estimare luna: ..." (label `estimare`).
+    void setForecast(const QString& line);
     void setMonthTraffic(const QString& received, const QString& sent);
     // The session bytes as they read with no session.
     void clearSessionTraffic();

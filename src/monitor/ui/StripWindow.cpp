@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "common/ui/WindowPlacement.h"
+#include "monitor/MonthForecastText.h"
 #include "monitor/WindowGeometry.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/ImageButton.h"
@@ -338,6 +339,8 @@ void StripWindow::reloadTotals() {
     monthLeiSum_ = store_.number(SettingsStore::kStartup, "totalsum");
     rate_ = store_.number(SettingsStore::kStartup, "dolar");
     refreshFigures();
+    // A session's line has just been written, or the month has turned.
+    if (status_->isVisible()) showForecast();
 }
 
 void StripWindow::applyStartupDisplays() {
@@ -680,6 +683,13 @@ void StripWindow::toggleStatistics() {
     host_.statusPanelShown(true);
     showTraffic();
     status_->showTexts(statusTexts(figures()));
+    showForecast();
+}
+
+void StripWindow::showForecast() {
+    const DisplayFigures f = figures();
+    status_->setForecast(
+        qs(monthForecastLine(folders_.user, store_, clock_, f, presenter_.style(f))));
 }
 
 void StripWindow::addPanel(QWidget* panel) {

@@ -177,6 +177,9 @@ private:
     void showDialView(bool lineConnected);
     // The traffic and address of the statistics pop-up.
     void showTraffic();
+    // The month's forecast in the pop-up, read from the month's file: only
+    // when the pop-up opens or the month's totals change, never on a tick.
+    void showForecast();
     // The pop-up's texts: with no session, today's figures alone.
     StatusPanelTexts statusTexts(DisplayFigures f) const;
     void keepOnTop();

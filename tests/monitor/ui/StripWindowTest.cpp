@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 
+#include "../../billing/InvoiceFixture.h"
 #include "FakeAccountHost.h"
 #include "FakeClock.h"
 #include "FakeFileTypeAssociations.h"
@@ -289,6 +290,58 @@ private slots:
         click(f_->window->button("Image17"));
         QCOMPARE(f_->window->height(), 49);
         QVERIFY(!f_->window->statusPanel()->isVisible());
+    }
+
+    // The pop-up tells what the billing month will have cost at its end, in
+    // the currency the month total is shown in, counting the session being
+    // timed; with too little of the month past it says so instead.
+    void theStatisticsPopUpTellsWhatTheMonthWillCost() {
+        store().setStartup("theday", "1");
+        store().setStartup("state", "lei");
+        store().setStartup("dolar", "4");
+        f_->window->presenter().reload();
+        f_->window->reloadTotals();
+        // 0.1 € every day of December so far (today is the 14th, 09:05): 0.476 lei a day.
+        std::vector<std::string> lines;
+        for (int day = 1; day <= 13; ++day) {
+            const auto date = LocalDateTime::fromDate(2026, 12, day, 10, 0, 0);
+            lines.push_back(
+                test::sessionLine(date.dateTimeText(), "00:10:00", "0.1", "eur", "Acasa"));
+        }
+        const auto facturi = f_->folder.path() / "Facturi";
+        test::writeMonthFile(facturi, "Decembrie 2026", lines);
+        f_->window->show();
+        StatusPanel* panel = f_->window->statusPanel();
+        const auto line = [&] { return panel->label("estimare")->text(); };
+
+        click(f_->window->button("Image17"));
+        QVERIFY(panel->isVisible());
+        QCOMPARE(line(), QString("Estimare luna: 14.76 lei (intre 14.76 si 14.76)"));
+
+        // In euro, as the month total then is; the currency sign reopens the pop-up.
+        click(f_->window->label("Label37"));
+        QCOMPARE(line(), QString::fromUtf8("Estimare luna: 3.1 € (intre 3.1 si 3.1)"));
+
+        // A session of 0.5 € under way since 08:35 makes today dearer than a day was.
+        f_->host.line = f_->host.running = true;
+        f_->host.figures.sum = 0.5;
+        f_->host.figures.timeText = "0:30:00";
+        click(f_->window->button("Image17"));
+        click(f_->window->button("Image17"));
+        QCOMPARE(line(), QString::fromUtf8("Estimare luna: 3.5 € (intre 3.5 si 3.5)"));
+
+        // Its line is written and the month's totals reloaded: the open pop-up follows.
+        f_->host.line = f_->host.running = false;
+        lines.push_back(test::sessionLine("14.12.2026 08:35:00", "00:30:00", "0.9", "eur"));
+        test::writeMonthFile(facturi, "Decembrie 2026", lines);
+        f_->window->reloadTotals();
+        QCOMPARE(line(), QString::fromUtf8("Estimare luna: 3.9 € (intre 3.9 si 3.9)"));
+
+        // Two days into the month there is nothing to judge by.
+        f_->clock.setLocal(LocalDateTime::fromDate(2026, 12, 2, 18, 0, 0));
+        click(f_->window->button("Image17"));
+        click(f_->window->button("Image17"));
+        QCOMPARE(line(), QString("Estimare luna: prea putine date"));
     }
 
     // After a hang-up the pop-up tells of no session: no speed, no session
