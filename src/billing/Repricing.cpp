@@ -63,9 +63,9 @@ bool amountReadable(std::string_view line) {
     constexpr std::size_t kAmountAt = 57;  // column 58
     if (line.size() <= kAmountAt) return false;
     std::size_t i = kAmountAt;
-    while (i < line.size() && ((line[i] >= '0' && line[i] <= '9') || line[i] == '.' ||
-                               line[i] == '-' || line[i] == '+' || line[i] == 'E' ||
-                               line[i] == 'e')) {
+    while (i < line.size() &&
+           ((line[i] >= '0' && line[i] <= '9') || line[i] == '.' || line[i] == '-' ||
+            line[i] == '+' || line[i] == 'E' || line[i] == 'e')) {
         ++i;
     }
     if (i == kAmountAt) return false;
@@ -170,9 +170,8 @@ void addRepricingLine(RepricingMonth& month, std::string_view line, int lineNumb
 bool readRepricingMonth(const std::filesystem::path& file, const TimeZone& zone,
                         RepricingMonth& month) {
     int number = 0;
-    return forEachLine(file, [&](std::string_view line) {
-        addRepricingLine(month, line, ++number, zone);
-    });
+    return forEachLine(
+        file, [&](std::string_view line) { addRepricingLine(month, line, ++number, zone); });
 }
 
 double repriceSession(const RepricingSession& session, const TariffTable& table,

@@ -50,8 +50,8 @@ SessionPrice priceSession(const TariffTable& table, const TimeZone& zone, std::i
     return r;
 }
 
-SessionPrice priceSessionInRuns(const TariffTable& table, const TimeZone& zone,
-                                std::int64_t fromMs, std::int64_t toMs) {
+SessionPrice priceSessionInRuns(const TariffTable& table, const TimeZone& zone, std::int64_t fromMs,
+                                std::int64_t toMs) {
     SessionPrice r;
     std::int64_t t = fromMs;
     do {

@@ -48,7 +48,7 @@ SessionPrice priceSession(const TariffTable& table, const TimeZone& zone, std::i
 // zone changes its offset twice within an hour); otherwise the walk goes on a
 // pulse at a time. The sum is added pulse by pulse, so it is the very double
 // priceSession gives.
-SessionPrice priceSessionInRuns(const TariffTable& table, const TimeZone& zone,
-                                std::int64_t fromMs, std::int64_t toMs);
+SessionPrice priceSessionInRuns(const TariffTable& table, const TimeZone& zone, std::int64_t fromMs,
+                                std::int64_t toMs);
 
 }  // namespace zelvori

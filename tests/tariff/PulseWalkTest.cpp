@@ -172,9 +172,9 @@ TEST(PulseWalk, RunsGiveTheVerySamePriceAsThePulseByPulseWalk) {
     for (const TimeZone* zone : zones) {
         for (const auto& t : tariffs) {
             for (int i = 0; i < 300; ++i) {
-                const std::int64_t from =
-                    bases[next(4)] + static_cast<std::int64_t>(next(2 * 86'400)) * 1000 +
-                    (i % 3 == 0 ? static_cast<std::int64_t>(next(1000)) : 0);
+                const std::int64_t from = bases[next(4)] +
+                                          static_cast<std::int64_t>(next(2 * 86'400)) * 1000 +
+                                          (i % 3 == 0 ? static_cast<std::int64_t>(next(1000)) : 0);
                 const std::int64_t to =
                     from + (i % 7 == 0 ? 0 : static_cast<std::int64_t>(next(10 * 3'600'000)));
                 const SessionPrice walked = priceSession(t, *zone, from, to);
