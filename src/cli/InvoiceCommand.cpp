@@ -10,6 +10,7 @@
 #include "billing/ListingCsv.h"
 #include "billing/MonthlyStatistics.h"
 #include "cli/OutputText.h"
+#include "cli/RepriceCommand.h"
 #include "common/DataFile.h"
 #include "common/PrintableText.h"
 #include "common/Text.h"
@@ -27,7 +28,8 @@ constexpr std::string_view kHelp =
     "  zelvori-cli invoice show NAME [--rate R] [--json|--csv]\n"
     "  zelvori-cli invoice interval DD.MM DD.MM [--account NAME] [--rate R] [--json|--csv]\n"
     "  zelvori-cli invoice stats [--json]\n"
-    "  zelvori-cli invoice months\n\n"
+    "  zelvori-cli invoice months\n"
+    "  zelvori-cli invoice reprice NAME (--tariff FILE | --all) [--rate R] [--json|--csv]\n\n"
     "Lists the sessions of the invoice files in the folder \"Facturi\" of the\n"
     "installation folder, as the invoice window shows them.\n\n"
     "  show      the sessions of one month file, newest first, NAME being the file\n"
@@ -38,7 +40,9 @@ constexpr std::string_view kHelp =
     "            oldest first; --account keeps the rows of one account (an empty NAME:\n"
     "            the sessions without an account); the totals cover every account.\n"
     "  stats     the totals of each month of the current billing year\n"
-    "  months    the month files, newest first, as the month picker lists them\n\n"
+    "  months    the month files, newest first, as the month picker lists them\n"
+    "  reprice   the sessions of one month file priced again on other tariffs, the\n"
+    "            cheapest marked (see invoice reprice --help)\n\n"
     "  --json    one JSON object: \"rows\" and the totals and label texts\n"
     "  --csv     the rows with a header line, for a spreadsheet\n\n"
     "Only a regular file of at most 64 MiB is read as an invoice file.\n\n"
@@ -302,6 +306,7 @@ int run(CliContext& ctx) {
     if (args.empty()) return usage(ctx, "missing action");
     const std::string action = args.front();
     args.erase(args.begin());
+    if (action == "reprice") return repriceInvoice(ctx, args);
     Options o;
     if (const std::string why = parseOptions(args, o); !why.empty()) return usage(ctx, why);
     if (action != "show" && action != "interval" && action != "stats" && action != "months") {
