@@ -16,8 +16,6 @@
 #include "invoice/InvoiceLine.h"
 #include "platform/LocalDateTime.h"
 #include "platform/SystemTimeZone.h"
-#include "tariff/TariffFile.h"
-#include "tariff/TariffLoader.h"
 
 namespace {
 
@@ -75,16 +73,9 @@ const std::filesystem::path kTariffs = ZELVORI_TARIFFS;
 TariffComparison repriceOnEveryTariff(const TimeZone& zone, std::size_t& sessions) {
     RepricingMonth month;
     readRepricingMonth(file().dir / file().name, zone, month);
-    std::vector<NamedTariff> tariffs;
-    for (const std::string& name : tariffFileNames({kTariffs})) {
-        if (name == kTariffHowToFile) continue;
-        const TariffFileRead read = readTariffFile(kTariffs / name, isEuroTariffName(name),
-                                                   LocalDateTime::fromDate(2026, 10, 1));
-        NamedTariff t;
-        t.name = name;
-        applyTariff(read.parsed, t.table);
-        tariffs.push_back(std::move(t));
-    }
+    std::vector<SkippedTariff> skipped;
+    const std::vector<NamedTariff> tariffs =
+        readEveryTariff({kTariffs}, LocalDateTime::fromDate(2026, 10, 1), skipped);
     sessions = month.sessions.size();
     return compareTariffs(month, tariffs, zone, 5);
 }

@@ -4,11 +4,16 @@
 #include <limits>
 #include <unordered_map>
 
+#include "common/DataFile.h"
+#include "common/Text.h"
 #include "invoice/InvoiceFiles.h"
 #include "invoice/SessionRecord.h"
 #include "platform/LocalDateTime.h"
 #include "tariff/AmountText.h"
 #include "tariff/PulseWalk.h"
+#include "tariff/TariffCheck.h"
+#include "tariff/TariffFile.h"
+#include "tariff/TariffLoader.h"
 
 namespace zelvori {
 namespace {
@@ -179,6 +184,42 @@ double repriceSession(const RepricingSession& session, const TariffTable& table,
     return priceSessionInRuns(table, zone, session.startUtcMs,
                               session.startUtcMs + session.durationSeconds * 1000)
         .sum;
+}
+
+std::optional<NamedTariff> readComparableTariff(const std::filesystem::path& file,
+                                                const std::string& name,
+                                                const LocalDateTime& readDate, std::string& why) {
+    const TariffFileRead read = readTariffFile(file, isEuroTariffName(name), readDate);
+    if (read.refusal != FileRefusal::None) {
+        why = file.string() + " " + refusalText(read.refusal, kTariffFileMaxBytes);
+        return std::nullopt;
+    }
+    if (const auto found = checkTariff(read.parsed); !found.empty()) {
+        why = "tariff check: ";
+        for (std::size_t i = 0; i < found.size(); ++i) why += (i ? "; " : "") + found[i];
+        return std::nullopt;
+    }
+    NamedTariff t;
+    t.name = name;
+    applyTariff(read.parsed, t.table);
+    return t;
+}
+
+std::vector<NamedTariff> readEveryTariff(const std::vector<std::filesystem::path>& folders,
+                                         const LocalDateTime& readDate,
+                                         std::vector<SkippedTariff>& skipped) {
+    std::vector<NamedTariff> tariffs;
+    for (const std::string& name : tariffFileNames(folders)) {
+        if (equalsNoCase(name, kTariffHowToFile)) continue;
+        std::string why = "not found";
+        const auto path = findTariffFile(folders, name);
+        if (auto t = path ? readComparableTariff(*path, name, readDate, why) : std::nullopt) {
+            tariffs.push_back(std::move(*t));
+        } else {
+            skipped.push_back({name, why});
+        }
+    }
+    return tariffs;
 }
 
 TariffComparison compareTariffs(const RepricingMonth& month,

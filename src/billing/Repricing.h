@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LocalDateTime.h"
 #include "platform/TimeZone.h"
 #include "tariff/TariffTable.h"
 
@@ -69,6 +70,26 @@ struct NamedTariff {
     std::string name;  // the file name
     TariffTable table;
 };
+
+// A tariff file that was not compared, and why.
+struct SkippedTariff {
+    std::string tariff;
+    std::string reason;
+};
+
+// Reads a tariff file to compare on: empty, with the reason, when it cannot
+// be read or when "tariff check" finds something in it (a file with holes
+// bills those hours at nothing, and would come out the cheapest for it).
+// readDate decides how euro prices are read (see euroPriceDivisor).
+std::optional<NamedTariff> readComparableTariff(const std::filesystem::path& file,
+                                                const std::string& name,
+                                                const LocalDateTime& readDate, std::string& why);
+
+// Every tariff file of the folders (the first folder's file of a name wins),
+// sorted by name, the tariff how-to left out; the others passed by in `skipped`.
+std::vector<NamedTariff> readEveryTariff(const std::vector<std::filesystem::path>& folders,
+                                         const LocalDateTime& readDate,
+                                         std::vector<SkippedTariff>& skipped);
 
 // What the month would have cost on one tariff.
 struct TariffRepricing {

@@ -16,7 +16,6 @@
 #include "settings/SettingsStore.h"
 #include "tariff/AmountText.h"
 #include "tariff/EuroRate.h"
-#include "tariff/TariffCheck.h"
 #include "tariff/TariffLoader.h"
 
 namespace zelvori::cli {
@@ -141,37 +140,6 @@ std::string reasonText(SetApartReason r) {
     return {};
 }
 
-std::string joined(const std::vector<std::string>& parts) {
-    std::string s;
-    for (std::size_t i = 0; i < parts.size(); ++i) s += (i ? "; " : "") + parts[i];
-    return s;
-}
-
-struct Skipped {
-    std::string tariff;
-    std::string reason;
-};
-
-// The tariff file at `path`, or the reason it is not used.
-std::optional<NamedTariff> usableTariff(const std::filesystem::path& path, const std::string& name,
-                                        const LocalDateTime& readDate, std::string& why) {
-    const TariffFileRead read = readTariffFile(path, isEuroTariffName(name), readDate);
-    if (read.refusal != FileRefusal::None) {
-        why = path.string() + " " + refusalText(read.refusal, kTariffFileMaxBytes);
-        return std::nullopt;
-    }
-    // A file with holes bills those hours at nothing, and would come out the
-    // cheapest for it.
-    if (const auto found = checkTariff(read.parsed); !found.empty()) {
-        why = "tariff check: " + joined(found);
-        return std::nullopt;
-    }
-    NamedTariff t;
-    t.name = name;
-    applyTariff(read.parsed, t.table);
-    return t;
-}
-
 std::string figure(double v) {
     return formatGeneral(roundTotal(v));
 }
@@ -222,7 +190,7 @@ void printText(std::ostream& out, const std::string& name, const RepricingMonth&
 }
 
 void printJson(std::ostream& out, const std::string& name, const RepricingMonth& month,
-               const TariffComparison& c, double rate, const std::vector<Skipped>& skipped) {
+               const TariffComparison& c, double rate, const std::vector<SkippedTariff>& skipped) {
     const auto optional = [](const std::optional<double>& v) {
         return v ? jsonNumber(*v) : std::string("null");
     };
@@ -312,21 +280,9 @@ int repriceInvoice(CliContext& ctx, const std::vector<std::string>& args) {
                                        : zone.localAt(month.sessions.front().startUtcMs);
 
     std::vector<NamedTariff> tariffs;
-    std::vector<Skipped> skipped;
+    std::vector<SkippedTariff> skipped;
     if (o.all) {
-        const auto folders = tariffFolders(ctx.folders());
-        for (const std::string& file : tariffFileNames(folders)) {
-            if (equalsNoCase(file, kTariffHowToFile)) continue;
-            const auto path = findTariffFile(folders, file);
-            std::string why;
-            if (!path) {
-                skipped.push_back({file, "not found"});
-            } else if (auto t = usableTariff(*path, file, readDate, why)) {
-                tariffs.push_back(std::move(*t));
-            } else {
-                skipped.push_back({file, why});
-            }
-        }
+        tariffs = readEveryTariff(tariffFolders(ctx.folders()), readDate, skipped);
         for (const auto& s : skipped) {
             ctx.err() << "zelvori-cli invoice reprice: passed by \"" << withoutControls(s.tariff)
                       << "\": " << withoutControls(s.reason) << "\n";
@@ -340,7 +296,7 @@ int repriceInvoice(CliContext& ctx, const std::vector<std::string>& args) {
             const auto named = openTariffArgument(ctx, "invoice reprice", file, readDate);
             if (!named) return kExitUsage;
             std::string why;
-            auto t = usableTariff(named->path, named->name, readDate, why);
+            auto t = readComparableTariff(named->path, named->name, readDate, why);
             if (!t) {
                 ctx.err() << "zelvori-cli invoice reprice: " << named->path.string() << ": " << why
                           << "\n";
