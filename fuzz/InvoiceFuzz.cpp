@@ -1,6 +1,8 @@
 // A month's invoice text, line by line, through the line reader and the
-// month's listing as the invoice window and the terminal show it. Nothing may
-// fail, and the listing's totals must stay numbers.
+// month's listing as the invoice window and the terminal show it, and through
+// the repricing on a tariff of a pulse a minute. Nothing may fail, the
+// listing's totals must stay numbers, and every session line is either
+// priced again or set apart.
 
 #include <cmath>
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 #include "billing/InvoiceListing.h"
+#include "billing/Repricing.h"
 #include "invoice/InvoiceFiles.h"
 #include "invoice/SessionRecord.h"
 #include "invoice/SessionStore.h"
@@ -15,6 +18,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     zelvori::SessionStore store;
+    zelvori::RepricingMonth month;
+    const zelvori::FixedOffsetZone zone(2 * 3600 * 1000);
+    int number = 0;
     std::size_t at = 0;
     while (at <= text.size()) {
         std::size_t end = text.find('\n', at);
@@ -23,10 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         (void)zelvori::load_element(line, 2026);
         if (zelvori::isSessionLine(line)) store.addLine(line, 2026);
+        zelvori::addRepricingLine(month, line, ++number, zone);
         at = end + 1;
     }
     const zelvori::InvoiceListing listing = zelvori::monthListing(store, 4.9, "Decembrie 2026");
     if (!std::isfinite(listing.euroTotal) || !std::isfinite(listing.leiTotal)) __builtin_trap();
     if (listing.rows.size() != store.count()) __builtin_trap();
+    if (month.sessions.size() + month.setApart.size() != store.count()) __builtin_trap();
+    zelvori::NamedTariff minute{"$minute.txt", {}};
+    for (int row = 1; row <= zelvori::TariffTable::kRows; ++row) {
+        *minute.table.slot(row, 1) = {0, 23, 60, 0.01};
+        minute.table.setCount(row, 1);
+    }
+    const auto c = zelvori::compareTariffs(month, {minute}, zone, 4.9);
+    if (!std::isfinite(c.tariffs[0].total) || c.tariffs[0].total < 0) __builtin_trap();
     return 0;
 }

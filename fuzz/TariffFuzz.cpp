@@ -1,6 +1,7 @@
 // The tariff reader and checker on any text, and an evening's session priced
 // on what they read: nothing may fail, every step of the walk must move time
-// forward, and no sum may come out negative or not a number.
+// forward, no sum may come out negative or not a number, and the walk by
+// hourly runs must price it the same.
 
 #include <cmath>
 #include <cstddef>
@@ -39,5 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             last = step.startMs;
         });
     if (!(price.sum >= 0.0) || !std::isfinite(price.sum)) __builtin_trap();
+    // Counted an hour's run at a time, the walk gives the very same price.
+    const zelvori::SessionPrice inRuns = zelvori::priceSessionInRuns(table, zone, from, to);
+    if (inRuns.pulses != price.pulses || inRuns.sum != price.sum) __builtin_trap();
     return 0;
 }

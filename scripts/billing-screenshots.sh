@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the billing windows under Xvfb: a month listing, an interval
 # listing, the statistics menu with its arrow strip, the monthly statistics
-# table, and the printed invoice (the PDF written when there is no printer)
+# table, the tariff comparison, and the printed invoice (the PDF written when there is no printer)
 # as a PNG. Usage: scripts/billing-screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 
@@ -43,6 +43,8 @@ shot month-listing --show month
 shot interval-listing --show interval --interval 05.03-20.04
 shot menu-arrows --show menu
 shot statistics --show stats
+# "Compara tarifele": the month on every delivered tariff, the cheapest highlighted.
+shot compare-tariffs --show compare --accounts "Dialnet,Rdsnet"
 # The interval panel open over the list, its account box holding a long name.
 shot interval-panel --show panel
 # The per-account list of forty accounts: kept on the screen, with a scroll bar.

@@ -12,6 +12,7 @@
 #include "cli/ForecastCommand.h"
 #include "cli/OutputText.h"
 #include "cli/RateChoice.h"
+#include "cli/RepriceCommand.h"
 #include "common/DataFile.h"
 #include "common/PrintableText.h"
 #include "common/Text.h"
@@ -30,7 +31,8 @@ constexpr std::string_view kHelp =
     "  zelvori-cli invoice interval DD.MM DD.MM [--account NAME] [--rate R] [--json|--csv]\n"
     "  zelvori-cli invoice stats [--json]\n"
     "  zelvori-cli invoice forecast [--rate R] [--json]\n"
-    "  zelvori-cli invoice months\n\n"
+    "  zelvori-cli invoice months\n"
+    "  zelvori-cli invoice reprice NAME (--tariff FILE | --all) [--rate R] [--json|--csv]\n\n"
     "Lists the sessions of the invoice files in the folder \"Facturi\" of the\n"
     "installation folder, as the invoice window shows them.\n\n"
     "  show      the sessions of one month file, newest first, NAME being the file\n"
@@ -43,7 +45,9 @@ constexpr std::string_view kHelp =
     "  stats     the totals of each month of the current billing year\n"
     "  forecast  what the running billing month will have cost at its end, and\n"
     "            how sure that is (zelvori-cli invoice forecast --help)\n"
-    "  months    the month files, newest first, as the month picker lists them\n\n"
+    "  months    the month files, newest first, as the month picker lists them\n"
+    "  reprice   the sessions of one month file priced again on other tariffs, the\n"
+    "            cheapest marked (see invoice reprice --help)\n\n"
     "  --json    one JSON object: \"rows\" and the totals and label texts\n"
     "  --csv     the rows with a header line, for a spreadsheet\n\n"
     "Only a regular file of at most 64 MiB is read as an invoice file.\n\n"
@@ -288,6 +292,7 @@ int run(CliContext& ctx) {
     const std::string action = args.front();
     args.erase(args.begin());
     if (action == "forecast") return invoiceForecast(ctx, args);
+    if (action == "reprice") return repriceInvoice(ctx, args);
     Options o;
     if (const std::string why = parseOptions(args, o); !why.empty()) return usage(ctx, why);
     if (action != "show" && action != "interval" && action != "stats" && action != "months") {

@@ -41,4 +41,14 @@ SessionPrice priceSession(const TariffTable& table, const TimeZone& zone, std::i
                           std::int64_t toMs,
                           const std::function<void(const PulseStep&)>& onPulse = {});
 
+// The same price as priceSession, for pricing many sessions at once: the
+// pulses that begin within one hour of the wall clock all find the same slot,
+// so they are counted without reading the zone for each. A run is taken whole
+// only when the zone's offset at its last pulse is the one at its first (no
+// zone changes its offset twice within an hour); otherwise the walk goes on a
+// pulse at a time. The sum is added pulse by pulse, so it is the very double
+// priceSession gives.
+SessionPrice priceSessionInRuns(const TariffTable& table, const TimeZone& zone, std::int64_t fromMs,
+                                std::int64_t toMs);
+
 }  // namespace zelvori

@@ -136,5 +136,57 @@ TEST(PulseWalk, AnHourWithoutPulsesIsSkippedOnRealTimeAcrossTheSpringGap) {
     EXPECT_EQ(seen[0].local.dateTimeText(), "29.03.2026 04:00:00");
 }
 
+// A zone that moves its clock by 30 minutes in the middle of an hour (as
+// some zones did in their history), twice a day: the runs must notice.
+class HalfHourJumpZone final : public TimeZone {
+public:
+    std::int64_t offsetMsAt(std::int64_t utcMs) const override {
+        const std::int64_t intoDay = ((utcMs % 86'400'000) + 86'400'000) % 86'400'000;
+        return intoDay >= 10 * 3'600'000 + 1'234'567 && intoDay < 22 * 3'600'000 + 1'800'000
+                   ? 5'400'000
+                   : 3'600'000;
+    }
+};
+
+TEST(PulseWalk, RunsGiveTheVerySamePriceAsThePulseByPulseWalk) {
+    const TariffTable tariffs[] = {
+        kAsi,
+        table(week("|00-09-120   90|10-23-120  110")),
+        table(week("|00-06-030   35|07-18-030   75|19-23-030   40")),
+        // Holes, a zero pulse, a pulse that does not divide the hour.
+        table(week("|02-05-000   10|06-11-047   33|14-23-013    7")),
+        table("|00-23-060  100\r\n" + week("|08-19-060  900").substr(0, 17 * 6), false),
+    };
+    const test::BucharestZone bucharest;
+    const HalfHourJumpZone jumpy;
+    const TimeZone* zones[] = {&utcZone(), &bucharest, &jumpy};
+    std::uint64_t seed = 12345;
+    const auto next = [&seed](std::uint64_t bound) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % bound;
+    };
+    // Around the autumn and spring changes of 2026, Christmas and an ordinary week.
+    const std::int64_t bases[] = {ms(2026, 10, 24, 20, 0, 0), ms(2026, 3, 28, 20, 0, 0),
+                                  ms(2026, 12, 24, 18, 0, 0), ms(2026, 5, 4, 0, 0, 0)};
+    int checked = 0;
+    for (const TimeZone* zone : zones) {
+        for (const auto& t : tariffs) {
+            for (int i = 0; i < 300; ++i) {
+                const std::int64_t from = bases[next(4)] +
+                                          static_cast<std::int64_t>(next(2 * 86'400)) * 1000 +
+                                          (i % 3 == 0 ? static_cast<std::int64_t>(next(1000)) : 0);
+                const std::int64_t to =
+                    from + (i % 7 == 0 ? 0 : static_cast<std::int64_t>(next(10 * 3'600'000)));
+                const SessionPrice walked = priceSession(t, *zone, from, to);
+                const SessionPrice inRuns = priceSessionInRuns(t, *zone, from, to);
+                ASSERT_EQ(inRuns.pulses, walked.pulses) << from << " " << to;
+                ASSERT_EQ(inRuns.sum, walked.sum) << from << " " << to;  // the same double
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 3 * 5 * 300);
+}
+
 }  // namespace
 }  // namespace zelvori

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/LocalDateTime.h"
+#include "platform/SystemTimeZone.h"
+#include "platform/TimeZone.h"
 #include "settings/SettingsStore.h"
 
 namespace zelvori {
@@ -35,6 +37,20 @@ public:
     virtual void showMessage(const std::string& text, bool error) = 0;
     // The click sound of the main window's buttons.
     virtual void playClickSound() {}
+
+    // The account whose tariff the program uses now: the session's while one
+    // is timed, else the last account chosen; empty when there is none.
+    virtual std::string currentAccount() const { return {}; }
+    // The folders of the tariff files, the user's first (a file of his wins
+    // over a delivered one of the same name).
+    virtual std::vector<std::filesystem::path> tariffFolders() const {
+        return {userFolder() / "Tarife"};
+    }
+    // The zone the invoice lines' wall-clock times are read in.
+    virtual const TimeZone& timeZone() const {
+        static const SystemTimeZone zone;
+        return zone;
+    }
 
     std::filesystem::path invoiceFolder() const { return userFolder() / "Facturi"; }
 };

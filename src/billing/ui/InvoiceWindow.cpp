@@ -30,6 +30,7 @@
 #include "billing/ui/MenuArt.h"
 #include "billing/ui/SessionListModel.h"
 #include "billing/ui/StatisticsMenu.h"
+#include "billing/ui/TariffComparisonWindow.h"
 #include "billing/ui/Twips.h"
 #include "common/Text.h"
 #include "invoice/InvoiceFiles.h"
@@ -120,6 +121,8 @@ InvoiceWindow::InvoiceWindow(BillingHost& host, TextEditor& editor, InvoicePrint
     connect(menu_.get(), &StatisticsMenu::intervalChosen, this, &InvoiceWindow::showIntervalPanel);
     connect(menu_.get(), &StatisticsMenu::accountChosen, this, &InvoiceWindow::showAccount);
     connect(menu_.get(), &StatisticsMenu::statisticsChosen, this, &InvoiceWindow::showStatistics);
+    connect(menu_.get(), &StatisticsMenu::compareChosen, this,
+            &InvoiceWindow::showTariffComparison);
     connect(menu_.get(), &StatisticsMenu::closeChosen, this, &InvoiceWindow::closeInvoice);
 
     for (QObject* o :
@@ -419,6 +422,19 @@ void InvoiceWindow::showStatistics() {
     list2_->raise();
 }
 
+void InvoiceWindow::showTariffComparison() {
+    menu_->hideAll();
+    // An interval may span months billed on different tariffs: the
+    // comparison is of one month's invoice.
+    if (caption_.empty() || (interval_ && caption_.starts_with(kIntervalPrefix))) {
+        host_.showMessage("Tarifele se compara pe factura unei luni: deschideti factura lunii.",
+                          false);
+        return;
+    }
+    if (!comparison_) comparison_ = std::make_unique<TariffComparisonWindow>(host_, this);
+    comparison_->showMonth(caption_, rate());
+}
+
 std::filesystem::path InvoiceWindow::invoiceFile() const {
     return host_.invoiceFolder() / caption_;
 }
@@ -523,6 +539,7 @@ bool InvoiceWindow::exportCsv(const QString& path) {
 void InvoiceWindow::closeInvoice() {
     menu_->hideAll();
     panel_->hide();
+    if (comparison_) comparison_->hide();
     hide();
 }
 

@@ -25,6 +25,7 @@ class BillingHost;
 class IntervalPanel;
 class SessionListModel;
 class StatisticsMenu;
+class TariffComparisonWindow;
 class TextEditor;
 
 // The invoice window `factura`: the sessions of a month file or of an
@@ -49,6 +50,8 @@ public:
     // An entry of the per-account list, as an index into the account choices.
     void showAccount(int choice);
     void showStatistics();
+    // "Compara tarifele": the month shown priced again on every tariff file.
+    void showTariffComparison();
     // `Image3`: keep the rate box's text for this caption.
     void saveRate();
     // `Image1`: print, or with no printer write the PDF beside the invoice.
@@ -77,6 +80,8 @@ public:
     SessionListModel* model() const { return model_; }
     StatisticsMenu* menu() const { return menu_.get(); }
     IntervalPanel* intervalPanel() const { return panel_; }
+    // Null until "Compara tarifele" was first chosen.
+    TariffComparisonWindow* tariffComparison() const { return comparison_.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +131,7 @@ private:
     SessionListModel* model_ = nullptr;
     IntervalPanel* panel_ = nullptr;
     std::unique_ptr<StatisticsMenu> menu_;
+    std::unique_ptr<TariffComparisonWindow> comparison_;
 };
 
 }  // namespace zelvori

@@ -9,7 +9,7 @@
 namespace zelvori {
 namespace {
 
-enum class Glyph { Date, Duration, Amount, Interval, Account, Statistics, Close };
+enum class Glyph { Date, Duration, Amount, Interval, Account, Statistics, Compare, Close };
 
 struct Item {
     Glyph glyph;
@@ -39,6 +39,9 @@ bool itemFor(int normal, Item& out) {
             return true;
         case 25:
             out = {Glyph::Statistics, "Statistica lunara"};
+            return true;
+        case 27:
+            out = {Glyph::Compare, "Compara tarifele"};
             return true;
         default:
             return false;
@@ -121,6 +124,17 @@ void drawGlyph(QPainter& p, Glyph g, const QRectF& r, const QColor& ink) {
             p.setPen(pen);
             p.drawLine(QPointF(r.left() + 1, r.bottom() - 1),
                        QPointF(r.right() - 1, r.bottom() - 1));
+            break;
+        }
+        case Glyph::Compare: {
+            // A pair of scales.
+            p.drawLine(QPointF(c.x(), r.top() + 2), QPointF(c.x(), r.bottom() - 1));
+            p.drawLine(QPointF(c.x() - 4, r.bottom() - 1), QPointF(c.x() + 4, r.bottom() - 1));
+            p.drawLine(QPointF(r.left() + 2, r.top() + 5), QPointF(r.right() - 2, r.top() + 3));
+            p.setBrush(QColor(0xf3, 0xc6, 0x3f));
+            p.drawChord(QRectF(r.left(), r.top() + 6, 8, 7), 0, -180 * 16);
+            p.setBrush(QColor(0x2e, 0x9e, 0x57));
+            p.drawChord(QRectF(r.right() - 8, r.top() + 4, 8, 7), 0, -180 * 16);
             break;
         }
         case Glyph::Close: {

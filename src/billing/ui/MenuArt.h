@@ -16,7 +16,7 @@ public:
     static QSize itemSize() { return {136, 24}; }
     static QSize arrowSize() { return {26, 23}; }
 
-    // Pictures 1-14, 21, 22, 25, 26; a null pixmap for any other number.
+    // Pictures 1-14, 21, 22, 25-28; a null pixmap for any other number.
     static QPixmap picture(int number);
     // The tall band down the menu's left side (`Image1`).
     static QPixmap sideBand(QSize size);

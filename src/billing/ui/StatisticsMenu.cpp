@@ -32,7 +32,7 @@ StatisticsMenu::StatisticsMenu(std::function<std::vector<std::string>()> account
     setObjectName("meniu");
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
-    setFixedSize(twips(2430), twips(2805));
+    setFixedSize(twips(2430), twips(3195));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xe9, 0xed, 0xf5));
@@ -42,14 +42,15 @@ StatisticsMenu::StatisticsMenu(std::function<std::vector<std::string>()> account
     band_ = new PictureItem("Image1", "", band, band, this);
     band_->move(0, 0);
 
-    const int step = (height() - 6 - MenuArt::itemSize().height()) / 6;
+    const int step = (height() - 6 - MenuArt::itemSize().height()) / 7;
     auto* ddata = addItem("ddata", "ddata", 5, 3);
     auto* dtimp = addItem("dtimp", "dtimp", 1, 3 + step);
     auto* dsuma = addItem("dsuma", "dsuma", 3, 3 + 2 * step);
     auto* interv = addItem("afis_interv", "interv", 7, 3 + 3 * step);
     auto* cont = addItem("Image2", "cont", 21, 3 + 4 * step);
     auto* stati = addItem("stati", "stati", 25, 3 + 5 * step);
-    auto* close = addItem("close_fact", "close", 9, 3 + 6 * step);
+    auto* compare = addItem("compareTariffs", "compareTariffs", 27, 3 + 6 * step);
+    auto* close = addItem("close_fact", "close", 9, 3 + 7 * step);
 
     arrows_ = new ArrowStrip(this);
     accounts_ = new AccountListWindow(this);
@@ -65,6 +66,7 @@ StatisticsMenu::StatisticsMenu(std::function<std::vector<std::string>()> account
     connect(interv, &PictureItem::clicked, this, [this] { emit intervalChosen(); });
     connect(cont, &PictureItem::clicked, this, [this] { openAccounts(); });
     connect(stati, &PictureItem::clicked, this, [this] { emit statisticsChosen(); });
+    connect(compare, &PictureItem::clicked, this, [this] { emit compareChosen(); });
     connect(close, &PictureItem::clicked, this, [this] { emit closeChosen(); });
     connect(arrows_, &ArrowStrip::chosen, this, [this](bool ascending) {
         ascending_ = ascending;

@@ -17,7 +17,8 @@ class PictureItem;
 
 // The picture menu `meniu` of the invoice window: sort by date, duration or
 // amount (with the arrow strip `arow`), the interval panel, the per-account
-// list `contul`, the monthly statistics and closing the invoice.
+// list `contul`, the monthly statistics, the month priced again on every
+// tariff ("Compara tarifele") and closing the invoice.
 class StatisticsMenu : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ signals:
     void intervalChosen();
     void accountChosen(int index);
     void statisticsChosen();
+    void compareChosen();
     void closeChosen();
 
 protected:

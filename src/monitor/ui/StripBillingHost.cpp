@@ -11,6 +11,19 @@ std::vector<std::string> StripBillingHost::accountNames() const {
     return v ? v->combo : std::vector<std::string>{};
 }
 
+std::string StripBillingHost::currentAccount() const {
+    // A session keeps its account's tariff to its end; idle, the strip
+    // prices with the last account's ("last").
+    if (session_.lineConnected()) {
+        const std::string name = session_.session().accountName;
+        if (!name.empty()) return name;
+    }
+    const std::vector<std::string> names = accountNames();
+    const double last = store_.number(SettingsStore::kStartup, "last");
+    if (last < 0 || last >= static_cast<double>(names.size())) return {};
+    return names[static_cast<std::size_t>(last)];
+}
+
 std::string StripBillingHost::currentMonthName() const {
     const std::string stored = store_.startup("curentmonth");
     return stored.empty() ? billingMonthOf(clock_.localNow(), billingDay()).name : stored;

@@ -31,12 +31,19 @@ public:
     std::string dolarText() const override;
     LocalDateTime localNow() const override { return clock_.localNow(); }
     void showMessage(const std::string& text, bool error) override;
+    std::string currentAccount() const override;
+    std::vector<std::filesystem::path> tariffFolders() const override {
+        return tariffFolderList.empty() ? BillingHost::tariffFolders() : tariffFolderList;
+    }
     void playClickSound() override {
         if (clickSound) clickSound();
     }
 
     // PlayClickSound of the strip; none: no click.
     std::function<void()> clickSound;
+
+    // The installation's tariff folders, the user's first; none: his alone.
+    std::vector<std::filesystem::path> tariffFolderList;
 
     // The window message boxes belong to; none gives top-level boxes.
     QWidget* messageParent = nullptr;

@@ -67,6 +67,7 @@ ZelvoriProgram::ZelvoriProgram(Services services)
     strip.programListPanel()->attach(s_.launcher, s_.programListFile);
     billing_ = std::make_unique<StripBilling>(strip, s_.store, s_.clock, monitor_, s_.folders.user,
                                               s_.editor, s_.printer);
+    billing_->host().tariffFolderList = tariffFolders(s_.folders);
     invoiceView_.showInvoice = [this](const std::string& name) { billing_->openInvoice(name); };
     joinSessionToWindow();
     joinScheduler();

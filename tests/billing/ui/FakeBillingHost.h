@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include "BucharestZone.h"
 #include "QtTestApp.h"
 #include "TempDir.h"
 #include "billing/ui/BillingHost.h"
@@ -38,6 +39,8 @@ public:
         messages.push_back({text, error});
     }
     void playClickSound() override { ++clicks; }
+    std::string currentAccount() const override { return current; }
+    const TimeZone& timeZone() const override { return zone; }
 
     std::vector<std::string> accounts{"Acasa", "Birou"};
     std::string monthName = "Mai";
@@ -47,6 +50,8 @@ public:
     LocalDateTime now = LocalDateTime::fromDate(2005, 5, 7, 12, 0, 0);
     std::vector<Message> messages;
     int clicks = 0;
+    std::string current;
+    BucharestZone zone;
 
 private:
     TempDir dir_;

@@ -149,5 +149,36 @@ TEST(StripBillingHostTest, TheBillingMonthFallsBackToTodaysWhenNoneIsRecorded) {
     EXPECT_EQ(host.invoiceFolder(), std::filesystem::path("/opt/Zelvori/Facturi"));
 }
 
+// The account "Compara tarifele" binds: the one being timed, else the last
+// account chosen, as the strip prices them.
+TEST(StripBillingHostTest, TheCurrentAccountIsTheSessionsElseTheLastChosen) {
+    test::qtApp();
+    test::TempConfigHome home;
+    auto reg = Registry::openDefault().registry;
+    SettingsStore store(*reg);
+    test::FakeClock clock;
+    test::FakeSessionHost session;
+    StripBillingHost host(store, clock, session, "/opt/Zelvori");
+    EXPECT_EQ(host.currentAccount(), "");  // no accounts at all
+    session.dial.emplace();
+    session.dial->combo = {"Acasa", "Birou", "Mobil"};
+    const struct {
+        const char* last;
+        bool connected;
+        const char* expected;
+    } cases[] = {{"1", false, "Birou"}, {"0", false, "Acasa"}, {"", false, "Acasa"},
+                 {"3", false, ""},      {"-1", false, ""},     {"2", true, "Timed"}};
+    session.figures.accountName = "Timed";
+    for (const auto& c : cases) {
+        store.setStartup("last", c.last);
+        session.line = c.connected;
+        EXPECT_EQ(host.currentAccount(), c.expected) << c.last << " " << c.connected;
+    }
+    // Folders given by the program are the ones the comparison reads.
+    EXPECT_EQ(host.tariffFolders(), std::vector<std::filesystem::path>{"/opt/Zelvori/Tarife"});
+    host.tariffFolderList = {"/home/u/Zelvori/Tarife", "/opt/Zelvori/Tarife"};
+    EXPECT_EQ(host.tariffFolders().size(), 2u);
+}
+
 }  // namespace
 }  // namespace zelvori

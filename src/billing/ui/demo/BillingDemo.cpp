@@ -21,6 +21,7 @@
 #include "billing/ui/PictureItem.h"
 #include "billing/ui/RomanianQtTexts.h"
 #include "billing/ui/StatisticsMenu.h"
+#include "billing/ui/TariffComparisonWindow.h"
 #include "billing/ui/demo/DemoHost.h"
 #include "billing/ui/demo/SampleInvoices.h"
 #include "common/Text.h"
@@ -40,7 +41,7 @@ const char* kUsage =
     "  --year Y --day D --month NAME   billing year, start day, month name\n"
     "  --accounts A,B,...  the main window's account list\n"
     "  --show WHAT         month (default) | interval | panel | menu | accounts | stats |\n"
-    "                      picker |\n"
+    "                      picker | compare (\"Compara tarifele\") |\n"
     "                      csv (the save dialog of the CSV button) | message (a question)\n"
     "  --interval DD.MM-DD.MM   the interval for --show interval\n"
     "  --sort KEY:DIR      sort the month listing (data|timp|suma : up|down)\n"
@@ -165,6 +166,15 @@ int main(int argc, char** argv) {
         w.listInterval();
     } else if (o.show == "stats") {
         w.showStatistics();
+    } else if (o.show == "compare") {
+        // "Compara tarifele" of the statistics menu, as a click would choose it.
+        QTimer::singleShot(300, &w, [&w] {
+            w.showMenuAt(w.mapToGlobal(QPoint(380, 40)));
+            auto* item = w.menu()->item("compareTariffs");
+            emit item->moved();
+            emit item->clicked();
+            if (auto* c = w.tariffComparison()) c->move(w.x() + 120, w.y() + 90);
+        });
     } else if (o.show == "panel") {
         w.showIntervalPanel();
     } else if (o.show == "accounts") {

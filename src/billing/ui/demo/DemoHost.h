@@ -23,6 +23,12 @@ public:
     std::string dolarText() const override { return dolar; }
     LocalDateTime localNow() const override { return clock_.localNow(); }
     void showMessage(const std::string& text, bool error) override;
+    // The first account of the list stands for the one in use.
+    std::string currentAccount() const override {
+        return accounts.empty() ? std::string() : accounts.front();
+    }
+    // The home's own tariff files first, then those delivered beside the demo.
+    std::vector<std::filesystem::path> tariffFolders() const override;
 
     std::vector<std::string> accounts;
     std::string monthName = "Mai";
