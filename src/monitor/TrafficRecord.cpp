@@ -48,6 +48,8 @@ void TrafficRecord::beginSession(double monthReceived, double monthSent) {
 void TrafficRecord::startRecording() {
     stopRecording();
     recordTimer_ = timers_.start(kRecordMs, [this] { record(); });
+    // Every 1.7 s on average, on the whole seconds the other coarse timers share.
+    timers_.setCoarse(recordTimer_, true);
     record();
 }
 
