@@ -120,10 +120,10 @@ TYPED_TEST(TimerDrivers, CoarseTimersWaitForTheWholeSecondAndKeepTheirRate) {
     timers.singleShot(2450, this->note("precise"));
     this->d.advance(9000);
     // 1.7 s apart on average: due at 2.0, 3.7, 5.4, 7.1 and 8.8 s.
-    const Fired expected{{"check", 2000},   {"record", 2000}, {"precise", 2750}, {"check", 3000},
-                         {"check", 4000},   {"record", 4000}, {"check", 5000},   {"check", 6000},
-                         {"record", 6000},  {"check", 7000},  {"record", 8000},  {"check", 8000},
-                         {"check", 9000},   {"record", 9000}};
+    const Fired expected{{"check", 2000},  {"record", 2000}, {"precise", 2750}, {"check", 3000},
+                         {"check", 4000},  {"record", 4000}, {"check", 5000},   {"check", 6000},
+                         {"record", 6000}, {"check", 7000},  {"record", 8000},  {"check", 8000},
+                         {"check", 9000},  {"record", 9000}};
     EXPECT_EQ(this->fired, expected);
 }
 

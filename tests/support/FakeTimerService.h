@@ -13,6 +13,10 @@ namespace zelvori::test {
 // ticks that fell due together.
 class FakeTimerService final : public TimerService {
 public:
+    // The longest a coarse timer waits past its due tick for the wall clock's
+    // whole second: what a test allows the connection checks beyond their period.
+    static constexpr std::int64_t kCoarseWaitMs = 1000;
+
     explicit FakeTimerService(FakeClock& clock) : clock_(clock), queue_(clock) {}
 
     TimerId start(std::int64_t intervalMs, Callback onTick) override {

@@ -53,8 +53,8 @@ void QtTimerService::arm() {
         wakeTimer_.stop();
         return;
     }
-    const std::int64_t wait = std::clamp<std::int64_t>(*next - clock_.tickMs(), 0,
-                                                        std::numeric_limits<int>::max());
+    const std::int64_t wait =
+        std::clamp<std::int64_t>(*next - clock_.tickMs(), 0, std::numeric_limits<int>::max());
     wakeTimer_.start(static_cast<int>(wait));
 }
 
