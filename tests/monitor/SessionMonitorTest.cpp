@@ -9,6 +9,7 @@
 
 #include "../billing/InvoiceFixture.h"
 #include "FakeLineMonitorTest.h"
+#include "platform/ras/LineReadingCache.h"
 #include "tariff/TariffBinding.h"
 
 namespace zelvori {
@@ -321,6 +322,33 @@ TEST_F(SessionMonitorTest, InPollingModeTheConfirmationTimesTheSessionFully) {
     EXPECT_FALSE(monitor.sessionRunning());
     EXPECT_EQ(linesWritten(), 1);
     EXPECT_DOUBLE_EQ(log.todaySum(), 0.02);
+}
+
+// A second of a session asks the line once: the checks and the traffic
+// record run on the same whole second and share one reading of it.
+TEST_F(SessionMonitorTest, EachSecondOfASessionReadsTheLineOnce) {
+    ras::LineReadingCache line(ras, clock);
+    SessionMonitor watched{
+        {clock, timers, api, settings, line, log, modemLog, launcher, install.path()}};
+    watched.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+    ASSERT_TRUE(watched.sessionRunning());
+    const auto count = [this](const char* op) {
+        return std::count(ras.calls.begin(), ras.calls.end(), op);
+    };
+    const auto readings = count("readConnections");
+    const auto lists = count("enumConnections");
+    const auto wakes = timers.wakeCount();
+    timers.advance(20'000);
+    EXPECT_EQ(count("readConnections") - readings, 20);
+    // Every list the monitor looked at came from those readings.
+    EXPECT_EQ(count("enumConnections") - lists, 20);
+    // The timers woke on the display's whole seconds, and for nothing else:
+    // the pulses of this tariff are a minute long.
+    EXPECT_LE(timers.wakeCount() - wakes, 20U);
+    EXPECT_EQ(watched.session().timeText.substr(0, 5), "00:00");
 }
 
 // The watchdog: a connection gone without a report from the line.

@@ -39,6 +39,7 @@
 #include "platform/qt/QtHttpFetcher.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtTimerService.h"
+#include "platform/ras/LineReadingCache.h"
 #include "platform/ras/LineSimClient.h"
 #include "platform/ras/LineWithPppLinks.h"
 #include "platform/ras/PppLinkWatcher.h"
@@ -191,7 +192,9 @@ int main(int argc, char** argv) {
                      "Zelvori: the kernel's link reports cannot be read; PPP links "
                      "made by other programs are not seen.\n");
     }
-    ras::LineWithPppLinks line(chosenLine, pppLinks, clock);
+    ras::LineWithPppLinks linesAndLinks(chosenLine, pppLinks, clock);
+    // What the session's second asks of the line is read in one go.
+    ras::LineReadingCache line(linesAndLinks, clock);
     const std::string lineName = networkManager ? "NetworkManager" : "linie simulata";
     // The benchmark's record of how late each pulse was paid.
     std::function<void(std::int64_t)> pulsePaid;
