@@ -114,7 +114,14 @@ int main(int argc, char** argv) {
                      instance.file().c_str());
     }
 
+    // The strip redraws a few small labels each second. With shared-memory
+    // images Qt waits for the X server to finish with the last one before it
+    // draws again, a round trip a second; plain images are sent one way.
+    // Only this process goes without: the programs it starts keep theirs.
+    const bool ownShmChoice = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!ownShmChoice) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (!ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
     // Qt takes the user's locale for the C library too; amounts are written
     // and parsed with "." whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
