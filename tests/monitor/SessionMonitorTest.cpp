@@ -330,6 +330,8 @@ TEST_F(SessionMonitorTest, EachSecondOfASessionReadsTheLineOnce) {
     ras::LineReadingCache line(ras, clock);
     SessionMonitor watched{
         {clock, timers, api, settings, line, log, modemLog, launcher, install.path()}};
+    std::vector<std::int64_t> lateness;
+    watched.hooks().pulsePaid = [&lateness](std::int64_t lateMs) { lateness.push_back(lateMs); };
     watched.openLine();
     connectionUp();
     lineReports(ras::callstate::kConnected);
@@ -349,6 +351,9 @@ TEST_F(SessionMonitorTest, EachSecondOfASessionReadsTheLineOnce) {
     // the pulses of this tariff are a minute long.
     EXPECT_LE(timers.wakeCount() - wakes, 20U);
     EXPECT_EQ(watched.session().timeText.substr(0, 5), "00:00");
+    // The pulses are still paid on their millisecond beside the coarse timers.
+    timers.advance(120'000);
+    EXPECT_EQ(lateness, (std::vector<std::int64_t>{0, 0}));
 }
 
 // The watchdog: a connection gone without a report from the line.
