@@ -150,6 +150,27 @@ std::string RequestHandler::dispatch(std::uint64_t client, ClientInterest& inter
         return rc == 0 ? ok({ip}) : error(rc);
     }
     if (verb == "CONNNAME" && n == 1) return ok({line_.connectedName()});
+    if (verb == "READ" && n == 1) {
+        // What the other four would say of every connection, in one answer:
+        // a watching client's tick costs one request.
+        std::vector<std::string> out;
+        for (const auto& c : line_.connections()) {
+            ConnectionStatus st;
+            ConnectionStatistics stats;
+            std::string ip;
+            const int stRc = line_.status(c.handle, st);
+            const int statsRc = line_.statistics(c.handle, stats);
+            const int ipRc = line_.ipAddress(c.handle, ip);
+            out.insert(
+                out.end(),
+                {std::to_string(c.handle), c.entryName, c.deviceType, c.deviceName,
+                 std::to_string(stRc), std::to_string(static_cast<std::uint32_t>(st.state)),
+                 std::to_string(st.error), std::to_string(statsRc), std::to_string(stats.bytesSent),
+                 std::to_string(stats.bytesReceived), std::to_string(stats.connectDurationMs),
+                 std::to_string(stats.bitsPerSecond), std::to_string(ipRc), ip});
+        }
+        return ok(out);
+    }
     return error(err::kInvalidParameter);
 }
 

@@ -36,6 +36,7 @@ bool ConnectionWatch::connectionUp() const {
 void ConnectionWatch::enableCheck() {
     if (timers_.isActive(check_)) return;
     check_ = timers_.start(kCheckMs, [this] { check(); });
+    timers_.setCoarse(check_, true);
 }
 
 void ConnectionWatch::resumeCheckSoon() {
@@ -44,6 +45,7 @@ void ConnectionWatch::resumeCheckSoon() {
         recheck_ = 0;
         enableCheck();
     });
+    timers_.setCoarse(recheck_, true);
 }
 
 void ConnectionWatch::check() {
@@ -84,6 +86,7 @@ void ConnectionWatch::pollForConnection() {
             findings_.connectionFoundUp();
         }
     });
+    timers_.setCoarse(takeoverPoll_, true);
 }
 
 void ConnectionWatch::stopPollingForConnection() {
@@ -93,6 +96,7 @@ void ConnectionWatch::stopPollingForConnection() {
 void ConnectionWatch::followTakenOverLine() {
     stop(lineGoneCheck_);
     lineGoneCheck_ = timers_.start(kLineGoneCheckMs, [this] { lineGoneCheck(); });
+    timers_.setCoarse(lineGoneCheck_, true);
 }
 
 void ConnectionWatch::stopFollowingLine() {

@@ -15,7 +15,9 @@ namespace zelvori {
 // the line; polling mode when the line cannot be monitored; the poll that
 // takes over a connection already up at start-up, and the check that ends a
 // taken-over session once its connection is gone. What the findings mean for
-// the session is for the session's start and end to decide.
+// the session is for the session's start and end to decide. None of these
+// needs its millisecond: their timers are coarse, so they share the display's
+// one wake-up a second and one reading of the line.
 class ConnectionWatch {
 public:
     static constexpr std::int64_t kCheckMs = 1000;          // checkstatus

@@ -58,6 +58,8 @@ CostTicker::TariffView CostTicker::viewTariffOf(const std::string& account) cons
 
 void CostTicker::startSession(std::optional<std::int64_t> connectionStartUtcMs) {
     engine_.startSession(connectionStartUtcMs);
+    // The first boundary is armed now, not at the next look-in.
+    armBoundaryTimer();
 }
 
 void CostTicker::runStopwatch() {
@@ -87,14 +89,24 @@ void CostTicker::tickBoundaries() {
             hooks_.pulsePaid(std::max<std::int64_t>(0, clock_.tickMs() - boundary));
     }
     watchers_.lineTick();
+    armBoundaryTimer();
+}
+
+void CostTicker::armBoundaryTimer() {
     const std::int64_t next = std::min(engine_.nextBoundaryTimerDue(), watchers_.lineTickDue());
-    // With nothing due the timer still looks in once a second, so that a
-    // session start is noticed without a tick a millisecond.
-    boundaryTimer_.DeferUntil(std::min(next, clock_.tickMs() + 1000));
+    const std::int64_t lookIn = clock_.tickMs() + 1000;
+    // A boundary or a hang-up is met on its millisecond. With nothing due
+    // within the second the timer still looks in once a second (what arms
+    // the engine elsewhere is noticed so), on the whole second every coarse
+    // timer shares, so that looking in costs no wake-up of its own.
+    boundaryTimer_.SetCoarse(next > lookIn);
+    boundaryTimer_.DeferUntil(std::min(next, lookIn));
 }
 
 void CostTicker::tickStopwatch() {
+    const bool armed = engine_.hangUpArmed();
     engine_.tickStopwatch();
+    if (engine_.hangUpArmed() != armed) armBoundaryTimer();
     const std::int64_t next = engine_.nextStopwatchDue();
     if (next != CostEngine::kNever) stopwatchTimer_.DeferUntil(next);
 }

@@ -73,6 +73,9 @@ public:
 private:
     void tickBoundaries();
     void tickStopwatch();
+    // The boundary timer's next tick: the next boundary, hang-up or
+    // watcher's tick when within the second, else a coarse look-in.
+    void armBoundaryTimer();
 
     const Clock& clock_;
     const SettingsStore& settings_;

@@ -48,6 +48,8 @@ void TrafficRecord::beginSession(double monthReceived, double monthSent) {
 void TrafficRecord::startRecording() {
     stopRecording();
     recordTimer_ = timers_.start(kRecordMs, [this] { record(); });
+    // Every 1.7 s on average, on the whole seconds the other coarse timers share.
+    timers_.setCoarse(recordTimer_, true);
     record();
 }
 
@@ -61,8 +63,6 @@ void TrafficRecord::record() {
         sessionReceived_ = static_cast<double>(st->bytesReceived);
         sessionSent_ = static_cast<double>(st->bytesSent);
     }
-    writeMonthTraffic(settings_, monthReceivedAtStart_, monthSentAtStart_, sessionReceived_,
-                      sessionSent_);
     CurrentConnectionValues v;
     v.sessionStartStamp = log_.sessionStartStamp();
     v.now = clock_.localNow();
@@ -70,7 +70,12 @@ void TrafficRecord::record() {
     v.sessionAmount = engine_.sessionSum();
     v.connectionSpeed = speed_;
     v.connectionName = flags_.currentConnectionName;
-    writeCurrentConnection(settings_, v);
+    // One transaction, so one wait for the disk, for the whole record.
+    settings_.registry().atomically([&] {
+        const bool month = writeMonthTraffic(settings_, monthReceivedAtStart_, monthSentAtStart_,
+                                             sessionReceived_, sessionSent_);
+        return writeCurrentConnection(settings_, v) && month;
+    });
     // The statistics pop-up shows the counters as they grow.
     if (statusVisible_ && flags_.sessionRunning) hooks_.notifyChanged();
 }

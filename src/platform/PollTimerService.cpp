@@ -6,9 +6,9 @@
 namespace zelvori {
 
 int PollTimerService::nextTimeoutMs() const {
-    const auto next = queue_.earliest();
+    const auto next = queue_.nextWake();
     if (!next) return -1;
-    const std::int64_t wait = next->tickMs - clock_.tickMs();
+    const std::int64_t wait = *next - clock_.tickMs();
     if (wait <= 0) return 0;
     return static_cast<int>(std::min<std::int64_t>(wait, std::numeric_limits<int>::max()));
 }

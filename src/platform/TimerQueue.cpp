@@ -27,6 +27,42 @@ void TimerQueue::deferUntil(TimerId id, std::int64_t tickMs) {
     it->second.due = std::max(clock_.tickMs() + it->second.intervalMs, tickMs);
 }
 
+void TimerQueue::setCoarse(TimerId id, bool coarse) {
+    auto it = timers_.find(id);
+    if (it != timers_.end()) it->second.coarse = coarse;
+}
+
+std::int64_t TimerQueue::wholeSecondFrom(std::int64_t tick) const {
+    // Where the wall clock's seconds begin on the tick count.
+    const std::int64_t phase = (((clock_.utcNowMs() - clock_.tickMs()) % 1000) + 1000) % 1000;
+    const std::int64_t wall = tick + phase;
+    const std::int64_t intoSecond = ((wall % 1000) + 1000) % 1000;
+    return intoSecond == 0 ? tick : tick + (1000 - intoSecond);
+}
+
+std::optional<std::int64_t> TimerQueue::nextWake() const {
+    std::optional<std::int64_t> wake;
+    for (const auto& [id, t] : timers_) {
+        const std::int64_t at = readyAt(t);
+        if (!wake || at < *wake) wake = at;
+    }
+    return wake;
+}
+
+std::optional<TimerQueue::TimerId> TimerQueue::nextReady() const {
+    const std::int64_t now = clock_.tickMs();
+    std::optional<TimerId> best;
+    std::int64_t bestDue = 0;
+    for (const auto& [id, t] : timers_) {
+        if (readyAt(t) > now) continue;
+        if (!best || t.due < bestDue) {
+            best = id;
+            bestDue = t.due;
+        }
+    }
+    return best;
+}
+
 std::optional<TimerQueue::Due> TimerQueue::earliest() const {
     std::optional<Due> best;
     for (const auto& [id, t] : timers_) {
@@ -40,8 +76,13 @@ void TimerQueue::fire(TimerId id) {
     if (it == timers_.end()) return;
     ++fired_;
     Callback cb = it->second.onTick;  // the callback may stop or replace its own timer
-    if (it->second.periodic) {
-        it->second.due = clock_.tickMs() + it->second.intervalMs;
+    Timer& t = it->second;
+    if (t.periodic) {
+        const std::int64_t now = clock_.tickMs();
+        // A coarse timer fired late by design keeps its rate; ticks missed
+        // while the process was busy are merged into this one.
+        const std::int64_t next = t.due + t.intervalMs;
+        t.due = t.coarse && next > now ? next : now + t.intervalMs;
     } else {
         timers_.erase(it);
     }
@@ -50,11 +91,16 @@ void TimerQueue::fire(TimerId id) {
 
 void TimerQueue::runDue() {
     const std::int64_t now = clock_.tickMs();
-    std::vector<TimerId> due;
+    std::vector<std::pair<std::int64_t, TimerId>> ready;
     for (const auto& [id, t] : timers_) {
-        if (t.due <= now) due.push_back(id);
+        if (readyAt(t) <= now) ready.emplace_back(t.due, id);
     }
-    for (const TimerId id : due) fire(id);
+    // The one due first fires first; of those due together, the one started first.
+    std::sort(ready.begin(), ready.end());
+    for (const auto& [due, id] : ready) {
+        const auto it = timers_.find(id);
+        if (it != timers_.end() && readyAt(it->second) <= now) fire(id);
+    }
 }
 
 std::int64_t TimerQueue::nextDue(TimerId id) const {

@@ -68,3 +68,38 @@ TEST_F(Requests, SubscriptionsAreRemembered) {
 
 }  // namespace
 }  // namespace zelvori::linesim
+
+namespace zelvori::linesim {
+namespace {
+
+// One READ says of every connection what CONNS, STATUS, STATS and IP say of it.
+TEST_F(Requests, OneReadSaysWhatTheFourRequestsSay) {
+    EXPECT_EQ(ask("READ"), "OK");  // no connection yet
+    ASSERT_EQ(ask("NEW Home 0860 bob secret 1 % none"), "OK");
+    const std::string dialled = ask("DIAL Home 0860 % bob secret %");
+    ASSERT_EQ(dialled.rfind("OK ", 0), 0u) << dialled;
+    timers.advance(60'000);  // connected, with traffic and time on the line
+    std::vector<std::string> conns, read;
+    ASSERT_TRUE(proto::parse(ask("CONNS"), conns));
+    ASSERT_EQ(conns.size(), 5u);  // OK and one connection
+    const std::string& h = conns[1];
+    std::vector<std::string> expected(conns.begin() + 1, conns.end());
+    for (const std::string& verb : {"STATUS", "STATS", "IP"}) {
+        std::vector<std::string> part;
+        ASSERT_TRUE(proto::parse(ask(verb + std::string(" ") + h), part));
+        ASSERT_EQ(part[0], "OK") << verb;
+        expected.push_back("0");  // each part's own result: success
+        if (std::string(verb) == "STATUS") {
+            expected.insert(expected.end(), {part[1], part[2]});  // state and error
+        } else {
+            expected.insert(expected.end(), part.begin() + 1, part.end());
+        }
+    }
+    ASSERT_TRUE(proto::parse(ask("READ"), read));
+    ASSERT_EQ(read[0], "OK");
+    EXPECT_EQ(std::vector<std::string>(read.begin() + 1, read.end()), expected);
+    EXPECT_EQ(expected[5], "8192");  // connected
+}
+
+}  // namespace
+}  // namespace zelvori::linesim

@@ -121,7 +121,7 @@ protected:
         c.status.state = ConnState::Connected;
         c.info.handle = h;
         c.info.entryName = "Demo";
-        timers.advance(3000 + 2800 + 1000 + 60'000);
+        timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs + 60'000);
         ASSERT_TRUE(monitor.sessionRunning());
         monitor.connectPressed(SessionHost::Button::Left);
         EXPECT_EQ(ras.conns.count(h), 0u);

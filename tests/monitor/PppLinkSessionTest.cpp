@@ -148,7 +148,8 @@ TEST_F(PppLinkSessionTest, ALinkBroughtUpByAnotherProgramIsTimedAndWrittenWhenIt
     });
     ASSERT_EQ(conns.size(), 1u);
     EXPECT_EQ(conns.front().entryName, "ppp0");
-    timers.advance(3000 + 2800 + 1000);  // the session starts and is confirmed
+    timers.advance(3000 + 2800 + 1000 +
+                   test::FakeTimerService::kCoarseWaitMs);  // the session starts and is confirmed
     ASSERT_TRUE(monitor.sessionRunning());
     EXPECT_EQ(monitor.session().accountName, "ppp0");
     // Timed from the moment the link came up.

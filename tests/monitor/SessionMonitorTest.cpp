@@ -9,6 +9,7 @@
 
 #include "../billing/InvoiceFixture.h"
 #include "FakeLineMonitorTest.h"
+#include "platform/ras/LineReadingCache.h"
 #include "tariff/TariffBinding.h"
 
 namespace zelvori {
@@ -73,7 +74,9 @@ TEST_F(SessionMonitorTest, ADialedSessionIsTimedPricedAndWrittenOnce) {
     EXPECT_EQ(settings.get(S, "ready"), "false");
     EXPECT_FALSE(monitor.sessionRunning());
 
-    timers.advance(2800 + 1000);  // taimer, then the connection check confirms
+    timers.advance(
+        2800 + 1000 +
+        test::FakeTimerService::kCoarseWaitMs);  // taimer, then the connection check confirms
     EXPECT_TRUE(monitor.sessionRunning());
     EXPECT_EQ(monitor.traffic()->address, "IP: 10.64.0.2");
     EXPECT_EQ(monitor.session().accountName, "Demo");
@@ -321,13 +324,45 @@ TEST_F(SessionMonitorTest, InPollingModeTheConfirmationTimesTheSessionFully) {
     EXPECT_DOUBLE_EQ(log.todaySum(), 0.02);
 }
 
+// A second of a session asks the line once: the checks and the traffic
+// record run on the same whole second and share one reading of it.
+TEST_F(SessionMonitorTest, EachSecondOfASessionReadsTheLineOnce) {
+    ras::LineReadingCache line(ras, clock);
+    SessionMonitor watched{
+        {clock, timers, api, settings, line, log, modemLog, launcher, install.path()}};
+    std::vector<std::int64_t> lateness;
+    watched.hooks().pulsePaid = [&lateness](std::int64_t lateMs) { lateness.push_back(lateMs); };
+    watched.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+    ASSERT_TRUE(watched.sessionRunning());
+    const auto count = [this](const char* op) {
+        return std::count(ras.calls.begin(), ras.calls.end(), op);
+    };
+    const auto readings = count("readConnections");
+    const auto lists = count("enumConnections");
+    const auto wakes = timers.wakeCount();
+    timers.advance(20'000);
+    EXPECT_EQ(count("readConnections") - readings, 20);
+    // Every list the monitor looked at came from those readings.
+    EXPECT_EQ(count("enumConnections") - lists, 20);
+    // The timers woke on the display's whole seconds, and for nothing else:
+    // the pulses of this tariff are a minute long.
+    EXPECT_LE(timers.wakeCount() - wakes, 20U);
+    EXPECT_EQ(watched.session().timeText.substr(0, 5), "00:00");
+    // The pulses are still paid on their millisecond beside the coarse timers.
+    timers.advance(120'000);
+    EXPECT_EQ(lateness, (std::vector<std::int64_t>{0, 0}));
+}
+
 // The watchdog: a connection gone without a report from the line.
 class WatchdogTest : public SessionMonitorTest {
 protected:
     void runSessionThenLoseIt() {
         connectionUp();
         lineReports(ras::callstate::kConnected);
-        timers.advance(3000 + 2800 + 1000);
+        timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
         ASSERT_TRUE(monitor.sessionRunning());
         ras.conns.clear();
     }
@@ -339,7 +374,7 @@ TEST_F(WatchdogTest, EverySessionGetsItsTwoMisses) {
         runSessionThenLoseIt();
         timers.advance(1000);  // the first miss
         EXPECT_TRUE(monitor.lineConnected()) << "session " << session;
-        timers.advance(2800 + 1000);
+        timers.advance(2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
         EXPECT_FALSE(monitor.lineConnected()) << "session " << session;
         EXPECT_EQ(linesWritten(), session);
     }
@@ -352,7 +387,7 @@ TEST_F(WatchdogTest, OwnDialEndsAtTheFirstMiss) {
     monitor.connectPressed(SessionHost::Button::Left);  // dials "Demo"
     ras.setState(lastDialHandle(), ras::ConnState::Connected);
     lineReports(ras::callstate::kConnected);
-    timers.advance(3000 + 2800 + 1000);
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
     ASSERT_TRUE(monitor.sessionRunning());
     ras.conns.clear();
     timers.advance(1000);
@@ -387,8 +422,8 @@ TEST_F(WatchdogTest, AWrongPasswordShownDoesNotHideALostLine) {
     timers.advance(3000 + 2800 + 999);
     EXPECT_TRUE(monitor.lineConnected());
     // The first check misses the line and the text stays ten seconds: the
-    // call was dialled here, so the first miss ends it.
-    timers.advance(1);
+    // call was dialled here, so the first miss ends it (at the whole second).
+    timers.advance(1 + test::FakeTimerService::kCoarseWaitMs);
     ASSERT_EQ(view().label26, "");  // the session end clears the status
     EXPECT_FALSE(monitor.lineConnected());
 }
@@ -426,7 +461,7 @@ TEST_F(WindowFormTest, TheConfirmationAsksForTheFormTheSettingsChoose) {
         connectionUp();
         lineReports(ras::callstate::kConnected);
         EXPECT_TRUE(forms.empty()) << "before the confirmation, session " << session;
-        timers.advance(3000 + 2800 + 1000);
+        timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
         ASSERT_TRUE(monitor.sessionRunning());
         EXPECT_EQ(forms, c.expected) << "session " << session;
         timers.advance(5000);  // later checks confirm nothing again
@@ -483,7 +518,7 @@ TEST_F(WindowFormTest, ADialedSessionShowsConnectedUntilTheConfirmationThenNothi
     lineReports(ras::callstate::kConnected);
     timers.advance(3000 + 2800);
     EXPECT_EQ(view().label26, "Conectat !");
-    timers.advance(1000);  // confirmed
+    timers.advance(1000 + test::FakeTimerService::kCoarseWaitMs);  // confirmed
     ASSERT_TRUE(monitor.sessionRunning());
     EXPECT_EQ(view().label26, "");
     // The dial's status poll is over: the line hears only the checks, once a second.
@@ -743,12 +778,12 @@ TEST_F(CostLimitTest, ALimitReachedHangsUpBeforeTheNextPulse) {
 // not at the next check of the line.
 TEST_F(CostLimitTest, WithoutALineMonitorTheHangUpEndsTheSession) {
     ras.lineMonitorAvailable = false;
-    timers.advance(500);  // the line's checks fall on the half second
+    timers.advance(500);  // the line's checks are due on the half second
     monitor.openLine();
-    connectionUp(3500);    // up 3.5 s: the session is dated from 10:00:01,
-    timers.advance(1000);  // taken over at 10:00:01.5, its pulses on whole seconds
+    connectionUp(4000);    // up 4 s when taken over: the session is dated from 10:00:01,
+    timers.advance(1500);  // taken over at the check's whole second, 10:00:02
     // The pulse of 10:01:01 is not paid: the hang-up comes at 10:00:49.
-    runUpToTheHangUp(47'500);
+    runUpToTheHangUp(47'000);
     expectEndedByTheProgram("00:00:48");
 }
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "FakeClock.h"
+#include "platform/SystemClock.h"
 #include "platform/qt/QtTimerService.h"
 
 namespace zelvori {
@@ -26,7 +26,8 @@ protected:
         static char* argv[] = {name, nullptr};
         if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
     }
-    test::FakeClock clock;
+    // The service reads the time from its clock: a real one, so that time passes.
+    SystemClock clock;
     QtTimerService timers{clock};
 };
 

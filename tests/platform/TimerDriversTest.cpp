@@ -108,5 +108,54 @@ TYPED_TEST(TimerDrivers, CallbacksStopAndStartTimers) {
     timers.stop(self);  // stopping a finished timer does nothing
 }
 
+TYPED_TEST(TimerDrivers, CoarseTimersWaitForTheWholeSecondAndKeepTheirRate) {
+    auto& timers = this->d.timers;
+    // The fake clock starts on a whole second of the wall clock; the timers
+    // start 300 ms into it.
+    this->d.advance(300);
+    const auto check = timers.start(1000, this->note("check"));
+    timers.setCoarse(check, true);
+    const auto record = timers.start(1700, this->note("record"));
+    timers.setCoarse(record, true);
+    timers.singleShot(2450, this->note("precise"));
+    this->d.advance(9000);
+    // 1.7 s apart on average: due at 2.0, 3.7, 5.4, 7.1 and 8.8 s.
+    const Fired expected{{"check", 2000},  {"record", 2000}, {"precise", 2750}, {"check", 3000},
+                         {"check", 4000},  {"record", 4000}, {"check", 5000},   {"check", 6000},
+                         {"record", 6000}, {"check", 7000},  {"record", 8000},  {"check", 8000},
+                         {"check", 9000},  {"record", 9000}};
+    EXPECT_EQ(this->fired, expected);
+}
+
+TYPED_TEST(TimerDrivers, ACoarseTimerFollowsTheWallClocksSeconds) {
+    auto& timers = this->d.timers;
+    // The wall clock set 250 ms forward: its seconds begin 750 ms into the tick count's.
+    this->d.clock.setUtc(this->d.clock.utcNowMs() + 250);
+    const auto id = timers.start(1000, this->note("coarse"));
+    timers.setCoarse(id, true);
+    this->d.advance(3000);
+    const Fired expected{{"coarse", 1750}, {"coarse", 2750}};
+    EXPECT_EQ(this->fired, expected);
+}
+
+TEST(FakeTimerServiceWakes, CoarseTimersShareTheDisplaysWakeUp) {
+    FakeClock clock;
+    FakeTimerService timers(clock);
+    int display = 0;
+    int others = 0;
+    // The display's seconds, precise, on the wall clock's whole seconds.
+    timers.start(1000, [&] { ++display; });
+    clock.advance(300);
+    for (const std::int64_t period : {1000, 1700, 2000, 2800}) {
+        timers.setCoarse(timers.start(period, [&] { ++others; }), true);
+    }
+    timers.advance(60'000 - 300);
+    EXPECT_EQ(display, 60);
+    // 59 + 35 + 29 + 21 ticks: every timer kept its rate.
+    EXPECT_EQ(others, 144);
+    // One wake-up a second for all of them.
+    EXPECT_EQ(timers.wakeCount(), 60U);
+}
+
 }  // namespace
 }  // namespace zelvori::test

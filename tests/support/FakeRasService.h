@@ -61,6 +61,11 @@ public:
     int connectionStatus(ras::RasHandle handle, ras::ConnectionStatus& out) override;
     int connectionStatistics(ras::RasHandle handle, ras::ConnectionStatistics& out) override;
     int ipAddress(ras::RasHandle handle, std::string& out) override;
+    // Recorded as "readConnections", then read part by part as any line does.
+    int readConnections(std::vector<ras::ConnectionReading>& out) override {
+        calls.push_back("readConnections");
+        return RasService::readConnections(out);
+    }
     std::string connectedName() override;
     void setListener(ras::RasListener* l) override { listener = l; }
     bool openLineMonitor() override { return lineMonitorOpen = lineMonitorAvailable; }

@@ -8,6 +8,7 @@ void CApiTimer::SetInterval(std::int32_t intervalMs) {
     if (running_) {
         module_.Stop(target_, mTimerId_);
         mTimerId_ = module_.Start(this, target_, interval_);
+        if (coarse_) module_.SetCoarse(mTimerId_, true);
     }
 }
 
@@ -17,6 +18,7 @@ void CApiTimer::Enable(bool run, WindowHandle targetWindow) {
         running_ = true;
         target_ = targetWindow;
         mTimerId_ = module_.Start(this, target_, interval_);
+        if (coarse_) module_.SetCoarse(mTimerId_, true);
     } else if (running_) {
         running_ = false;
         module_.Stop(target_, mTimerId_);
@@ -25,6 +27,12 @@ void CApiTimer::Enable(bool run, WindowHandle targetWindow) {
 
 void CApiTimer::DeferUntil(std::int64_t tickMs) {
     if (running_) module_.Defer(mTimerId_, tickMs);
+}
+
+void CApiTimer::SetCoarse(bool coarse) {
+    if (coarse == coarse_) return;
+    coarse_ = coarse;
+    if (running_) module_.SetCoarse(mTimerId_, coarse);
 }
 
 void CApiTimer::TickTimer() {

@@ -28,6 +28,10 @@ public:
     // The handler may call this to say it has nothing to do before the clock's
     // tick count reaches tickMs; the next tick then comes no earlier.
     void DeferUntil(std::int64_t tickMs);
+    // Whether the next ticks may wait for the whole second the coarse timers
+    // share (see TimerService::setCoarse); kept across Enable and SetInterval.
+    void SetCoarse(bool coarse);
+    bool Coarse() const { return coarse_; }
 
     std::function<void()> OnTicking;
 
@@ -38,6 +42,7 @@ private:
     ModApiTimer& module_;
     std::int32_t interval_ = 1000;
     bool running_ = false;
+    bool coarse_ = false;
     WindowHandle target_ = 0;
     std::int32_t mTimerId_ = 0;
 };

@@ -58,4 +58,9 @@ void ModApiTimer::Defer(std::int32_t id, std::int64_t tickMs) {
     service_.deferUntil(static_cast<TimerService::TimerId>(id), tickMs);
 }
 
+void ModApiTimer::SetCoarse(std::int32_t id, bool coarse) {
+    if (!registry_ || registry_->count(std::to_string(id)) == 0) return;
+    service_.setCoarse(static_cast<TimerService::TimerId>(id), coarse);
+}
+
 }  // namespace zelvori

@@ -27,6 +27,8 @@ public:
     void TickProc(WindowHandle target, std::int32_t id);
     // Lets the timer sleep until the clock's tick count reaches tickMs.
     void Defer(std::int32_t id, std::int64_t tickMs);
+    // Lets the timer wait for the whole second the other coarse timers share.
+    void SetCoarse(std::int32_t id, bool coarse);
 
     bool HasRegistry() const { return registry_.has_value(); }
     std::size_t RegisteredCount() const { return registry_ ? registry_->size() : 0; }

@@ -383,6 +383,9 @@ DisplayFigures StripWindow::figures() const {
 
 void StripWindow::refreshFigures() {
     const DisplayFigures f = figures();
+    if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(f)));
+    if (miniWindowShown() && f.lineConnected) mini_->refresh(f);
+    if (!stripShown()) return;
     setLook(label("displaymoney"), presenter_.costLabel(f));
     setLook(label("totalsumu"), presenter_.monthLabel(f));
     if (const auto strip = presenter_.tariffStrip(f)) label("ramas")->setText(qs(*strip));
@@ -393,8 +396,6 @@ void StripWindow::refreshFigures() {
         setLook(label("display"), presenter_.timeLabel(f, caption));
     }
     if (status_->isVisible()) status_->showTexts(statusTexts(f));
-    if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(f)));
-    if (miniWindowShown() && f.lineConnected) mini_->refresh(f);
     showDialView(f.lineConnected);
     if (status_->isVisible()) showTraffic();
 }
@@ -519,6 +520,33 @@ void StripWindow::showSchedulerMarks(bool disconnectArmed, std::optional<bool> r
 }
 
 void StripWindow::mainTick() {
+    // Asked first, so that a window shown by it is drawn in this same tick.
+    if (store_.flag(SettingsStore::kStartup, "showme")) {
+        showFromTray();
+        raise();
+        activateWindow();
+        store_.setStartup("showme", "false");
+    }
+
+    const bool warningShown = shownWarningPopup() != nullptr;
+    // Hidden in the notification area or behind the mini window, the strip
+    // is not drawn: it is brought up to date when it comes back.
+    if (stripShown()) {
+        showClock();
+        if (isVisible() && stayOnTop_ == "true" && !warningShown) keepOnTop();
+        if (isVisible()) keepWindowOnItsScreen(*this);
+        // Only a lit button needs to know whether the pointer left the strip.
+        if (!hovered_.isEmpty()) {
+            const int py = QCursor::pos().y();
+            if (py < y() || py > y() + height()) resetButtonImages();
+        }
+    }
+    if (miniWindowShown()) mini_->tick(!isVisible() && !warningShown);
+
+    if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(figures())));
+}
+
+void StripWindow::showClock() {
     const LocalDateTime now = clock_.localNow();
     char hhmm[8];
     std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", now.hour % 100, now.minute % 100);
@@ -531,24 +559,10 @@ void StripWindow::mainTick() {
                                              : qcolor(DisplayPresenter::kSessionTime));
         label("display")->setPalette(p);
     }
+}
 
-    const bool warningShown = shownWarningPopup() != nullptr;
-    if (isVisible() && stayOnTop_ == "true" && !warningShown) keepOnTop();
-
-    if (store_.flag(SettingsStore::kStartup, "showme")) {
-        showFromTray();
-        raise();
-        activateWindow();
-        store_.setStartup("showme", "false");
-    }
-
-    if (isVisible()) keepWindowOnItsScreen(*this);
-    if (miniWindowShown()) mini_->tick(!isVisible() && !warningShown);
-
-    const int py = QCursor::pos().y();
-    if (py < y() || py > y() + height()) resetButtonImages();
-
-    if (tray_ && inTray_) tray_->setTip(qs(presenter_.trayTip(figures())));
+bool StripWindow::stripShown() const {
+    return !inTray_ && !miniWindowShown();
 }
 
 void StripWindow::keepOnTop() {
@@ -605,6 +619,9 @@ void StripWindow::showFromTray() {
     if (mini_) mini_->hide();
     if (isMinimized()) showNormal();
     show();
+    // Nothing drew the strip while it was hidden: it shows the present at once.
+    showClock();
+    refreshFigures();
 }
 
 bool StripWindow::miniWindowShown() const {

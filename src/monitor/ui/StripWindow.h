@@ -65,8 +65,10 @@ public:
     // `display`'s caption, place and size, the `conect` tooltip, the account panel).
     void refreshDialView();
 
-    // The one-second main tick.
+    // The one-second main tick. What only draws the strip runs while it is
+    // shown, neither hidden in the notification area nor behind the mini window.
     void mainTick();
+    bool stripShown() const;
 
     // Window buttons and label clicks.
     bool closeButton();
@@ -183,6 +185,8 @@ private:
     // The pop-up's texts: with no session, today's figures alone.
     StatusPanelTexts statusTexts(DisplayFigures f) const;
     void keepOnTop();
+    // `CLOCKU`, and the colour of the session time while Kestrany has not answered.
+    void showClock();
     // "bigleft" and "bigtop" := the window's place, in twips.
     void storePlace();
     // Room for the dial status, and the size the dial-up side asks of `display`.

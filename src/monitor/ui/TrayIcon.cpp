@@ -39,7 +39,8 @@ bool TrayIcon::present() const {
     return icon_->isVisible();
 }
 void TrayIcon::setTip(const QString& tip) {
-    icon_->setToolTip(tip);
+    // Each change goes out to the notification area; the same tip need not.
+    if (icon_->toolTip() != tip) icon_->setToolTip(tip);
 }
 
 }  // namespace zelvori

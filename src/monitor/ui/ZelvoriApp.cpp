@@ -85,11 +85,13 @@ void ZelvoriApp::start(bool hidden, StartupDialogs* dialogs) {
     // The figures are also redrawn once a second, so that what moves with the
     // clock alone (the tariff interval's remaining time) moves when idle; the
     // session's own timers redraw them at every pulse and second of a session.
+    // Coarse: it wakes with the display's seconds, never on its own.
     mainTimer_ = s_.timers.start(1000, [this] {
         if (s_.mainTick) s_.mainTick();
         window_->mainTick();
         window_->refreshFigures();
     });
+    s_.timers.setCoarse(mainTimer_, true);
     if (s_.mainTick) s_.mainTick();
     window_->mainTick();
 }

@@ -39,6 +39,7 @@
 #include "platform/qt/QtHttpFetcher.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtTimerService.h"
+#include "platform/ras/LineReadingCache.h"
 #include "platform/ras/LineSimClient.h"
 #include "platform/ras/LineWithPppLinks.h"
 #include "platform/ras/PppLinkWatcher.h"
@@ -113,7 +114,14 @@ int main(int argc, char** argv) {
                      instance.file().c_str());
     }
 
+    // The strip redraws a few small labels each second. With shared-memory
+    // images Qt waits for the X server to finish with the last one before it
+    // draws again, a round trip a second; plain images are sent one way.
+    // Only this process goes without: the programs it starts keep theirs.
+    const bool ownShmChoice = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!ownShmChoice) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (!ownShmChoice) qunsetenv("QT_XCB_NO_MITSHM");
     // Qt takes the user's locale for the C library too; amounts are written
     // and parsed with "." whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
@@ -191,7 +199,9 @@ int main(int argc, char** argv) {
                      "Zelvori: the kernel's link reports cannot be read; PPP links "
                      "made by other programs are not seen.\n");
     }
-    ras::LineWithPppLinks line(chosenLine, pppLinks, clock);
+    ras::LineWithPppLinks linesAndLinks(chosenLine, pppLinks, clock);
+    // What the session's second asks of the line is read in one go.
+    ras::LineReadingCache line(linesAndLinks, clock);
     const std::string lineName = networkManager ? "NetworkManager" : "linie simulata";
     // The benchmark's record of how late each pulse was paid.
     std::function<void(std::int64_t)> pulsePaid;

@@ -1,85 +1,69 @@
 #include "platform/qt/QtTimerService.h"
 
-#include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace zelvori {
 
-struct QtTimerService::Entry {
-    QTimer timer;
-    std::int64_t intervalMs = 0;
-    std::int64_t deferredTo = 0;  // tick count; 0 when not deferred
-    bool periodic = true;
-    Callback onTick;
-};
-
 QtTimerService::QtTimerService(const Clock& clock, QObject* parent)
-    : QObject(parent), clock_(clock) {}
+    : QObject(parent), clock_(clock), queue_(clock) {
+    wakeTimer_.setSingleShot(true);
+    wakeTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&wakeTimer_, &QTimer::timeout, this, [this] { wake(); });
+}
 
 QtTimerService::~QtTimerService() = default;
 
-TimerService::TimerId QtTimerService::add(std::int64_t intervalMs, Callback onTick, bool periodic) {
-    const TimerId id = next_++;
-    auto e = std::make_unique<Entry>();
-    e->intervalMs = std::max<std::int64_t>(intervalMs, 0);
-    e->periodic = periodic;
-    e->onTick = std::move(onTick);
-    e->timer.setSingleShot(true);
-    e->timer.setTimerType(Qt::PreciseTimer);
-    connect(&e->timer, &QTimer::timeout, this, [this, id] { fire(id); });
-    e->timer.start(static_cast<int>(std::min<std::int64_t>(e->intervalMs, INT32_MAX)));
-    timers_.emplace(id, std::move(e));
+TimerService::TimerId QtTimerService::start(std::int64_t intervalMs, Callback onTick) {
+    const TimerId id = queue_.start(intervalMs, std::move(onTick));
+    arm();
     return id;
 }
 
-TimerService::TimerId QtTimerService::start(std::int64_t intervalMs, Callback onTick) {
-    return add(intervalMs, std::move(onTick), true);
-}
-
 TimerService::TimerId QtTimerService::singleShot(std::int64_t delayMs, Callback onTick) {
-    return add(delayMs, std::move(onTick), false);
+    const TimerId id = queue_.singleShot(delayMs, std::move(onTick));
+    arm();
+    return id;
 }
 
 void QtTimerService::stop(TimerId id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    it->second->timer.stop();
-    // The entry may be running its own callback; delete it from the event loop.
-    Entry* raw = it->second.release();
-    timers_.erase(it);
-    QTimer::singleShot(0, this, [raw] { delete raw; });
+    // The queue runs a copy of the callback, so a timer may stop itself.
+    queue_.stop(id);
+    arm();
 }
 
 bool QtTimerService::isActive(TimerId id) const {
-    return timers_.count(id) != 0;
+    return queue_.isActive(id);
 }
 
 void QtTimerService::deferUntil(TimerId id, std::int64_t tickMs) {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    Entry& e = *it->second;
-    e.deferredTo = tickMs;
-    const std::int64_t wait = std::max(e.intervalMs, tickMs - clock_.tickMs());
-    e.timer.start(static_cast<int>(std::clamp<std::int64_t>(wait, 0, INT32_MAX)));
+    queue_.deferUntil(id, tickMs);
+    arm();
 }
 
-void QtTimerService::fire(TimerId id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    Entry& e = *it->second;
-    if (e.deferredTo > clock_.tickMs()) {
-        // Woken early (the event loop rounds); sleep the rest.
-        e.timer.start(
-            static_cast<int>(std::min<std::int64_t>(e.deferredTo - clock_.tickMs(), INT32_MAX)));
+void QtTimerService::setCoarse(TimerId id, bool coarse) {
+    queue_.setCoarse(id, coarse);
+    arm();
+}
+
+void QtTimerService::arm() {
+    if (running_) return;
+    const auto next = queue_.nextWake();
+    if (!next) {
+        wakeTimer_.stop();
         return;
     }
-    e.deferredTo = 0;
-    if (e.periodic) {
-        e.timer.start(static_cast<int>(std::min<std::int64_t>(e.intervalMs, INT32_MAX)));
-    }
-    Callback cb = e.onTick;  // the callback may stop this timer
-    if (!e.periodic) stop(id);
-    cb();
+    const std::int64_t wait =
+        std::clamp<std::int64_t>(*next - clock_.tickMs(), 0, std::numeric_limits<int>::max());
+    wakeTimer_.start(static_cast<int>(wait));
+}
+
+void QtTimerService::wake() {
+    // Woken early (the event loop rounds), nothing is due yet: arm() sleeps the rest.
+    running_ = true;
+    queue_.runDue();
+    running_ = false;
+    arm();
 }
 
 }  // namespace zelvori

@@ -386,6 +386,43 @@ int LineSimClient::ipAddress(RasHandle handle, std::string& out) {
     return 0;
 }
 
+int LineSimClient::readConnections(std::vector<ConnectionReading>& out) {
+    constexpr std::size_t kFields = 14;
+    std::vector<std::string> r;
+    const int rc = request({"READ"}, r);
+    // A daemon of an older build still running: the parts, one by one.
+    if (rc == err::kInvalidParameter) return RasService::readConnections(out);
+    if (rc != 0) return rc;
+    if (r.size() % kFields != 0) return kBadReply;
+    out.clear();
+    for (std::size_t i = 0; i < r.size(); i += kFields) {
+        ConnectionReading c;
+        std::uint32_t stRc = 0, state = 0, error = 0, statsRc = 0, bps = 0, ipRc = 0;
+        if (!toU32(r[i], c.info.handle) || !toU32(r[i + 4], stRc) || !toU32(r[i + 5], state) ||
+            !toU32(r[i + 6], error) || !toU32(r[i + 7], statsRc) ||
+            !toU64(r[i + 8], c.statistics.bytesSent) ||
+            !toU64(r[i + 9], c.statistics.bytesReceived) ||
+            !toU64(r[i + 10], c.statistics.connectDurationMs) || !toU32(r[i + 11], bps) ||
+            !toU32(r[i + 12], ipRc)) {
+            return kBadReply;
+        }
+        c.info.entryName = r[i + 1];
+        c.info.deviceType = r[i + 2];
+        c.info.deviceName = r[i + 3];
+        c.statusRc = static_cast<int>(stRc);
+        c.status.state = static_cast<ConnState>(state);
+        c.status.error = static_cast<int>(error);
+        c.status.deviceType = c.info.deviceType;
+        c.status.deviceName = c.info.deviceName;
+        c.statisticsRc = static_cast<int>(statsRc);
+        c.statistics.bitsPerSecond = bps;
+        c.addressRc = static_cast<int>(ipRc);
+        c.address = r[i + 13];
+        out.push_back(std::move(c));
+    }
+    return 0;
+}
+
 std::string LineSimClient::connectedName() {
     std::vector<std::string> r;
     if (request({"CONNNAME"}, r) != 0 || r.size() != 1) return {};

@@ -50,6 +50,8 @@ public:
     int connectionStatistics(RasHandle handle, ConnectionStatistics& out) override;
     int ipAddress(RasHandle handle, std::string& out) override;
     std::string connectedName() override;
+    // One "READ" request; a daemon that does not know it is asked part by part.
+    int readConnections(std::vector<ConnectionReading>& out) override;
     void setListener(RasListener* listener) override;
     bool openLineMonitor() override;
 

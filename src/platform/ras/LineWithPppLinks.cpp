@@ -22,6 +22,11 @@ LineWithPppLinks::~LineWithPppLinks() {
 std::vector<const PppLinkWatcher::Link*> LineWithPppLinks::ownLinks() {
     std::vector<ConnectionInfo> lineConns;
     line_.enumConnections(lineConns);
+    return ownLinks(lineConns);
+}
+
+std::vector<const PppLinkWatcher::Link*> LineWithPppLinks::ownLinks(
+    const std::vector<ConnectionInfo>& lineConns) {
     std::vector<const PppLinkWatcher::Link*> out;
     // A connection of the line's own still on its modem's port (NetworkManager's,
     // before it names its ppp interface) may be the one the link belongs to.
@@ -76,6 +81,26 @@ int LineWithPppLinks::enumConnections(std::vector<ConnectionInfo>& out) {
         c.deviceType = "ppp";
         c.deviceName = link->name;
         out.push_back(std::move(c));
+    }
+    return rc != 0 && out.empty() ? rc : 0;
+}
+
+int LineWithPppLinks::readConnections(std::vector<ConnectionReading>& out) {
+    const int rc = line_.readConnections(out);
+    if (rc != 0) out.clear();
+    std::vector<ConnectionInfo> lineConns;
+    for (const ConnectionReading& r : out) lineConns.push_back(r.info);
+    // The links are read from the line's own answer, not from a second request.
+    for (const PppLinkWatcher::Link* link : ownLinks(lineConns)) {
+        ConnectionReading r;
+        r.info.handle = handleOf(*link);
+        r.info.entryName = link->name;
+        r.info.deviceType = "ppp";
+        r.info.deviceName = link->name;
+        r.statusRc = connectionStatus(r.info.handle, r.status);
+        r.statisticsRc = connectionStatistics(r.info.handle, r.statistics);
+        r.addressRc = ipAddress(r.info.handle, r.address);
+        out.push_back(std::move(r));
     }
     return rc != 0 && out.empty() ? rc : 0;
 }

@@ -50,6 +50,7 @@ public:
     int connectionStatistics(RasHandle handle, ConnectionStatistics& out) override;
     int ipAddress(RasHandle handle, std::string& out) override;
     std::string connectedName() override;
+    int readConnections(std::vector<ConnectionReading>& out) override;
     void setListener(RasListener* listener) override;
     bool openLineMonitor() override { return line_.openLineMonitor(); }
     bool datesCallsByModemLog() override;
@@ -60,6 +61,7 @@ private:
     void linkDown(const PppLinkWatcher::Link& link) override;
     // The up links the line does not report itself, by handle.
     std::vector<const PppLinkWatcher::Link*> ownLinks();
+    std::vector<const PppLinkWatcher::Link*> ownLinks(const std::vector<ConnectionInfo>& lineConns);
     const PppLinkWatcher::Link* linkOf(RasHandle handle);
 
     RasService& line_;

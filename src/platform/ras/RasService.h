@@ -59,6 +59,10 @@ public:
     virtual int ipAddress(RasHandle handle, std::string& out) = 0;
     // The name of the connection that is up; empty when none is.
     virtual std::string connectedName() = 0;
+    // Every connection with its status, statistics and address, read at
+    // once: what a tick of the session needs of the line. A line that can
+    // answer it in one request does; this one asks each part in turn.
+    virtual int readConnections(std::vector<ConnectionReading>& out);
 
     // Where the events go: the states of this process's dials, the connection
     // events and, once the line monitor is open, the call states. Null stops them.

@@ -1,5 +1,7 @@
 #include "platform/ras/RasTypes.h"
 
+#include "platform/ras/RasService.h"
+
 namespace zelvori::ras {
 
 const char* failModeName(FailMode m) {
@@ -74,6 +76,22 @@ bool rasErrorText(int code, std::string& text) {
         }
     }
     return false;
+}
+
+int RasService::readConnections(std::vector<ConnectionReading>& out) {
+    std::vector<ConnectionInfo> conns;
+    const int rc = enumConnections(conns);
+    out.clear();
+    if (rc != 0) return rc;
+    for (ConnectionInfo& c : conns) {
+        ConnectionReading r;
+        r.statusRc = connectionStatus(c.handle, r.status);
+        r.statisticsRc = connectionStatistics(c.handle, r.statistics);
+        r.addressRc = ipAddress(c.handle, r.address);
+        r.info = std::move(c);
+        out.push_back(std::move(r));
+    }
+    return 0;
 }
 
 }  // namespace zelvori::ras

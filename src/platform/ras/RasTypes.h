@@ -117,6 +117,19 @@ struct ConnectionStatistics {
     std::uint32_t bitsPerSecond = 0;
 };
 
+// One connection as a single reading of the line gives it: what the
+// connection list, its status, its statistics and its address would say.
+// Each part carries the code its own call would have returned.
+struct ConnectionReading {
+    ConnectionInfo info;
+    int statusRc = 0;
+    ConnectionStatus status;
+    int statisticsRc = 0;
+    ConnectionStatistics statistics;
+    int addressRc = 0;
+    std::string address;
+};
+
 // The system's text for a remote-access error number (600 and above); false
 // when the number is not one of them.
 bool rasErrorText(int code, std::string& text);

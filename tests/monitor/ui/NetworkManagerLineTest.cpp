@@ -237,8 +237,10 @@ protected:
         }));
         timers_.advance(3000);  // the session starts three seconds after the line
         ASSERT_TRUE(monitor_->sessionStartUtcMs().has_value());
-        // The connection check confirms it once the session has settled.
-        timers_.advance(ConnectionWatch::kRecheckMs + ConnectionWatch::kCheckMs);
+        // The connection check confirms it once the session has settled, on
+        // the whole second its coarse timer waits for.
+        timers_.advance(ConnectionWatch::kRecheckMs + ConnectionWatch::kCheckMs +
+                        test::FakeTimerService::kCoarseWaitMs);
         ASSERT_TRUE(monitor_->sessionRunning());
     }
 

@@ -142,6 +142,8 @@ protected:
 
 TEST_F(ZelvoriProgramTest, ASessionOnTheLineReachesTheStripAsItHappens) {
     store.setStartup("displaytipe", "1");  // the session's cost
+    // The strip stays in view at the confirmation: hidden, it is not drawn.
+    store.setStartup("showonconect", "false");
     startProgram();
     EXPECT_GT(follows, 0);  // the line's events are followed once it is open
     EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0 €"));
@@ -157,6 +159,32 @@ TEST_F(ZelvoriProgramTest, ASessionOnTheLineReachesTheStripAsItHappens) {
     EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.02 €"));
 }
 
+TEST_F(ZelvoriProgramTest, TheStripBehindTheMiniWindowIsDrawnOnlyWhenItComesBack) {
+    store.setStartup("displaytipe", "1");  // the session's cost
+    startProgram();
+    StripWindow& strip = program->window();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    // Confirmed: the mini window takes the strip's place (the settings' default).
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+    ASSERT_TRUE(strip.miniWindowShown());
+    ASSERT_FALSE(strip.stripShown());
+    const QString shownTime = text("display");
+    EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.01 €"));
+    const QString miniBefore = strip.miniWindow()->timeLabel(1)->text();
+
+    timers.advance(60'000);  // a minute and a pulse later
+    EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.01 €"));
+    EXPECT_EQ(text("display"), shownTime);
+    // The mini window, in view, follows the session.
+    EXPECT_NE(strip.miniWindow()->timeLabel(1)->text(), miniBefore);
+
+    strip.showFromMiniWindow();
+    EXPECT_TRUE(strip.stripShown());
+    EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0.02 €"));
+    EXPECT_NE(text("display"), shownTime);
+}
+
 TEST_F(ZelvoriProgramTest, TheStatisticsPopUpNamesTheLine) {
     lineName = "NetworkManager";
     startProgram();
@@ -170,7 +198,8 @@ TEST_F(ZelvoriProgramTest, TheEndOfASessionBringsTheNewMonthTotalToTheStrip) {
     EXPECT_EQ(text("totalsumu"), "0");
     connectionUp();
     lineReports(ras::callstate::kConnected);
-    timers.advance(3000 + 2800 + 1000 + 70'000);  // confirmed, two pulses paid
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs +
+                   70'000);  // confirmed, two pulses paid
     lineDrops();
     timers.advance(3000);
     ASSERT_FALSE(program->session().lineConnected());
@@ -193,7 +222,8 @@ TEST_F(ZelvoriProgramTest, InstalledForEveryoneTheUsersFilesAreHisOwn) {
     startProgram();
     connectionUp();
     lineReports(ras::callstate::kConnected);
-    timers.advance(3000 + 2800 + 1000 + 70'000);  // confirmed, two pulses paid
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs +
+                   70'000);  // confirmed, two pulses paid
     lineDrops();
     timers.advance(3000);
     ASSERT_FALSE(program->session().lineConnected());
@@ -234,7 +264,8 @@ TEST_F(ZelvoriProgramTest, FriendsAreAskedForOnlyDuringASessionAndGoGreyAtItsEnd
     lineReports(ras::callstate::kConnected);
     timers.advance(3000);  // the session starts; the next check is a minute away
     ASSERT_TRUE(program->session().lineConnected());
-    timers.advance(2800 + 1000);  // the connection is confirmed
+    timers.advance(2800 + 1000 +
+                   test::FakeTimerService::kCoarseWaitMs);  // the connection is confirmed
     ASSERT_TRUE(program->session().sessionRunning());
     EXPECT_TRUE(fetcher.urls.empty());
     timers.advance(60'000 - 3800);
@@ -306,7 +337,7 @@ TEST_F(ZelvoriProgramTest, TheWindowChangesFormWithTheSession) {
     startProgram();
     connectionUp();
     lineReports(ras::callstate::kConnected);
-    timers.advance(3000 + 2800 + 1000);  // confirmed
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);  // confirmed
     ASSERT_TRUE(program->session().sessionRunning());
     EXPECT_TRUE(program->window().miniWindowShown());
     EXPECT_FALSE(program->window().isVisible());
@@ -326,7 +357,7 @@ TEST_F(ZelvoriProgramTest, TheConnectButtonSaysWhatAPressWouldDo) {
     EXPECT_EQ(conect->toolTip(), "Alege contul");
     connectionUp();
     lineReports(ras::callstate::kConnected);
-    timers.advance(3000 + 2800 + 1000);  // confirmed
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);  // confirmed
     EXPECT_EQ(conect->toolTip(), "Deconecteaza");
     lineDrops();
     timers.advance(3000);
@@ -389,7 +420,7 @@ TEST_F(ZelvoriProgramTest, TheConnectButtonSaysDeconecteazaFromTheCallsStartOn) 
     QTest::mouseMove(conect, QPoint(5, 5));
     EXPECT_TRUE(conect->isLit());
     EXPECT_EQ(conect->toolTip(), "Deconecteaza");
-    timers.advance(2800 + 1000);  // confirmed
+    timers.advance(2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);  // confirmed
     ASSERT_TRUE(program->session().sessionRunning());
     QTest::mouseMove(conect, QPoint(7, 7));
     EXPECT_EQ(conect->toolTip(), "Deconecteaza");
@@ -465,7 +496,7 @@ protected:
         startProgram();
         connectionUp();
         lineReports(ras::callstate::kConnected);
-        timers.advance(3000 + 2800 + 1000 + 500);
+        timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs + 500);
         ASSERT_TRUE(program->session().sessionRunning());
     }
 
@@ -651,7 +682,7 @@ protected:
     void confirmedSession() {
         connectionUp();
         lineReports(ras::callstate::kConnected);
-        timers.advance(3000 + 2800 + 1000);
+        timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
         ASSERT_TRUE(program->session().sessionRunning());
     }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4)); }
