@@ -227,19 +227,37 @@ void QtHttpFetcher::settle(FetchResult result) {
 }
 
 void QtHttpFetcher::dropReply() {
-    if (QNetworkReply* reply = reply_.data()) {
-        reply_.clear();
-        reply->disconnect(this);
-        // Aborted from inside one of its own signals, a reply reports its
-        // error twice (Qt warns on stderr); back in the event loop it ends cleanly.
-        QMetaObject::invokeMethod(
-            reply,
-            [reply] {
-                if (!reply->isFinished()) reply->abort();
-                reply->deleteLater();
-            },
-            Qt::QueuedConnection);
+    QNetworkReply* reply = reply_.data();
+    if (!reply) return;
+    reply_.clear();
+    reply->disconnect(this);
+    if (reply->isFinished()) {
+        reply->deleteLater();
+        return;
     }
+    if (status_ >= 400) {
+        // Qt reports an error status by itself; an abort crossing that report
+        // makes it report twice (a warning on stderr). The refusal's body is let
+        // run out instead, within the size and time limits.
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        const qint64 limit = limits_.maxBytes;
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 got, qint64) {
+            if (got > limit) reply->abort();
+        });
+        QTimer::singleShot(limits_.stallMs, reply, [reply] {
+            if (!reply->isFinished()) reply->abort();
+        });
+        return;
+    }
+    // Aborted from inside one of its own signals, a reply reports its error
+    // twice too; back in the event loop it ends cleanly.
+    QMetaObject::invokeMethod(
+        reply,
+        [reply] {
+            if (!reply->isFinished()) reply->abort();
+            reply->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtHttpFetcher::cancel() {
