@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct ListingRow {
     std::string speed;  // the "Viteza" column, empty for 0 and for 100 or less
 
     std::array<std::string, 9> columns() const;
+    // The same texts, not copied: they live as long as the row.
+    std::array<std::string_view, 9> columnTexts() const;
 };
 
 // What the invoice window shows for one listing: the rows in list order and
@@ -49,11 +52,17 @@ struct InvoiceListing {
     std::optional<double> listedEuroTotal;
 };
 
+// Hands every row of a listing, in list order, to the function it is given:
+// the rows of an InvoiceListing, or rows made one at a time.
+using ListingRowWalk = std::function<void(const std::function<void(const ListingRow&)>&)>;
+ListingRowWalk rowWalk(const InvoiceListing& listing);
+
 // The "Suma" text: the amount, and for euro the lei with VAT at `rate`.
 std::string sumaText(const SessionRecord& r, double rate);
 void setSumaText(std::string& out, const SessionRecord& r, double rate);
 // The "Viteza" text.
 std::string speedText(double speed);
+void setSpeedText(std::string& out, double speed);
 ListingRow listingRow(const SessionRecord& r, double rate);
 // `Label9`: total x rate, "+TVA= ", total x rate with 19 % VAT, " lei".
 std::string label9Text(double total, double rate);
@@ -64,6 +73,31 @@ InvoiceListing monthListing(const SessionStore& store, double rate, std::string 
 // on every keystroke, and refilling reuses the rows' memory.
 void fillMonthListing(InvoiceListing& into, const SessionStore& store, double rate,
                       std::string caption);
+
+// The month listing of a month file, as loadMonthFile then monthListing
+// give it, made one row at a time: a long month is never held as rows, only
+// as the file's text. For a listing to print, not to keep.
+class MonthFileListing {
+public:
+    // Reads the file and adds up its sessions; false when it cannot be read.
+    bool read(const std::filesystem::path& folder, std::string_view monthFileName, int billingYear,
+              double rate);
+    // The caption, totals and labels of the listing; it holds no rows.
+    const InvoiceListing& summary() const { return summary_; }
+    std::size_t rowCount() const { return lines_.size(); }
+    // Every row in list order (newest first); a row lasts only for its call.
+    void forEachRow(const std::function<void(const ListingRow&)>& onRow) const;
+    ListingRowWalk rows() const {
+        return [this](const std::function<void(const ListingRow&)>& onRow) { forEachRow(onRow); };
+    }
+
+private:
+    std::string text_;
+    std::vector<std::string_view> lines_;  // the session lines of text_, oldest first
+    int billingYear_ = 0;
+    double rate_ = 0.0;
+    InvoiceListing summary_;
+};
 
 // Empties the store and fills it from a month file; false when the file
 // cannot be read (the store is then empty).

@@ -30,6 +30,10 @@ bool forEachLine(const std::filesystem::path& file,
                  const std::function<void(std::string_view)>& onLine,
                  std::uintmax_t maxBytes = kInvoiceFileMaxBytes);
 
+// The same for a text already read: the lines of `text`, split at LF, each
+// without its CR LF or LF; a last line without a line end counts.
+void forEachLineOf(std::string_view text, const std::function<void(std::string_view)>& onLine);
+
 // The header, separator, summary and blank lines of a month file are not
 // sessions: a session line is not empty and does not begin with " ", "*",
 // "S" or "<".
