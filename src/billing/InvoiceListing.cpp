@@ -1,5 +1,7 @@
 #include "billing/InvoiceListing.h"
 
+#include <fstream>
+
 #include "common/DataFile.h"
 #include "common/Text.h"
 #include "invoice/InvoiceFiles.h"
@@ -130,37 +132,38 @@ void fillMonthListing(InvoiceListing& l, const SessionStore& store, double rate,
     setMonthSummary(l, sums, recs.empty(), rate, std::move(caption));
 }
 
-bool MonthFileListing::read(const std::filesystem::path& folder, std::string_view monthFileName,
+bool MonthFileListing::open(const std::filesystem::path& folder, std::string_view monthFileName,
                             int billingYear, double rate) {
-    text_.clear();
-    lines_.clear();
     summary_ = InvoiceListing();
+    summary_.caption = std::string(monthFileName);
     billingYear_ = billingYear;
     rate_ = rate;
+    size_ = 0;
     if (!isPlainFileName(monthFileName)) return false;
-    const std::filesystem::path file = folder / std::string(monthFileName);
-    if (readDataFile(file, kInvoiceFileMaxBytes, text_) != FileRefusal::None) return false;
-    lines_.reserve(text_.size() / 64);
-    forEachLineOf(text_, [this](std::string_view line) {
-        if (isSessionLine(line)) lines_.push_back(line);
-    });
-    MonthSums sums;
-    SessionRecord record;
-    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
-        record = load_element(*it, billingYear_);
-        sums.add(record);
-    }
-    setMonthSummary(summary_, sums, lines_.empty(), rate_, std::string(monthFileName));
-    return true;
+    file_ = folder / std::string(monthFileName);
+    if (checkDataFile(file_, kInvoiceFileMaxBytes) != FileRefusal::None) return false;
+    std::error_code ec;
+    size_ = std::filesystem::file_size(file_, ec);
+    if (ec) return false;
+    // Whether it opens is known now, not halfway through a listing.
+    return std::ifstream(file_, std::ios::binary).is_open();
 }
 
-void MonthFileListing::forEachRow(const std::function<void(const ListingRow&)>& onRow) const {
+bool MonthFileListing::forEachRow(const std::function<void(const ListingRow&)>& onRow) {
     ListingRow row;
-    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
-        row.record = load_element(*it, billingYear_);
+    MonthSums sums;
+    bool any = false;
+    const bool read = forEachLineFromTheEnd(file_, size_, [&](std::string_view line) {
+        if (!isSessionLine(line)) return;
+        row.record = load_element(line, billingYear_);
         setRowTexts(row, rate_);
+        sums.add(row.record);
+        any = true;
         onRow(row);
-    }
+    });
+    setMonthSummary(summary_, sums, !any, rate_, std::move(summary_.caption));
+    readWhole_ = read;
+    return read;
 }
 
 bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,

@@ -75,27 +75,33 @@ void fillMonthListing(InvoiceListing& into, const SessionStore& store, double ra
                       std::string caption);
 
 // The month listing of a month file, as loadMonthFile then monthListing
-// give it, made one row at a time: a long month is never held as rows, only
-// as the file's text. For a listing to print, not to keep.
+// give it, made one row at a time as the file is read from its end: a long
+// month is never held, neither as rows nor as text. For printing, not keeping.
 class MonthFileListing {
 public:
-    // Reads the file and adds up its sessions; false when it cannot be read.
-    bool read(const std::filesystem::path& folder, std::string_view monthFileName, int billingYear,
+    // False when the file is no month file that can be read.
+    bool open(const std::filesystem::path& folder, std::string_view monthFileName, int billingYear,
               double rate);
-    // The caption, totals and labels of the listing; it holds no rows.
+    // The caption, and after a walk through the rows the totals and labels;
+    // it holds no rows.
     const InvoiceListing& summary() const { return summary_; }
-    std::size_t rowCount() const { return lines_.size(); }
-    // Every row in list order (newest first); a row lasts only for its call.
-    void forEachRow(const std::function<void(const ListingRow&)>& onRow) const;
-    ListingRowWalk rows() const {
+    // Every row in list order (newest first), a row lasting only for its
+    // call; the walk sums them into the summary. False on a read error.
+    bool forEachRow(const std::function<void(const ListingRow&)>& onRow);
+    // False when the last walk met a read error and stopped short.
+    bool readWhole() const { return readWhole_; }
+    ListingRowWalk rows() {
         return [this](const std::function<void(const ListingRow&)>& onRow) { forEachRow(onRow); };
     }
 
 private:
-    std::string text_;
-    std::vector<std::string_view> lines_;  // the session lines of text_, oldest first
+    std::filesystem::path file_;
+    // The size when opened: a session the program appends meanwhile waits
+    // for the next listing, and every walk sees the same lines.
+    std::uintmax_t size_ = 0;
     int billingYear_ = 0;
     double rate_ = 0.0;
+    bool readWhole_ = true;
     InvoiceListing summary_;
 };
 

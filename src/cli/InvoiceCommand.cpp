@@ -155,14 +155,17 @@ int show(CliContext& ctx, const Options& o, SettingsStore& store) {
     // A month may hold 100,000 sessions: its rows are printed as they are
     // made, never all held.
     MonthFileListing listing;
-    if (!listing.read(folder, name, billingYear(store), *rate)) {
+    const bool opened = listing.open(folder, name, billingYear(store), *rate);
+    if (opened) {
+        const InvoiceListing& summary = listing.summary();
+        if (o.format == Format::Json) printListingJson(ctx.out(), summary, listing.rows());
+        if (o.format == Format::Csv) writeListingCsv(ctx.out(), listing.rows());
+        if (o.format == Format::Text) printListingTable(ctx.out(), summary, listing.rows());
+    }
+    if (!opened || !listing.readWhole()) {
         ctx.err() << "zelvori-cli invoice: cannot read " << (folder / name).string() << "\n";
         return kExitFailure;
     }
-    const InvoiceListing& summary = listing.summary();
-    if (o.format == Format::Json) printListingJson(ctx.out(), summary, listing.rows());
-    if (o.format == Format::Csv) writeListingCsv(ctx.out(), listing.rows());
-    if (o.format == Format::Text) printListingTable(ctx.out(), summary, listing.rows());
     return kExitOk;
 }
 

@@ -1,5 +1,7 @@
 #include "invoice/InvoiceFiles.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -74,6 +76,44 @@ bool forEachLine(const std::filesystem::path& file,
     }
     if (in.bad()) return false;
     if (!partial.empty()) onLine(withoutCarriageReturn(partial));
+    return true;
+}
+
+bool forEachLineFromTheEnd(const std::filesystem::path& file, std::uintmax_t size,
+                           const std::function<void(std::string_view)>& onLine) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::vector<char> block(64 * 1024);
+    // The beginning of the line whose end is already read lies in an
+    // earlier block: what is read of it waits here.
+    std::string tail;
+    bool last = true;  // the text after the last LF is a line only when it is not empty
+    const auto deliver = [&](std::string_view line) {
+        if (!last || !line.empty()) onLine(withoutCarriageReturn(line));
+        last = false;
+    };
+    std::uintmax_t pos = size;
+    while (pos > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), pos));
+        pos -= n;
+        in.seekg(static_cast<std::streamoff>(pos));
+        if (!in.read(block.data(), static_cast<std::streamsize>(n))) return false;
+        std::string_view rest(block.data(), n);
+        // memrchr, not rfind: rfind looks at one byte at a time.
+        while (const void* at = memrchr(rest.data(), '\n', rest.size())) {
+            const auto lf = static_cast<std::size_t>(static_cast<const char*>(at) - rest.data());
+            if (tail.empty()) {
+                deliver(rest.substr(lf + 1));
+            } else {
+                tail.insert(0, rest.substr(lf + 1));
+                deliver(tail);
+                tail.clear();
+            }
+            rest = rest.substr(0, lf);
+        }
+        tail.insert(0, rest);
+    }
+    if (size > 0) deliver(tail);
     return true;
 }
 
