@@ -164,6 +164,11 @@ void appendGeneral(std::string& out, double v) {
     // them they are also the 15 digits "%.15G" rounds to, less its trailing
     // zeros: v lies within half a unit of the 17th significant digit of
     // them, far inside half a unit of the 15th. Only the layout is left to do.
+    // A subnormal number has fewer bits than that, and goes the long way.
+    if (!std::isnormal(v)) {
+        appendGeneralByPrecision(out, v);
+        return;
+    }
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
     const std::size_t e = sci.find('e');
