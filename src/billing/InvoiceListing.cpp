@@ -132,6 +132,15 @@ void fillMonthListing(InvoiceListing& l, const SessionStore& store, double rate,
     setMonthSummary(l, sums, recs.empty(), rate, std::move(caption));
 }
 
+void fillMonthSummary(InvoiceListing& l, const SessionStore& store, double rate,
+                      std::string caption) {
+    l.rows.clear();
+    MonthSums sums;
+    const auto& recs = store.records();
+    for (auto it = recs.rbegin(); it != recs.rend(); ++it) sums.add(*it);
+    setMonthSummary(l, sums, recs.empty(), rate, std::move(caption));
+}
+
 bool MonthFileListing::open(const std::filesystem::path& folder, std::string_view monthFileName,
                             int billingYear, double rate) {
     summary_ = InvoiceListing();
@@ -155,7 +164,7 @@ bool MonthFileListing::forEachRow(const std::function<void(const ListingRow&)>& 
     bool any = false;
     const bool read = forEachLineFromTheEnd(file_, size_, [&](std::string_view line) {
         if (!isSessionLine(line)) return;
-        row.record = load_element(line, billingYear_);
+        readSessionLine(row.record, line, billingYear_);
         setRowTexts(row, rate_);
         sums.add(row.record);
         any = true;

@@ -105,6 +105,11 @@ private:
     InvoiceListing summary_;
 };
 
+// The caption, totals and labels of the month listing, without its rows: for
+// a list that makes its rows' texts as it shows them.
+void fillMonthSummary(InvoiceListing& into, const SessionStore& store, double rate,
+                      std::string caption);
+
 // Empties the store and fills it from a month file; false when the file
 // cannot be read (the store is then empty).
 bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,

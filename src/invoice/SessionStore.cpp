@@ -7,7 +7,7 @@
 namespace zelvori {
 
 void SessionStore::addLine(std::string_view line, int billingYear) {
-    records_.push_back(load_element(line, billingYear));
+    readSessionLine(records_.emplace_back(), line, billingYear);
 }
 
 bool SessionStore::readFile(const std::filesystem::path& file, int billingYear,
