@@ -78,10 +78,10 @@ report "invoice show --json" "${jsonTimes[@]}"
 if [ -x "$windowBench" ]; then
   open=$(TMPDIR="$work" QT_QPA_PLATFORM=offscreen "$windowBench" \
     --benchmark_filter='BM_OpenMonth' --benchmark_format=csv 2>/dev/null |
-    awk -F, '/BM_OpenMonthOf100kSessions"?,/ {print $3}')
+    awk -F, '/BM_OpenMonthOf100kSessions"?,/ {print $3}' || true)
   fresh=$(TMPDIR="$work" QT_QPA_PLATFORM=offscreen "$windowBench" \
     --benchmark_filter='BM_OpenMonthInANewWindow' --benchmark_format=csv 2>/dev/null |
-    awk -F, '/BM_OpenMonthInANewWindow/ {print $3}')
+    awk -F, '/BM_OpenMonthInANewWindow/ {print $3}' || true)
   printf 'invoice window opens the month: %.1f ms (goal <= 200 ms)\n' "$open"
   printf 'invoice window opens the month, new window: %.1f ms (goal <= 200 ms)\n' "$fresh"
 else
