@@ -93,9 +93,17 @@ struct Fixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
+// Made on first use and put away before the application object goes: a
+// window left to the static destructors would outlive it.
+std::unique_ptr<Fixture>& fixtureSlot() {
+    static std::unique_ptr<Fixture> f;
     return f;
+}
+
+Fixture& fixture() {
+    auto& f = fixtureSlot();
+    if (!f) f = std::make_unique<Fixture>();
+    return *f;
 }
 
 void BM_OpenMonthOf100kSessions(benchmark::State& state) {
@@ -156,5 +164,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixtureSlot().reset();
     return 0;
 }

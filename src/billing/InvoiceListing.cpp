@@ -1,5 +1,8 @@
 #include "billing/InvoiceListing.h"
 
+#include <fstream>
+
+#include "common/DataFile.h"
 #include "common/Text.h"
 #include "invoice/InvoiceFiles.h"
 #include "invoice/InvoiceLine.h"
@@ -16,8 +19,23 @@ std::array<std::string, 9> ListingRow::columns() const {
             record.reason};
 }
 
+std::array<std::string_view, 9> ListingRow::columnTexts() const {
+    return {record.startDate, record.startTime,
+            record.stopDate,  record.stopTime,
+            record.duration,  suma,
+            record.account,   speed,
+            record.reason};
+}
+
+ListingRowWalk rowWalk(const InvoiceListing& l) {
+    return [&l](const std::function<void(const ListingRow&)>& onRow) {
+        for (const ListingRow& row : l.rows) onRow(row);
+    };
+}
+
 void setSumaText(std::string& out, const SessionRecord& r, double rate) {
-    out = formatGeneral(r.amount);
+    out.clear();
+    appendGeneral(out, r.amount);
     if (r.currency == "dol" || r.currency == "eur") {
         out += r.currency == "dol" ? "$ " : "€ ";
         out += leiWithVatNumber(r.amount, rate);
@@ -32,7 +50,14 @@ std::string sumaText(const SessionRecord& r, double rate) {
 }
 
 std::string speedText(double speed) {
-    return speed != 0.0 && speed > 100 ? formatGeneral(speed) : std::string();
+    std::string s;
+    setSpeedText(s, speed);
+    return s;
+}
+
+void setSpeedText(std::string& out, double speed) {
+    out.clear();
+    if (speed != 0.0 && speed > 100) appendGeneral(out, speed);
 }
 
 ListingRow listingRow(const SessionRecord& r, double rate) {
@@ -50,28 +75,31 @@ InvoiceListing monthListing(const SessionStore& store, double rate, std::string 
     return l;
 }
 
-void fillMonthListing(InvoiceListing& l, const SessionStore& store, double rate,
-                      std::string caption) {
+namespace {
+
+// What a month listing adds up, in list order (newest first): floating-point
+// sums depend on the order.
+struct MonthSums {
+    double euro = 0.0;
+    double lei = 0.0;
+    std::int64_t seconds = 0;
+
+    void add(const SessionRecord& r) {
+        (r.euro() ? euro : lei) += r.amount;
+        seconds += durationSeconds(r.duration);
+    }
+};
+
+// The caption, totals and labels of a month listing.
+void setMonthSummary(InvoiceListing& l, const MonthSums& sums, bool empty, double rate,
+                     std::string caption) {
     l.caption = std::move(caption);
     l.a = "Suma totala";
     l.b = "Timp total";
-    l.euroTotal = 0.0;
-    l.leiTotal = 0.0;
-    const auto& recs = store.records();
-    // Assigning over the rows already there keeps their strings' memory.
-    l.rows.resize(recs.size());
-    std::int64_t seconds = 0;
-    std::size_t i = 0;
-    for (auto it = recs.rbegin(); it != recs.rend(); ++it, ++i) {
-        ListingRow& row = l.rows[i];
-        row.record = *it;
-        setSumaText(row.suma, *it, rate);
-        row.speed = speedText(it->speed);
-        (it->euro() ? l.euroTotal : l.leiTotal) += it->amount;
-        seconds += durationSeconds(it->duration);
-    }
+    l.euroTotal = sums.euro;
+    l.leiTotal = sums.lei;
     // The running sum of h:mm:ss texts, done once in seconds.
-    l.totalTime = recs.empty() ? "00:00:00" : durationText(seconds);
+    l.totalTime = empty ? "00:00:00" : durationText(sums.seconds);
     l.a1 = formatGeneral(roundEven(l.euroTotal, 5)) + " €";
     l.listedEuroTotal = l.euroTotal;
     l.label9 = label9Text(l.euroTotal, rate);
@@ -79,6 +107,72 @@ void fillMonthListing(InvoiceListing& l, const SessionStore& store, double rate,
     l.label10Visible = l.leiTotal != 0.0;
     l.label10Set = true;
     l.label10 = l.label10Visible ? leiNumber(l.leiTotal, rate) + " lei" : std::string();
+}
+
+void setRowTexts(ListingRow& row, double rate) {
+    setSumaText(row.suma, row.record, rate);
+    setSpeedText(row.speed, row.record.speed);
+}
+
+}  // namespace
+
+void fillMonthListing(InvoiceListing& l, const SessionStore& store, double rate,
+                      std::string caption) {
+    const auto& recs = store.records();
+    // Assigning over the rows already there keeps their strings' memory.
+    l.rows.resize(recs.size());
+    MonthSums sums;
+    std::size_t i = 0;
+    for (auto it = recs.rbegin(); it != recs.rend(); ++it, ++i) {
+        ListingRow& row = l.rows[i];
+        row.record = *it;
+        setRowTexts(row, rate);
+        sums.add(*it);
+    }
+    setMonthSummary(l, sums, recs.empty(), rate, std::move(caption));
+}
+
+void fillMonthSummary(InvoiceListing& l, const SessionStore& store, double rate,
+                      std::string caption) {
+    l.rows.clear();
+    MonthSums sums;
+    const auto& recs = store.records();
+    for (auto it = recs.rbegin(); it != recs.rend(); ++it) sums.add(*it);
+    setMonthSummary(l, sums, recs.empty(), rate, std::move(caption));
+}
+
+bool MonthFileListing::open(const std::filesystem::path& folder, std::string_view monthFileName,
+                            int billingYear, double rate) {
+    summary_ = InvoiceListing();
+    summary_.caption = std::string(monthFileName);
+    billingYear_ = billingYear;
+    rate_ = rate;
+    size_ = 0;
+    if (!isPlainFileName(monthFileName)) return false;
+    file_ = folder / std::string(monthFileName);
+    if (checkDataFile(file_, kInvoiceFileMaxBytes) != FileRefusal::None) return false;
+    std::error_code ec;
+    size_ = std::filesystem::file_size(file_, ec);
+    if (ec) return false;
+    // Whether it opens is known now, not halfway through a listing.
+    return std::ifstream(file_, std::ios::binary).is_open();
+}
+
+bool MonthFileListing::forEachRow(const std::function<void(const ListingRow&)>& onRow) {
+    ListingRow row;
+    MonthSums sums;
+    bool any = false;
+    const bool read = forEachLineFromTheEnd(file_, size_, [&](std::string_view line) {
+        if (!isSessionLine(line)) return;
+        readSessionLine(row.record, line, billingYear_);
+        setRowTexts(row, rate_);
+        sums.add(row.record);
+        any = true;
+        onRow(row);
+    });
+    setMonthSummary(summary_, sums, !any, rate_, std::move(summary_.caption));
+    readWhole_ = read;
+    return read;
 }
 
 bool loadMonthFile(SessionStore& store, const std::filesystem::path& folder,
@@ -99,8 +193,7 @@ void fillStoreRows(std::vector<ListingRow>& rows, const SessionStore& store, dou
     rows.resize(recs.size());
     for (std::size_t i = 0; i < recs.size(); ++i) {
         rows[i].record = recs[i];
-        setSumaText(rows[i].suma, recs[i], rate);
-        rows[i].speed = speedText(recs[i].speed);
+        setRowTexts(rows[i], rate);
     }
 }
 

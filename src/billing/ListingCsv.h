@@ -18,5 +18,8 @@ enum class CsvHeader {
 // spreadsheet expects: the fields of each session and its "Suma" text.
 void writeListingCsv(std::ostream& out, const InvoiceListing& listing,
                      CsvHeader header = CsvHeader::FieldNames);
+// The same for rows handed over one at a time.
+void writeListingCsv(std::ostream& out, const ListingRowWalk& rows,
+                     CsvHeader header = CsvHeader::FieldNames);
 
 }  // namespace zelvori

@@ -10,6 +10,7 @@
 #include "billing/ListingCsv.h"
 #include "billing/MonthlyStatistics.h"
 #include "cli/ForecastCommand.h"
+#include "cli/ListingOutput.h"
 #include "cli/OutputText.h"
 #include "cli/RateChoice.h"
 #include "cli/RepriceCommand.h"
@@ -98,66 +99,15 @@ int billingYear(const SettingsStore& store) {
 }
 
 void printJson(std::ostream& out, const InvoiceListing& l) {
-    out << "{\"caption\":" << jsonString(l.caption) << ",\"rows\":[";
-    for (std::size_t i = 0; i < l.rows.size(); ++i) {
-        const auto& row = l.rows[i];
-        const auto& r = row.record;
-        out << (i == 0 ? "" : ",") << "{\"start_date\":" << jsonString(r.startDate)
-            << ",\"start_time\":" << jsonString(r.startTime)
-            << ",\"stop_date\":" << jsonString(r.stopDate)
-            << ",\"stop_time\":" << jsonString(r.stopTime)
-            << ",\"duration\":" << jsonString(r.duration) << ",\"amount\":" << jsonNumber(r.amount)
-            << ",\"currency\":" << jsonString(r.currency)
-            << ",\"account\":" << jsonString(r.account) << ",\"speed\":" << jsonNumber(r.speed)
-            << ",\"reason\":" << jsonString(r.reason) << ",\"suma\":" << jsonString(row.suma)
-            << "}";
-    }
-    out << "],\"euro_total\":" << jsonNumber(roundTotal(l.euroTotal))
-        << ",\"lei_total\":" << jsonNumber(roundTotal(l.leiTotal))
-        << ",\"total_time\":" << jsonString(l.totalTime) << ",\"a1\":" << jsonString(l.a1)
-        << ",\"Label9\":" << jsonString(l.label9)
-        << ",\"Label10\":" << jsonString(l.label10Visible ? l.label10 : std::string())
-        << ",\"b1\":" << jsonString(l.b1) << "}\n";
+    printListingJson(out, l);
 }
 
 void printCsv(std::ostream& out, const InvoiceListing& l) {
     writeListingCsv(out, l);
 }
 
-// Control characters of a damaged file would drive the terminal.
-std::string printable(std::string_view s) {
-    return withoutControls(s);
-}
-
 void printTable(std::ostream& out, const InvoiceListing& l) {
-    out << printable(l.caption) << "\n\n";
-    std::vector<std::array<std::string, 9>> cells;
-    cells.reserve(l.rows.size() + 1);
-    std::array<std::string, 9> head;
-    for (std::size_t c = 0; c < head.size(); ++c) head[c] = kListingColumns[c];
-    cells.push_back(head);
-    for (const auto& row : l.rows) {
-        auto cols = row.columns();
-        for (auto& c : cols) c = printable(c);
-        cells.push_back(std::move(cols));
-    }
-    std::array<std::size_t, 9> width{};
-    for (const auto& r : cells) {
-        for (std::size_t c = 0; c < r.size(); ++c)
-            width[c] = std::max(width[c], displayWidth(r[c]));
-    }
-    for (const auto& r : cells) {
-        std::string line;
-        for (std::size_t c = 0; c < r.size(); ++c) {
-            line += r[c];
-            if (c + 1 < r.size()) line += std::string(width[c] - displayWidth(r[c]) + 2, ' ');
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out << line << "\n";
-    }
-    out << "\n" << printable(l.a) << ": " << l.a1 << "  (" << l.label9 << ")\n";
-    if (l.label10Visible) out << "Sesiuni in lei: " << l.label10 << "\n";
-    out << printable(l.b) << ": " << l.b1 << "\n";
+    printListingTable(out, l);
 }
 
 void print(CliContext& ctx, const InvoiceListing& l, Format f) {
@@ -191,12 +141,20 @@ int show(CliContext& ctx, const Options& o, SettingsStore& store) {
     }
     const auto rate = chosenRate(ctx, o, store, name);
     if (!rate) return kExitUsage;
-    SessionStore sessions;
-    if (!loadMonthFile(sessions, folder, name, billingYear(store))) {
+    // A month may hold 100,000 sessions: its rows are printed as they are
+    // made, never all held.
+    MonthFileListing listing;
+    const bool opened = listing.open(folder, name, billingYear(store), *rate);
+    if (opened) {
+        const InvoiceListing& summary = listing.summary();
+        if (o.format == Format::Json) printListingJson(ctx.out(), summary, listing.rows());
+        if (o.format == Format::Csv) writeListingCsv(ctx.out(), listing.rows());
+        if (o.format == Format::Text) printListingTable(ctx.out(), summary, listing.rows());
+    }
+    if (!opened || !listing.readWhole()) {
         ctx.err() << "zelvori-cli invoice: cannot read " << (folder / name).string() << "\n";
         return kExitFailure;
     }
-    print(ctx, monthListing(sessions, *rate, name), o.format);
     return kExitOk;
 }
 

@@ -21,7 +21,19 @@ void appendEscape(std::string& out, unsigned code) {
 }  // namespace
 
 std::string jsonString(std::string_view text) {
-    std::string out = "\"";
+    std::string out;
+    appendJsonString(out, text);
+    return out;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    // Most fields are plain ASCII with nothing to escape: they pass whole.
+    if (isPrintableAscii(text) && text.find_first_of("\"\\") == std::string_view::npos) {
+        out.append(text);
+        out += '"';
+        return;
+    }
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t n = utf8Length(text, i);
@@ -59,8 +71,7 @@ std::string jsonString(std::string_view text) {
             out.push_back(static_cast<char>(c));
         }
     }
-    out += "\"";
-    return out;
+    out += '"';
 }
 
 std::string jsonNumber(double v) {
@@ -68,8 +79,11 @@ std::string jsonNumber(double v) {
 }
 
 std::size_t displayWidth(std::string_view text) {
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    // ASCII bytes are a character each; the rest is read sequence by sequence.
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    std::size_t w = i;
+    while (i < text.size()) {
         const std::size_t n = utf8Length(text, i);
         i += n == 0 ? 1 : n;
         ++w;

@@ -11,6 +11,8 @@ namespace zelvori::cli {
 // page or plain junk: a byte that is not part of valid UTF-8 is written as the
 // character of the same number (Latin-1), so the output is always valid JSON.
 std::string jsonString(std::string_view text);
+// The same, added at the end of `out`.
+void appendJsonString(std::string& out, std::string_view text);
 // A JSON number; anything not finite is 0.
 std::string jsonNumber(double v);
 

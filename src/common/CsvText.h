@@ -9,6 +9,8 @@ namespace zelvori {
 // formula (beginning with "=", "+", "-" or "@") is prefixed with "'". Control
 // characters become '?' (see withoutControls).
 std::string csvText(std::string_view text);
+// The same, added at the end of `out`.
+void appendCsvText(std::string& out, std::string_view text);
 // A number field, never prefixed.
 std::string csvNumber(double v);
 

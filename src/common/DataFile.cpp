@@ -40,7 +40,12 @@ FileRefusal readDataFile(const fs::path& file, std::uintmax_t maxBytes, std::str
     std::ifstream in;
     const FileRefusal why = openDataFile(file, maxBytes, in);
     if (why != FileRefusal::None) return why;
-    char buf[16 * 1024];
+    // Room for the whole file at once: growing the text as it comes would
+    // copy a long file several times over.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size <= maxBytes) text.reserve(static_cast<std::size_t>(size));
+    char buf[64 * 1024];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         const auto n = static_cast<std::size_t>(in.gcount());
         if (text.size() + n > maxBytes) {

@@ -26,11 +26,55 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     return n;
 }
 
+bool isPrintableAscii(std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7F) return false;
+    }
+    return true;
+}
+
+std::size_t printableWidth(std::string_view text) {
+    // withoutControls puts one character for each ASCII byte, each UTF-8
+    // sequence and each byte outside UTF-8; what it puts never joins with its
+    // neighbours into another sequence, so counting them is enough.
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size(); ++width) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = utf8SequenceLength(text, i);
+        i += n == 0 ? 1 : n;
+    }
+    return width;
+}
+
 std::string withoutControls(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
+    appendWithoutControls(out, text);
+    return out;
+}
+
+void appendWithoutControls(std::string& out, std::string_view text) {
+    // Nearly every field of an invoice is plain ASCII: it passes whole.
+    if (isPrintableAscii(text)) {
+        out.append(text);
+        return;
+    }
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            // A run of printable ASCII goes in one piece.
+            std::size_t end = i + 1;
+            while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20 &&
+                   static_cast<unsigned char>(text[end]) < 0x7F) {
+                ++end;
+            }
+            out.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
         const std::size_t n = utf8SequenceLength(text, i);
         if (n == 1) {
             out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
@@ -43,7 +87,6 @@ std::string withoutControls(std::string_view text) {
         }
         i += n == 0 ? 1 : n;
     }
-    return out;
 }
 
 }  // namespace zelvori

@@ -19,5 +19,14 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i);
 // (Windows-1250 writes "ş" as 0xBA); 0x80..0x9F would be C1 controls to a
 // terminal that reads single bytes and become '?'.
 std::string withoutControls(std::string_view text);
+// The same, added at the end of `out`.
+void appendWithoutControls(std::string& out, std::string_view text);
+
+// The number of characters withoutControls(text) shows as, without making it.
+std::size_t printableWidth(std::string_view text);
+
+// True when every byte is a printable ASCII character (0x20..0x7E): such a
+// text is its own withoutControls, and shows as many characters as it has bytes.
+bool isPrintableAscii(std::string_view text);
 
 }  // namespace zelvori

@@ -22,6 +22,8 @@ namespace zelvori {
 // The shortest general decimal form with up to 15 significant digits, "." as
 // decimal point: 0.1 -> "0.1", 2 -> "2", 1e20 -> "1E+20".
 std::string formatGeneral(double v);
+// The same, added at the end of `out`.
+void appendGeneral(std::string& out, double v);
 // v rounded to `decimals` places, halves away from zero, then formatGeneral.
 std::string formatRounded(double v, int decimals);
 }  // namespace zelvori

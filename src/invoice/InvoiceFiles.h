@@ -30,6 +30,17 @@ bool forEachLine(const std::filesystem::path& file,
                  const std::function<void(std::string_view)>& onLine,
                  std::uintmax_t maxBytes = kInvoiceFileMaxBytes);
 
+// The same for a text already read: the lines of `text`, split at LF, each
+// without its CR LF or LF; a last line without a line end counts.
+void forEachLineOf(std::string_view text, const std::function<void(std::string_view)>& onLine);
+
+// The lines of the first `size` bytes of a file, split as forEachLine splits
+// them, from the last to the first: the newest sessions of a month come
+// first, and no line is kept beyond its call. False on a read error (the
+// file shorter than `size` included); the caller checks the file first.
+bool forEachLineFromTheEnd(const std::filesystem::path& file, std::uintmax_t size,
+                           const std::function<void(std::string_view)>& onLine);
+
 // The header, separator, summary and blank lines of a month file are not
 // sessions: a session line is not empty and does not begin with " ", "*",
 // "S" or "<".

@@ -55,7 +55,7 @@ std::optional<LocalDateTime> startMoment(std::string_view date, std::string_view
 // account named "neurolink" or "dolina" for euro; only the word in the unit's
 // own place counts.
 struct LineUnit {
-    std::string currency = "lei";
+    std::string_view currency = "lei";
     std::size_t column = 0;  // 1-based; 0 when the line has no unit there
     std::size_t length = 3;
 };
@@ -83,7 +83,7 @@ LineUnit unitAfterAmount(std::string_view line) {
                   {"\xE2\x82\xAC", "eur"}, {"\x80", "eur"}, {"$", "dol"}};
     for (const auto& k : kUnits) {
         if (rest.substr(0, k.word.size()) == k.word) {
-            u.currency = std::string(k.currency);
+            u.currency = k.currency;
             u.column = i + 1;
             u.length = k.word.size();
             return u;
@@ -96,7 +96,16 @@ LineUnit unitAfterAmount(std::string_view line) {
 
 SessionRecord load_element(std::string_view line, int billingYear) {
     SessionRecord r;
+    readSessionLine(r, line, billingYear);
+    return r;
+}
 
+void readSessionLine(SessionRecord& r, std::string_view line, int billingYear) {
+    // Every field is set: a record read over again keeps only its memory.
+    r.speed = 0.0;
+    r.amount = 0.0;
+    r.reason.clear();
+    r.account.clear();
     if (const std::size_t pct = instr(line, "%"); pct != 0) r.speed = Val(mid(line, pct + 1));
     r.startDate = mid(line, 1, 10);
     r.startTime = mid(line, 12, 8);
@@ -133,16 +142,15 @@ SessionRecord load_element(std::string_view line, int billingYear) {
         if (kind == 0) accountEnd = instr(line, "%");
         if (accountEnd == 0) accountEnd = line.size() + 1;
         if (accountEnd > afterName) {
-            r.account = std::string(trim(mid(line, afterName, accountEnd - afterName)));
+            r.account.assign(trim(mid(line, afterName, accountEnd - afterName)));
         }
-        if (kind == 1) r.reason = std::string(trim(mid(line, reasonAt, 21)));
-        if (kind == 2) r.reason = std::string(mid(line, reasonAt, 10));
+        if (kind == 1) r.reason.assign(trim(mid(line, reasonAt, 21)));
+        if (kind == 2) r.reason.assign(mid(line, reasonAt, 10));
     }
 
     r.durationSeconds = fieldValue(mid(r.duration, 1, 2)) * 3600 +
                         fieldValue(mid(r.duration, 4, 2)) * 60 + fieldValue(mid(r.duration, 7, 2));
     r.start = startMoment(r.startDate, r.startTime, billingYear);
-    return r;
 }
 
 }  // namespace zelvori

@@ -32,6 +32,8 @@ public:
     const std::vector<SessionRecord>& records() const { return records_; }
 
 private:
+    void askForLargePages();
+
     std::vector<SessionRecord> records_;
 };
 

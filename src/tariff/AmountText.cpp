@@ -1,7 +1,7 @@
 #include "tariff/AmountText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "common/Text.h"
 
@@ -39,9 +39,12 @@ std::string leiFigureText(double lei, double rate) {
     if (!leiToTheBan(rate)) return formatGeneral(roundTotal(lei));
     const double bani = roundLei(lei, rate);
     // A figure that rounds to nothing must not read "-0.00".
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", bani == 0.0 ? 0.0 : bani);
-    return text;
+    // to_chars with a precision writes what printf's "%.2f" writes, without
+    // the cost of the stream and the locale.
+    char text[400];
+    const auto res = std::to_chars(text, text + sizeof text, bani == 0.0 ? 0.0 : bani,
+                                   std::chars_format::fixed, 2);
+    return std::string(text, res.ptr);
 }
 
 std::string leiNumber(double lei, double rate) {

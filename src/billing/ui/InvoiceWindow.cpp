@@ -289,13 +289,20 @@ void InvoiceWindow::listMonth() {
         apply(l);
     } else {
         loadMonthFile(store_, host_.invoiceFolder(), caption_, host_.billingYear());
-        fillMonthListing(listing_, store_, rate(), caption_);
-        apply(listing_);
+        // The totals now; the rows' texts only as the list shows them.
+        fillMonthSummary(listing_, store_, rate(), caption_);
+        applyLabels(listing_);
+        model_->showStore(store_, true, rate());
     }
     show();
 }
 
 void InvoiceWindow::apply(InvoiceListing& l) {
+    applyLabels(l);
+    showRows(l.rows);
+}
+
+void InvoiceWindow::applyLabels(const InvoiceListing& l) {
     if (!l.a.empty()) a_->setText(q(l.a));
     if (!l.b.empty()) b_->setText(q(l.b));
     a1_->setText(q(l.a1));
@@ -306,7 +313,6 @@ void InvoiceWindow::apply(InvoiceListing& l) {
         label10_->setVisible(l.label10Visible);
     }
     if (l.listedEuroTotal) listedEuroTotal_ = *l.listedEuroTotal;
-    showRows(l.rows);
 }
 
 void InvoiceWindow::showRows(std::vector<ListingRow>& rows) {
@@ -390,9 +396,7 @@ void InvoiceWindow::sortSessionsBy(SortKey key, bool ascending) {
     model_->clear();
     menu_->hideAll();
     sortSessions(store_, key, ascending);
-    // The rows the list gave back last time are refilled in place.
-    fillStoreRows(spareRows_, store_, rate());
-    showRows(spareRows_);
+    model_->showStore(store_, false, rate());
 }
 
 void InvoiceWindow::showAccount(int choice) {

@@ -99,6 +99,7 @@ private:
     void checkRateText();
     void onRateChanged();
     void apply(InvoiceListing& listing);
+    void applyLabels(const InvoiceListing& listing);
     void showRows(std::vector<ListingRow>& rows);
     void placePanel();
     std::filesystem::path invoiceFile() const;
@@ -108,7 +109,6 @@ private:
     InvoicePrinter printer_;
     SessionStore store_;
     InvoiceListing listing_;
-    std::vector<ListingRow> spareRows_;
     double listedEuroTotal_ = 0.0;
     std::string caption_;
     std::optional<IntervalRequest> interval_;

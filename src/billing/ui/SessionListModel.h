@@ -17,8 +17,14 @@ public:
 
     // Takes the rows; the old ones are given back through `rows` for reuse.
     void setRows(std::vector<ListingRow>& rows);
+    // Shows the sessions of a store, newest first (a month) or in store order
+    // (after a sort), without copying them: each cell's text is made when the
+    // view asks for it. The store must stay as it is until the next setRows,
+    // showStore or clear.
+    void showStore(const SessionStore& store, bool newestFirst, double rate);
     void clear();
-    const std::vector<ListingRow>& rows() const { return rows_; }
+    // The rows shown, made whole at the first call after showStore.
+    const std::vector<ListingRow>& rows() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -29,7 +35,15 @@ public:
     static int columnWidthTwips(int column);
 
 private:
-    std::vector<ListingRow> rows_;
+    const SessionRecord& storeRecord(std::size_t row) const;
+
+    // Rows already made, or (with store_ set) the rows made from the store
+    // when they were last asked for whole.
+    mutable std::vector<ListingRow> rows_;
+    const SessionStore* store_ = nullptr;
+    bool newestFirst_ = true;
+    double rate_ = 0.0;
+    mutable bool rowsMade_ = true;
 };
 
 }  // namespace zelvori
