@@ -84,7 +84,7 @@ TEST_F(Requests, OneReadSaysWhatTheFourRequestsSay) {
     ASSERT_EQ(conns.size(), 5u);  // OK and one connection
     const std::string& h = conns[1];
     std::vector<std::string> expected(conns.begin() + 1, conns.end());
-    for (const std::string& verb : {"STATUS", "STATS", "IP"}) {
+    for (const char* verb : {"STATUS", "STATS", "IP"}) {
         std::vector<std::string> part;
         ASSERT_TRUE(proto::parse(ask(verb + std::string(" ") + h), part));
         ASSERT_EQ(part[0], "OK") << verb;
