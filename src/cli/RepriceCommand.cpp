@@ -6,6 +6,7 @@
 
 #include "billing/Repricing.h"
 #include "cli/OutputText.h"
+#include "cli/RateChoice.h"
 #include "cli/TariffArgument.h"
 #include "common/DataFile.h"
 #include "common/PrintableText.h"
@@ -102,28 +103,6 @@ std::string parseOptions(const std::vector<std::string>& args, Options& o) {
 }
 
 // The rate as the invoice listings choose it.
-std::optional<double> chosenRate(CliContext& ctx, const Options& o, const SettingsStore& store,
-                                 const std::string& invoiceName) {
-    if (o.rate) {
-        const RateReading r = readEuroRate(*o.rate);
-        if (!r.rate) ctx.err() << "zelvori-cli invoice reprice: --rate: " << r.problem << "\n";
-        return r.rate;
-    }
-    const std::string kept = store.get(SettingsStore::kCursDolar, invoiceName);
-    const bool fromInvoice = !kept.empty();
-    const std::string text = fromInvoice ? kept : store.get(SettingsStore::kStartup, "dolar");
-    const double rate = Val(text);
-    if (!rateInRange(rate)) {
-        ctx.err() << "zelvori-cli invoice reprice: the rate kept "
-                  << (fromInvoice ? "for \"" + invoiceName + "\" in section \"Curs Dolar\""
-                                  : std::string("in \"dolar\""))
-                  << " is \"" << text << "\", and a rate must be from 0 up to, not including, "
-                  << "100000 lei per euro; give one with --rate\n";
-        return std::nullopt;
-    }
-    return rate;
-}
-
 std::string reasonText(SetApartReason r) {
     switch (r) {
         case SetApartReason::Damaged:
@@ -264,7 +243,7 @@ int repriceInvoice(CliContext& ctx, const std::vector<std::string>& args) {
                   << "; only an invoice file is read\n";
         return kExitFailure;
     }
-    const auto rate = chosenRate(ctx, o, store, name);
+    const auto rate = chooseEuroRate(ctx, o.rate, store, name);
     if (!rate) return kExitUsage;
 
     const SystemTimeZone zone;
