@@ -26,10 +26,8 @@ QLabel* heading(const char* text, QWidget* parent) {
 
 UpdateMessageWindow::UpdateMessageWindow(const SettingsStore& store, ProcessLauncher& launcher,
                                          QWidget* parent)
-    // A fixed dialog frame that stays out of the task bar. The hints are named
-    // one by one, or X window managers add minimise and maximise buttons.
-    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // A fixed dialog frame that stays out of the task bar.
+    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
       store_(store),
       launcher_(launcher) {
     setObjectName("msg");
