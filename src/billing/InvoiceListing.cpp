@@ -12,11 +12,10 @@
 namespace zelvori {
 
 std::array<std::string, 9> ListingRow::columns() const {
-    return {record.startDate, record.startTime,
-            record.stopDate,  record.stopTime,
-            record.duration,  suma,
-            record.account,   speed,
-            record.reason};
+    const auto texts = columnTexts();
+    std::array<std::string, 9> out;
+    for (std::size_t i = 0; i < texts.size(); ++i) out[i] = std::string(texts[i]);
+    return out;
 }
 
 std::array<std::string_view, 9> ListingRow::columnTexts() const {
