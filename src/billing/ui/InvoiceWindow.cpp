@@ -139,7 +139,11 @@ InvoiceWindow::InvoiceWindow(BillingHost& host, TextEditor& editor, InvoicePrint
     setCaption("");
 }
 
-InvoiceWindow::~InvoiceWindow() = default;
+InvoiceWindow::~InvoiceWindow() {
+    // The list and its model are children, deleted by QWidget after store_ is
+    // gone; the list still asks the model for cells while it is taken down.
+    model_->clear();
+}
 
 QToolButton* InvoiceWindow::stripButton(QWidget* parent, const char* name, int, const char* tip) {
     auto* b = new QToolButton(parent);
