@@ -47,6 +47,7 @@ void TrafficRecord::beginSession(double monthReceived, double monthSent) {
 
 void TrafficRecord::startRecording() {
     stopRecording();
+    lastFlushTick_.reset();
     recordTimer_ = timers_.start(kRecordMs, [this] { record(); });
     // Every 1.7 s on average, on the whole seconds the other coarse timers share.
     timers_.setCoarse(recordTimer_, true);
@@ -70,12 +71,18 @@ void TrafficRecord::record() {
     v.sessionAmount = engine_.sessionSum();
     v.connectionSpeed = speed_;
     v.connectionName = flags_.currentConnectionName;
-    // One transaction, so one wait for the disk, for the whole record.
-    settings_.registry().atomically([&] {
-        const bool month = writeMonthTraffic(settings_, monthReceivedAtStart_, monthSentAtStart_,
-                                             sessionReceived_, sessionSent_);
-        return writeCurrentConnection(settings_, v) && month;
-    });
+    // One transaction for the whole record; the disk is waited for only
+    // every kFlushEveryMs, the first record of a recording included.
+    const std::int64_t now = clock_.tickMs();
+    const bool flush = !lastFlushTick_ || now - *lastFlushTick_ >= kFlushEveryMs;
+    const bool written = settings_.registry().atomically(
+        [&] {
+            const bool month = writeMonthTraffic(settings_, monthReceivedAtStart_,
+                                                 monthSentAtStart_, sessionReceived_, sessionSent_);
+            return writeCurrentConnection(settings_, v) && month;
+        },
+        flush ? Registry::Sync::Now : Registry::Sync::Later);
+    if (flush && written) lastFlushTick_ = now;
     // The statistics pop-up shows the counters as they grow.
     if (statusVisible_ && flags_.sessionRunning) hooks_.notifyChanged();
 }

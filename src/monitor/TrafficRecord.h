@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "invoice/SessionLog.h"
@@ -22,6 +23,11 @@ namespace zelvori {
 class TrafficRecord {
 public:
     static constexpr std::int64_t kRecordMs = 1700;  // addtolog
+    // A record outlives the program at once; a power cut only every this
+    // often: flushing the disk at every record was most of the session's
+    // waking (each flush a handful of waits), and on a laptop kept the disk
+    // from resting.
+    static constexpr std::int64_t kFlushEveryMs = 30'000;
     static constexpr const char* kNoAddress = "IP:127.0.0.1";
 
     TrafficRecord(const Clock& clock, TimerService& timers, SettingsStore& settings,
@@ -63,6 +69,7 @@ private:
     const SessionHooks& hooks_;
 
     TimerService::TimerId recordTimer_ = 0;
+    std::optional<std::int64_t> lastFlushTick_;  // of the last record made to outlive a power cut
     double sessionReceived_ = 0.0;
     double sessionSent_ = 0.0;
     double monthReceivedAtStart_ = 0.0;

@@ -77,19 +77,38 @@ public:
     // Path with surrounding and doubled backslashes removed.
     static std::string normalizePath(std::string_view keyPath);
 
+    // When a commit is on the disk. Now: before atomically() returns, so it
+    // outlives a power cut. Later: it outlives the process at once (it is in
+    // the system's hands), and a power cut from the next commit made Now or
+    // the next checkpoint on; no wait for the disk. For what is written again
+    // every few seconds, where a disk flush each time would cost more than
+    // the write.
+    enum class Sync { Now, Later };
+
     // Runs body's writes as one transaction: all of them land or none does
-    // (body returns false, or the process dies half-way). Writes nest.
-    bool atomically(const std::function<bool()>& body) { return writeTransaction(body); }
+    // (body returns false, or the process dies half-way). Writes nest; the
+    // outermost transaction's Sync holds.
+    bool atomically(const std::function<bool()>& body, Sync sync = Sync::Now) {
+        return writeTransaction(body, sync);
+    }
+
+    // Commits made so far by this object, by when they reached the disk.
+    struct CommitCounts {
+        std::uint64_t now = 0;
+        std::uint64_t later = 0;
+    };
+    CommitCounts commits() const { return commits_; }
 
 private:
     Registry(sqlite3* db, std::filesystem::path path);
     bool prepare();
-    bool writeTransaction(const std::function<bool()>& body);
+    bool writeTransaction(const std::function<bool()>& body, Sync sync = Sync::Now);
     bool ensureKey(RegRoot root, const std::string& path);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
     int transactionDepth_ = 0;
+    CommitCounts commits_;
     struct Statements;
     std::unique_ptr<Statements> st_;
 };

@@ -356,6 +356,24 @@ TEST_F(SessionMonitorTest, EachSecondOfASessionReadsTheLineOnce) {
     EXPECT_EQ(lateness, (std::vector<std::int64_t>{0, 0}));
 }
 
+// The record every 1.7 s of a session outlives the program at once, but
+// waits for the disk only every half minute.
+TEST_F(SessionMonitorTest, TheTrafficRecordFlushesTheDiskTwiceAMinute) {
+    monitor.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+    ASSERT_TRUE(monitor.sessionRunning());
+    const Registry::CommitCounts before = settings.registry().commits();
+    timers.advance(60'000);
+    const Registry::CommitCounts after = settings.registry().commits();
+    EXPECT_GE(after.later - before.later, 30U);
+    EXPECT_LE(after.now - before.now, 2U);
+    EXPECT_GE(after.now - before.now, 1U);
+    // What the last record says is there for the next start to read.
+    EXPECT_EQ(settings.get(SettingsStore::kCurentConexion, "timespend").substr(0, 5), "00:01");
+}
+
 // The watchdog: a connection gone without a report from the line.
 class WatchdogTest : public SessionMonitorTest {
 protected:

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +22,10 @@ namespace {
 constexpr auto HKCU = RegRoot::HKEY_CURRENT_USER;
 const std::string kKey = "Software\\Test\\Stress";
 
-pid_t spawnWriter(const std::string& file, const std::string& prefix, long count) {
+pid_t spawnWriter(const std::string& file, const std::string& prefix, long count,
+                  bool later = false) {
     std::vector<std::string> args = {REGISTRY_WRITER, file, prefix, std::to_string(count)};
+    if (later) args.emplace_back("later");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -63,7 +67,11 @@ TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
     EXPECT_EQ(reg->values(HKCU, kKey).size(), 2 * kCount + 1);
 }
 
-TEST(RegistryProcesses, AWriterKilledMidWriteLeavesEverythingElseIntact) {
+class KilledWriter : public ::testing::TestWithParam<bool> {};
+
+// Commits left for the disk to take later outlive the process as well.
+TEST_P(KilledWriter, LeavesEverythingElseIntact) {
+    const bool later = GetParam();
     test::TempConfigHome home;
     const std::string file = home.storeFile().string();
     {
@@ -74,7 +82,7 @@ TEST(RegistryProcesses, AWriterKilledMidWriteLeavesEverythingElseIntact) {
         }
     }
     for (int round = 0; round < 3; ++round) {
-        const pid_t w = spawnWriter(file, "w", 0);
+        const pid_t w = spawnWriter(file, "w", 0, later);
         ASSERT_GT(w, 0);
         // Let it get going, then kill it wherever it is.
         auto reader = Registry::open(file).registry;
@@ -105,6 +113,47 @@ TEST(RegistryProcesses, AWriterKilledMidWriteLeavesEverythingElseIntact) {
         ASSERT_TRUE(reg.value(HKCU, kKey, "w_" + std::to_string(i)).has_value()) << i;
     }
     EXPECT_TRUE(reg.setValue(HKCU, kKey, "after", std::string("ok")));
+}
+
+INSTANTIATE_TEST_SUITE_P(RegistryProcesses, KilledWriter, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "Later" : "Now"; });
+
+// How many times a writer of `pairs` pairs asked the system to flush the
+// disk, traced by strace; -1 when strace cannot be run here.
+int flushesOf(const std::string& file, const std::string& prefix, long pairs, bool later) {
+    const std::string out = file + ".strace";
+    std::string cmd = "strace -f -qq -e trace=fsync,fdatasync,sync_file_range -o '" + out +
+                      "' '" REGISTRY_WRITER "' '" + file + "' " + prefix + " " +
+                      std::to_string(pairs) + (later ? " later" : "") + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return -1;
+    std::ifstream in(out);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("sync") != std::string::npos) ++n;
+    }
+    return n;
+}
+
+// A commit left for later never waits for the disk; one made now always does.
+TEST(RegistryProcesses, ACommitLeftForLaterNeverFlushesTheDisk) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    test::TempConfigHome home;
+    const std::string file = home.storeFile().string();
+    { ASSERT_NE(Registry::open(file).registry, nullptr); }
+    const int opening = flushesOf(file, "o", 1, true);
+    if (opening < 0) GTEST_SKIP() << "strace cannot trace here";
+    EXPECT_EQ(flushesOf(file, "f", 40, true), opening);
+    EXPECT_GE(flushesOf(file, "n", 40, false), opening + 80);
+    auto reg = Registry::open(file).registry;
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(std::get<std::string>(*reg->value(HKCU, kKey, "f_40")), "40");
+    const auto counts = reg->commits();
+    reg->atomically([&] { return reg->setValue(HKCU, kKey, "x", std::string("1")); },
+                    Registry::Sync::Later);
+    EXPECT_EQ(reg->commits().later, counts.later + 1);
+    EXPECT_EQ(reg->commits().now, counts.now);
+    reg->setValue(HKCU, kKey, "y", std::string("2"));
+    EXPECT_EQ(reg->commits().now, counts.now + 1);
 }
 
 }  // namespace
