@@ -10,7 +10,8 @@
 #     then with the strip hidden behind the mini window: event-loop wake-ups,
 #     context switches of all threads (the requests to the line daemon and
 #     the X server included), the line daemon's requests, processor use, and
-#     how late each pulse was charged after its boundary.
+#     how late each pulse was charged after its boundary (the last three
+#     over 40 s left untraced).
 # Run it on a quiet machine: the goals are for one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -135,9 +136,12 @@ session() {
   : >"$s/pulses"
   local c1 t1 c2 t2 rss
   c1=$(switches "$pid"); t1=$(cpu_ns "$pid")
-  sleep 20
+  sleep "$quiet"
   c2=$(switches "$pid"); t2=$(cpu_ns "$pid")
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+  # The pulses of the quiet stretch only: the trace that follows slows
+  # every system call of the traced thread.
+  cp "$s/pulses" "$s/pulses-quiet"
   local loop="" requests=""
   if [ "$have_strace" -eq 1 ]; then
     trace_main "$pid" 10 "$s/trace"
@@ -152,12 +156,12 @@ session() {
   local label="session"
   [ "$form" = hidden ] && label="session, strip hidden behind the mini window"
   [ -n "$loop" ] && echo "$label event-loop wake-ups: $(per_s "$loop" 10)/s (goal <= 2/s)"
-  echo "$label context switches: $(per_s $((c2 - c1)) 20)/s (goal <= 6/s, line daemon's requests and X server included, all threads)"
+  echo "$label context switches: $(per_s $((c2 - c1)) "$quiet")/s (goal <= 6/s, line daemon's requests and X server included, all threads)"
   [ -n "$requests" ] && echo "$label line daemon requests: $(per_s "$requests" 10)/s"
-  echo "$label CPU: $(awk -v a="$t1" -v b="$t2" 'BEGIN {printf "%.3f", (b - a) / 1e9 / 20 * 100}') % of a core (goal <= 0.1 %)"
+  echo "$label CPU: $(awk -v a="$t1" -v b="$t2" -v q="$quiet" 'BEGIN {printf "%.3f", (b - a) / 1e9 / q * 100}') % of a core (goal <= 0.1 %)"
   [ "$form" = hidden ] || echo "$label resident memory: $rss kB"
-  if [ -s "$s/pulses" ]; then
-    sort -n "$s/pulses" | awk -v l="$label" '{a[NR]=$1} END {i=int(NR*0.99+0.5); if (i<1) i=1;
+  if [ -s "$s/pulses-quiet" ]; then
+    sort -n "$s/pulses-quiet" | awk -v l="$label" '{a[NR]=$1} END {i=int(NR*0.99+0.5); if (i<1) i=1;
       printf "%s pulse lateness p99: %d ms (goal <= 2 ms); %d pulses, median %d ms, max %d ms\n",
         l, a[i], NR, a[int((NR+1)/2)], a[NR]}'
   else
@@ -165,5 +169,8 @@ session() {
   fi
 }
 
+# Seconds of each session measured untraced: context switches, processor
+# time and the pulses' lateness.
+quiet=40
 session shown shown
 session hidden hidden

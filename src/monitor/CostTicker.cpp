@@ -82,11 +82,13 @@ void CostTicker::clearCost(bool alsoAmount) {
 void CostTicker::tickBoundaries() {
     const std::int64_t boundary = engine_.nextBoundaryTick();
     const std::int64_t paidBefore = engine_.pulses();
+    // The pulse is added to the sum first thing in the engine's tick; what
+    // follows is the window hearing of it.
+    const std::int64_t chargedAt = clock_.tickMs();
     engine_.tickBoundaries();
     if (engine_.pulses() > paidBefore && boundary != CostEngine::kNever) {
         // How late the pulse was paid after its boundary: the measure of the timers.
-        if (hooks_.pulsePaid)
-            hooks_.pulsePaid(std::max<std::int64_t>(0, clock_.tickMs() - boundary));
+        if (hooks_.pulsePaid) hooks_.pulsePaid(std::max<std::int64_t>(0, chargedAt - boundary));
     }
     watchers_.lineTick();
     armBoundaryTimer();
