@@ -505,11 +505,14 @@ void OptionsPanel::load() {
 }
 
 void OptionsPanel::followDialOptions(const DialUpView& view) {
-    for (const auto& [name, on] :
-         {std::pair{"Check4", view.check4}, std::pair{"Check8", view.check8},
-          std::pair{"Check13", view.check13}}) {
-        auto* b = findChild<QCheckBox*>(name);
-        if (b->isChecked() != on) b->setChecked(on);
+    // Found once: the panel's children are many, and this runs every second.
+    if (dialChecks_[0] == nullptr) {
+        dialChecks_ = {findChild<QCheckBox*>("Check4"), findChild<QCheckBox*>("Check8"),
+                       findChild<QCheckBox*>("Check13")};
+    }
+    const std::array<bool, 3> on = {view.check4, view.check8, view.check13};
+    for (std::size_t i = 0; i < on.size(); ++i) {
+        if (dialChecks_[i]->isChecked() != on[i]) dialChecks_[i]->setChecked(on[i]);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -131,6 +132,8 @@ private:
     SessionHost& host_;
     std::filesystem::path folder_;
     double scale_;
+    // Check4, Check8 and Check13, set from the dialer every second.
+    std::array<QCheckBox*, 3> dialChecks_{};
     ProcessLauncher* launcher_ = nullptr;
     TimerService* timers_ = nullptr;
     FileTypeAssociations* fileTypes_ = nullptr;

@@ -25,6 +25,7 @@
 #include "monitor/ui/SchedulerPanel.h"
 #include "monitor/ui/StatusPanel.h"
 #include "monitor/ui/TrayIcon.h"
+#include "monitor/ui/WarningPopup.h"
 #include "tariff/Duration.h"
 
 namespace zelvori {
@@ -59,10 +60,7 @@ constexpr DragLabel kDragLabels[] = {
 // The money warnings' pop-up `mesaj`, while it is on screen: the strip and
 // the mini window leave it the top.
 QWidget* shownWarningPopup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == QLatin1String("mesaj")) return w;
-    }
-    return nullptr;
+    return WarningPopup::firstShown();
 }
 
 }  // namespace
@@ -281,7 +279,10 @@ void StripWindow::build() {
 }
 
 QLabel* StripWindow::label(const char* objectName) const {
-    return findChild<QLabel*>(objectName);
+    // Asked for many times a second: found once among the strip's many children.
+    QPointer<QLabel>& known = labels_[std::string(objectName)];
+    if (known.isNull()) known = findChild<QLabel*>(objectName);
+    return known;
 }
 
 ImageButton* StripWindow::button(const char* objectName) const {
@@ -553,11 +554,15 @@ void StripWindow::showClock() {
     label("CLOCKU")->setText(hhmm);
 
     if (store_.startup("ready") == "false" && host_.sessionRunning()) {
-        QPalette p = label("display")->palette();
-        p.setColor(QPalette::WindowText, presenter_.modes().totalTime
-                                             ? qcolor(DisplayPresenter::kWhite)
-                                             : qcolor(DisplayPresenter::kSessionTime));
-        label("display")->setPalette(p);
+        QLabel* display = label("display");
+        const QColor color = presenter_.modes().totalTime ? qcolor(DisplayPresenter::kWhite)
+                                                          : qcolor(DisplayPresenter::kSessionTime);
+        // Set only when it changes: a new palette repaints the label.
+        if (display->palette().color(QPalette::WindowText) != color) {
+            QPalette p = display->palette();
+            p.setColor(QPalette::WindowText, color);
+            display->setPalette(p);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -198,6 +199,7 @@ private:
     SettingsStore& store_;
     SessionHost& host_;
     const Clock& clock_;
+    mutable std::map<std::string, QPointer<QLabel>, std::less<>> labels_;  // found by label()
     const ManualOpener& manual_;
     ProgramFolders folders_;
     DisplayPresenter presenter_;

@@ -1,5 +1,8 @@
 #include "monitor/ui/WarningPopup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -47,10 +50,28 @@ QPixmap warningPicture(QSize size, qreal dpr) {
     return pm;
 }
 
+std::vector<WarningPopup*>& livePopups() {
+    static std::vector<WarningPopup*> popups;
+    return popups;
+}
+
 }  // namespace
+
+WarningPopup* WarningPopup::firstShown() {
+    for (WarningPopup* w : livePopups()) {
+        if (w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+WarningPopup::~WarningPopup() {
+    auto& popups = livePopups();
+    popups.erase(std::remove(popups.begin(), popups.end(), this), popups.end());
+}
 
 WarningPopup::WarningPopup(int twipsPerPixel, QWidget* parent)
     : QWidget(parent), tpp_(twipsPerPixel > 0 ? twipsPerPixel : 15) {
+    livePopups().push_back(this);
     setObjectName("mesaj");
     setWindowTitle("Zelvori");
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

@@ -22,6 +22,11 @@ public:
     static constexpr int kHeightTwips = 1245;
 
     explicit WarningPopup(int twipsPerPixel = 15, QWidget* parent = nullptr);
+    ~WarningPopup() override;
+
+    // A pop-up on the screen now, if any: asked every second, so the few
+    // pop-ups are kept in a list rather than looked for among every window.
+    static WarningPopup* firstShown();
 
     void setTexts(const WarningTexts& texts);
     // Shown in front of every window; `focus` also gives it the keyboard.
