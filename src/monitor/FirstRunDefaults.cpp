@@ -82,25 +82,34 @@ std::vector<DefaultRow> firstRunDefaults(const FirstRunContext& c) {
 
 std::vector<std::string> applyFirstRunDefaults(SettingsStore& store, const FirstRunContext& ctx) {
     std::vector<std::string> ask;
-    for (const DefaultRow& row : firstRunDefaults(ctx)) {
-        if (!row.always && store.has(row.section, row.key)) continue;
-        if (!row.value) {
-            ask.emplace_back(row.key);
-            continue;
+    // One transaction: one wait for the disk for them all.
+    store.registry().atomically([&] {
+        for (const DefaultRow& row : firstRunDefaults(ctx)) {
+            if (!row.always && store.has(row.section, row.key)) continue;
+            if (!row.value) {
+                ask.emplace_back(row.key);
+                continue;
+            }
+            // Written through the registry path, as the first-run block does.
+            SaveSettingString(store.registry(), RegRoot::HKEY_CURRENT_USER,
+                              SettingsStore::sectionPath(row.section), row.key, *row.value);
         }
-        // Written through the registry path, as the first-run block does.
-        SaveSettingString(store.registry(), RegRoot::HKEY_CURRENT_USER,
-                          SettingsStore::sectionPath(row.section), row.key, *row.value);
-    }
+        return true;
+    });
     return ask;
 }
 
 void restoreMissingDefaults(SettingsStore& store, const FirstRunContext& ctx) {
-    for (const DefaultRow& row : firstRunDefaults(ctx)) {
-        if (!row.value || store.has(row.section, row.key)) continue;
-        SaveSettingString(store.registry(), RegRoot::HKEY_CURRENT_USER,
-                          SettingsStore::sectionPath(row.section), row.key, *row.value);
-    }
+    // One transaction, so one wait for the disk however many are missing: a
+    // store with few keys would otherwise hold up the window's first paint.
+    store.registry().atomically([&] {
+        for (const DefaultRow& row : firstRunDefaults(ctx)) {
+            if (!row.value || store.has(row.section, row.key)) continue;
+            SaveSettingString(store.registry(), RegRoot::HKEY_CURRENT_USER,
+                              SettingsStore::sectionPath(row.section), row.key, *row.value);
+        }
+        return true;
+    });
 }
 
 }  // namespace zelvori

@@ -45,7 +45,10 @@ protected:
 };
 
 TEST_F(FirstRunStore, WritesMissingKeysAndAsksForTheBillingDay) {
+    const auto commits = reg->commits();
     const auto ask = applyFirstRunDefaults(store, context());
+    // The 64 values in one commit: one wait for the disk.
+    EXPECT_EQ(reg->commits().now, commits.now + 1);
     EXPECT_EQ(ask, (std::vector<std::string>{"theday"}));
     EXPECT_EQ(store.get("Startup", "dolar"), "41000");
     EXPECT_EQ(store.get("CurentConexion", "StopTime"), "14.12.2026 09:30:05");
@@ -60,7 +63,9 @@ TEST_F(FirstRunStore, AStoreThatLostKeysGetsTheirDefaultsAndKeepsTheRest) {
     store.set("Startup", "readed 2.73", "true");
     store.set("Startup", "showtotal", "false");
     store.set("Startup", "dolar", "39000");
+    const auto commits = reg->commits();
     restoreMissingDefaults(store, context());
+    EXPECT_EQ(reg->commits().now, commits.now + 1);
     // What was there stays, the rows written at every first run too.
     EXPECT_EQ(store.get("Startup", "runed"), "12");
     EXPECT_EQ(store.get("Startup", "showtotal"), "false");

@@ -315,8 +315,10 @@ void StripWindow::placeFromSettings() {
 }
 
 void StripWindow::storePlace() {
-    store_.setStartup("bigleft", std::to_string(pxToTwips(x(), tpp_)));
-    store_.setStartup("bigtop", std::to_string(pxToTwips(y(), tpp_)));
+    store_.registry().atomically([this] {
+        const bool left = store_.setStartup("bigleft", std::to_string(pxToTwips(x(), tpp_)));
+        return store_.setStartup("bigtop", std::to_string(pxToTwips(y(), tpp_))) && left;
+    });
 }
 
 void StripWindow::applyRegini(const ReginiResult& r) {
