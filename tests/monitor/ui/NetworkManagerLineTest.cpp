@@ -434,6 +434,13 @@ TEST_F(NetworkManagerLineTest, NetworkManagerGoneMidSessionLeavesTheSessionTimed
     ASSERT_FALSE(active.isEmpty());
     linkExists(true);
     comeUp(active);
+    // Followed without NetworkManager by its interface, once the device's
+    // properties have come: on a loaded machine they may come after the address.
+    ASSERT_TRUE(waitFor([this] {
+        std::vector<ConnectionInfo> conns;
+        return line_->enumConnections(conns) == 0 && !conns.empty() &&
+               conns.front().deviceName == "ppp0";
+    }));
     timers_.advance(30'000);
 
     mock_.reset();  // NetworkManager leaves the bus
