@@ -268,35 +268,32 @@ std::string Registry::normalizePath(std::string_view keyPath) {
 }
 
 bool Registry::writeTransaction(const std::function<bool()>& body, Sync sync) {
-    // IMMEDIATE takes the write lock up front, so the busy timeout applies; a
-    // deferred transaction that upgrades fails at once under a second writer.
     if (transactionDepth_ > 0) return body();  // part of the enclosing one
     // In WAL mode NORMAL leaves the commit in the log without flushing it;
     // the next FULL commit or checkpoint flushes it with its own.
     const bool later = sync == Sync::Later;
     if (later && !execAll(db_, "PRAGMA synchronous=NORMAL")) return false;
-    const auto backToFull = [this, later] {
-        if (later) execAll(db_, "PRAGMA synchronous=FULL");
-    };
-    if (!execAll(db_, "BEGIN IMMEDIATE")) {
-        backToFull();
-        return false;
-    }
+    const bool committed = commit(body);
+    if (later) execAll(db_, "PRAGMA synchronous=FULL");
+    if (committed) ++(later ? commits_.later : commits_.now);
+    return committed;
+}
+
+bool Registry::commit(const std::function<bool()>& body) {
+    // IMMEDIATE takes the write lock up front, so the busy timeout applies; a
+    // deferred transaction that upgrades fails at once under a second writer.
+    if (!execAll(db_, "BEGIN IMMEDIATE")) return false;
     ++transactionDepth_;
     const bool ok = body();
     --transactionDepth_;
     if (!ok) {
         execAll(db_, "ROLLBACK");
-        backToFull();
         return false;
     }
     if (!execAll(db_, "COMMIT")) {
         execAll(db_, "ROLLBACK");
-        backToFull();
         return false;
     }
-    backToFull();
-    ++(later ? commits_.later : commits_.now);
     return true;
 }
 

@@ -103,6 +103,8 @@ private:
     Registry(sqlite3* db, std::filesystem::path path);
     bool prepare();
     bool writeTransaction(const std::function<bool()>& body, Sync sync = Sync::Now);
+    // BEGIN, body, COMMIT; rolled back when body or the commit fails.
+    bool commit(const std::function<bool()>& body);
     bool ensureKey(RegRoot root, const std::string& path);
 
     sqlite3* db_ = nullptr;

@@ -57,12 +57,6 @@ constexpr DragLabel kDragLabels[] = {
     {"Label26", false}, {"CLOCKU", true},        {"ramas", true},
 };
 
-// The money warnings' pop-up `mesaj`, while it is on screen: the strip and
-// the mini window leave it the top.
-QWidget* shownWarningPopup() {
-    return WarningPopup::firstShown();
-}
-
 }  // namespace
 
 StripWindow::StripWindow(SettingsStore& store, SessionHost& host, const Clock& clock,
@@ -531,7 +525,8 @@ void StripWindow::mainTick() {
         store_.setStartup("showme", "false");
     }
 
-    const bool warningShown = shownWarningPopup() != nullptr;
+    // A money warning on screen keeps the top: the strip and the mini window leave it there.
+    const bool warningShown = WarningPopup::firstShown() != nullptr;
     // Hidden in the notification area or behind the mini window, the strip
     // is not drawn: it is brought up to date when it comes back.
     if (stripShown()) {
@@ -596,7 +591,7 @@ void StripWindow::minimiseButton(Qt::MouseButton b) {
     }
     if (b == Qt::LeftButton) {
         // The warning pop-up goes with the strip (it comes back at the next warning).
-        if (QWidget* popup = shownWarningPopup()) popup->hide();
+        if (QWidget* popup = WarningPopup::firstShown()) popup->hide();
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
     }
     if (b == Qt::LeftButton && host_.lineConnected()) {
