@@ -17,6 +17,7 @@ CostTicker::CostTicker(const Clock& clock, ModApiTimer& apiTimers, const Setting
       hooks_(hooks),
       watchers_(watchers),
       engine_(clock, table_, flags, events, dial),
+      apiTimers_(apiTimers),
       boundaryTimer_(apiTimers),
       stopwatchTimer_(apiTimers) {
     // Both run at 1 ms as the program always set them; the engine says when
@@ -31,6 +32,7 @@ CostTicker::CostTicker(const Clock& clock, ModApiTimer& apiTimers, const Setting
 CostTicker::~CostTicker() {
     boundaryTimer_.Enable(false);
     stopwatchTimer_.Enable(false);
+    apiTimers_.AlignSeconds(std::nullopt);
 }
 
 void CostTicker::loadTariffOf(const std::string& account) {
@@ -58,6 +60,7 @@ CostTicker::TariffView CostTicker::viewTariffOf(const std::string& account) cons
 
 void CostTicker::startSession(std::optional<std::int64_t> connectionStartUtcMs) {
     engine_.startSession(connectionStartUtcMs);
+    apiTimers_.AlignSeconds(engine_.secondsOriginTick());
     // The first boundary is armed now, not at the next look-in.
     armBoundaryTimer();
 }
@@ -68,6 +71,7 @@ void CostTicker::runStopwatch() {
 }
 
 SessionSummary CostTicker::finishSession() {
+    apiTimers_.AlignSeconds(std::nullopt);
     return engine_.finishSession();
 }
 

@@ -84,6 +84,7 @@ private:
     const SessionWatchers& watchers_;
     TariffTable table_;
     CostEngine engine_;
+    ModApiTimer& apiTimers_;
     CApiTimer boundaryTimer_;   // margini
     CApiTimer stopwatchTimer_;  // cronometru
 };

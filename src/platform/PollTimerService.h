@@ -23,6 +23,7 @@ public:
     bool isActive(TimerId id) const override { return queue_.isActive(id); }
     void deferUntil(TimerId id, std::int64_t tickMs) override { queue_.deferUntil(id, tickMs); }
     void setCoarse(TimerId id, bool coarse) override { queue_.setCoarse(id, coarse); }
+    void alignSeconds(std::optional<std::int64_t> tickMs) override { queue_.alignSeconds(tickMs); }
 
     // Milliseconds until the next timer is due (0 when one is due now); -1 when none is active.
     int nextTimeoutMs() const;

@@ -33,10 +33,10 @@ void TimerQueue::setCoarse(TimerId id, bool coarse) {
 }
 
 std::int64_t TimerQueue::wholeSecondFrom(std::int64_t tick) const {
-    // Where the wall clock's seconds begin on the tick count.
-    const std::int64_t phase = (((clock_.utcNowMs() - clock_.tickMs()) % 1000) + 1000) % 1000;
-    const std::int64_t wall = tick + phase;
-    const std::int64_t intoSecond = ((wall % 1000) + 1000) % 1000;
+    // Where the seconds begin on the tick count: the wall clock's, unless aligned elsewhere.
+    const std::int64_t phase =
+        secondsOrigin_ ? -*secondsOrigin_ : clock_.utcNowMs() - clock_.tickMs();
+    const std::int64_t intoSecond = (((tick + phase) % 1000) + 1000) % 1000;
     return intoSecond == 0 ? tick : tick + (1000 - intoSecond);
 }
 

@@ -30,6 +30,8 @@ public:
     // The next tick comes one interval from now, or at tickMs if that is later.
     void deferUntil(TimerId id, std::int64_t tickMs);
     void setCoarse(TimerId id, bool coarse);
+    // See TimerService::alignSeconds.
+    void alignSeconds(std::optional<std::int64_t> tickMs) { secondsOrigin_ = tickMs; }
 
     struct Due {
         TimerId id;
@@ -78,6 +80,7 @@ private:
     TimerId next_ = 1;
     std::map<TimerId, Timer> timers_;  // ordered by id: the order they were started
     std::uint64_t fired_ = 0;
+    std::optional<std::int64_t> secondsOrigin_;
 };
 
 }  // namespace zelvori

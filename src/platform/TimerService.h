@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace zelvori {
 
@@ -33,6 +34,12 @@ public:
     // rate: its next tick is due one interval after the last one was due, not
     // after it fired. Timers are precise until made coarse.
     virtual void setCoarse(TimerId id, bool coarse) = 0;
+    // Where the whole seconds of coarse timers begin: at `tickMs` and every
+    // 1000 ms from it, or on the wall clock's seconds when none is given. A
+    // session moves them onto its pulses, which are paid on their
+    // millisecond, so that the pulses and everything coarse share one
+    // wake-up a second instead of two.
+    virtual void alignSeconds(std::optional<std::int64_t> tickMs) = 0;
 };
 
 }  // namespace zelvori

@@ -108,9 +108,13 @@ std::int64_t CostEngine::nextBoundaryTimerDue() const {
 
 std::int64_t CostEngine::nextStopwatchDue() const {
     if (!timing_) return kNever;
+    // The clock counts the start's own second, but is looked at on the
+    // pulses' seconds: it moves with the sum, in the same wake-up. Its figure
+    // there is the one the start's second gives, so nothing shown changes.
+    const std::int64_t origin = secondsOriginTick();
     const std::int64_t now = clock_.tickMs();
-    const std::int64_t secs = std::max<std::int64_t>(0, (now - clockStartTick_) / 1000);
-    return clockStartTick_ + (secs + 1) * 1000;
+    const std::int64_t secs = std::max<std::int64_t>(0, (now - origin) / 1000);
+    return origin + (secs + 1) * 1000;
 }
 
 void CostEngine::armHangUpBeforeNextPulse() {

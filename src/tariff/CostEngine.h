@@ -68,6 +68,8 @@ public:
     // The tick count at which each timer can next have something to do.
     std::int64_t nextBoundaryTimerDue() const;
     std::int64_t nextStopwatchDue() const;
+    // Where the session's seconds begin on the tick count: on its pulses.
+    std::int64_t secondsOriginTick() const { return tickOf(startUtcMs_); }
 
     // Arms the hang-up kHangUpLeadMs before the next pulse begins (at once
     // when that is nearer), so that pulse is never paid.

@@ -356,6 +356,52 @@ TEST_F(SessionMonitorTest, EachSecondOfASessionReadsTheLineOnce) {
     EXPECT_EQ(lateness, (std::vector<std::int64_t>{0, 0}));
 }
 
+// One-second pulses begun a quarter second into the wall clock's second: the
+// pulses, the session's clock and every coarse timer share one wake-up a
+// second, on the pulses, instead of waking again on the wall's seconds.
+TEST_F(SessionMonitorTest, OneSecondPulsesAndTheClockShareOneWakeUpASecond) {
+    std::string week;
+    for (int i = 0; i < 7; ++i) week += "|00-23-001  100\r\n";
+    std::ofstream(install.path() / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary) << week;
+    monitor.openLine();
+    clock.advance(250);
+    connectionUp(750);  // connected at 09:59:59.500
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+    ASSERT_TRUE(monitor.sessionRunning());
+    // The connection was read on a whole second, three quarters of a second
+    // after it began: its pulses begin a quarter second into the wall's seconds.
+    timers.advance((1250 - clock.utcNowMs() % 1000) % 1000);
+    const auto wakes = timers.wakeCount();
+    const long paid = pulsesPaid();
+    pulseLateness.clear();
+    timers.advance(20'000);
+    EXPECT_EQ(pulsesPaid() - paid, 20);
+    EXPECT_EQ(pulseLateness, std::vector<std::int64_t>(20, 0));
+    EXPECT_LE(timers.wakeCount() - wakes, 20U);
+    // The clock still counts from the start's own second, as the stop written
+    // in the line will: on a pulse it says the whole seconds the wall clock does.
+    const LocalDateTime now = clock.localNow();
+    const std::vector<long> start = {std::stol(monitor.session().startText.substr(0, 2)),
+                                     std::stol(monitor.session().startText.substr(3, 2)),
+                                     std::stol(monitor.session().startText.substr(6, 2))};
+    const long elapsed =
+        (now.hour - start[0]) * 3600 + (now.minute - start[1]) * 60 + (now.second - start[2]);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "00:00:%02ld", elapsed);
+    EXPECT_GT(elapsed, 20);
+    EXPECT_EQ(monitor.session().timeText, expected);
+
+    // The session over, the coarse timers wake on the wall clock's seconds again.
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    ASSERT_FALSE(monitor.sessionRunning());
+    std::int64_t firedAtUtc = -1;
+    timers.setCoarse(timers.start(1000, [&] { firedAtUtc = clock.utcNowMs(); }), true);
+    timers.advance(2000);
+    EXPECT_EQ(firedAtUtc % 1000, 0);
+}
+
 // The record every 1.7 s of a session outlives the program at once, but
 // waits for the disk only every half minute.
 TEST_F(SessionMonitorTest, TheTrafficRecordFlushesTheDiskTwiceAMinute) {

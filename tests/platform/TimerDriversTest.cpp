@@ -138,6 +138,20 @@ TYPED_TEST(TimerDrivers, ACoarseTimerFollowsTheWallClocksSeconds) {
     EXPECT_EQ(this->fired, expected);
 }
 
+TYPED_TEST(TimerDrivers, CoarseTimersFollowTheSecondsTheyAreAlignedTo) {
+    auto& timers = this->d.timers;
+    // A session's pulses begin 300 ms into the tick count's seconds.
+    timers.alignSeconds(this->t0 + 300);
+    const auto id = timers.start(1000, this->note("coarse"));
+    timers.setCoarse(id, true);
+    this->d.advance(2500);
+    // Back on the wall clock's seconds (the tick count's here).
+    timers.alignSeconds(std::nullopt);
+    this->d.advance(2000);
+    const Fired expected{{"coarse", 1300}, {"coarse", 2300}, {"coarse", 3000}, {"coarse", 4000}};
+    EXPECT_EQ(this->fired, expected);
+}
+
 TEST(FakeTimerServiceWakes, CoarseTimersShareTheDisplaysWakeUp) {
     FakeClock clock;
     FakeTimerService timers(clock);

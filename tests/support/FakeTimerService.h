@@ -29,6 +29,7 @@ public:
     bool isActive(TimerId id) const override { return queue_.isActive(id); }
     void deferUntil(TimerId id, std::int64_t tickMs) override { queue_.deferUntil(id, tickMs); }
     void setCoarse(TimerId id, bool coarse) override { queue_.setCoarse(id, coarse); }
+    void alignSeconds(std::optional<std::int64_t> tickMs) override { queue_.alignSeconds(tickMs); }
 
     // Runs every tick due up to now + ms, each at its own moment.
     void advance(std::int64_t ms);

@@ -29,6 +29,8 @@ public:
     void Defer(std::int32_t id, std::int64_t tickMs);
     // Lets the timer wait for the whole second the other coarse timers share.
     void SetCoarse(std::int32_t id, bool coarse);
+    // Moves the whole seconds every coarse timer shares (see TimerService::alignSeconds).
+    void AlignSeconds(std::optional<std::int64_t> tickMs) { service_.alignSeconds(tickMs); }
 
     bool HasRegistry() const { return registry_.has_value(); }
     std::size_t RegisteredCount() const { return registry_ ? registry_->size() : 0; }

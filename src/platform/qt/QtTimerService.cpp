@@ -46,6 +46,11 @@ void QtTimerService::setCoarse(TimerId id, bool coarse) {
     arm();
 }
 
+void QtTimerService::alignSeconds(std::optional<std::int64_t> tickMs) {
+    queue_.alignSeconds(tickMs);
+    arm();
+}
+
 void QtTimerService::arm() {
     if (running_) return;
     const auto next = queue_.nextWake();

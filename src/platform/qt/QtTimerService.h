@@ -26,6 +26,7 @@ public:
     bool isActive(TimerId id) const override;
     void deferUntil(TimerId id, std::int64_t tickMs) override;
     void setCoarse(TimerId id, bool coarse) override;
+    void alignSeconds(std::optional<std::int64_t> tickMs) override;
 
 private:
     // Sets the Qt timer for the next wake-up the queue needs (none: stopped).
