@@ -15,6 +15,18 @@ constexpr int kTypeBinary = 3;  // REG_BINARY
 constexpr int kTypeDword = 4;   // REG_DWORD
 constexpr int kBusyTimeoutMs = 5000;
 
+// Key paths compare without regard to ASCII case, as the table's NOCASE does.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 bool isOpenable(RegRoot root) {
     return root != RegRoot::HKEY_DYN_DATA;
 }
@@ -152,14 +164,32 @@ struct Registry::Statements {
     sqlite3_stmt* listKeysBelow = nullptr;
     sqlite3_stmt* deleteKeys = nullptr;
     sqlite3_stmt* deleteKeyValues = nullptr;
+    // The transaction's own statements, kept prepared: a record written every
+    // second or two would otherwise parse them each time.
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* syncNormal = nullptr;
+    sqlite3_stmt* syncFull = nullptr;
 
     ~Statements() {
-        for (sqlite3_stmt* s : {keyExists, insertKey, getValue, upsertValue, deleteValue,
-                                listValues, listKeysBelow, deleteKeys, deleteKeyValues}) {
+        for (sqlite3_stmt* s :
+             {keyExists, insertKey, getValue, upsertValue, deleteValue, listValues, listKeysBelow,
+              deleteKeys, deleteKeyValues, begin, commit, rollback, syncNormal, syncFull}) {
             sqlite3_finalize(s);
         }
     }
 };
+
+namespace {
+
+bool run(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+}  // namespace
 
 fs::path Registry::defaultPath() {
     fs::path base;
@@ -253,7 +283,11 @@ bool Registry::prepare() {
            prep(
                "DELETE FROM reg_values WHERE root=?1 AND (path=?2 OR "
                "lower(substr(path, 1, length(?2) + 1)) = lower(?2 || '\\'))",
-               &st_->deleteKeyValues);
+               &st_->deleteKeyValues) &&
+           prep("BEGIN IMMEDIATE", &st_->begin) && prep("COMMIT", &st_->commit) &&
+           prep("ROLLBACK", &st_->rollback) &&
+           prep("PRAGMA synchronous=NORMAL", &st_->syncNormal) &&
+           prep("PRAGMA synchronous=FULL", &st_->syncFull);
 }
 
 std::string Registry::normalizePath(std::string_view keyPath) {
@@ -272,9 +306,9 @@ bool Registry::writeTransaction(const std::function<bool()>& body, Sync sync) {
     // In WAL mode NORMAL leaves the commit in the log without flushing it;
     // the next FULL commit or checkpoint flushes it with its own.
     const bool later = sync == Sync::Later;
-    if (later && !execAll(db_, "PRAGMA synchronous=NORMAL")) return false;
+    if (later && !run(st_->syncNormal)) return false;
     const bool committed = commit(body);
-    if (later) execAll(db_, "PRAGMA synchronous=FULL");
+    if (later) run(st_->syncFull);
     if (committed) ++(later ? commits_.later : commits_.now);
     return committed;
 }
@@ -282,27 +316,40 @@ bool Registry::writeTransaction(const std::function<bool()>& body, Sync sync) {
 bool Registry::commit(const std::function<bool()>& body) {
     // IMMEDIATE takes the write lock up front, so the busy timeout applies; a
     // deferred transaction that upgrades fails at once under a second writer.
-    if (!execAll(db_, "BEGIN IMMEDIATE")) return false;
+    if (!run(st_->begin)) return false;
     ++transactionDepth_;
     const bool ok = body();
     --transactionDepth_;
+    ensuredKeys_.clear();
     if (!ok) {
-        execAll(db_, "ROLLBACK");
+        run(st_->rollback);
         return false;
     }
-    if (!execAll(db_, "COMMIT")) {
-        execAll(db_, "ROLLBACK");
+    if (!run(st_->commit)) {
+        run(st_->rollback);
         return false;
     }
     return true;
 }
 
 bool Registry::ensureKey(RegRoot root, const std::string& path) {
+    // Inside the transaction (the write lock held) a key made or found stays;
+    // a key found has its parents, as keys are made with them and deleted
+    // with everything below. A record writing several values under one key
+    // so asks once.
+    for (const auto& [r, p] : ensuredKeys_) {
+        if (r == root && sameText(p, path)) return true;
+    }
+    if (keyExists(root, path)) {
+        ensuredKeys_.emplace_back(root, path);
+        return true;
+    }
     for (const std::string& p : pathAndParents(path)) {
         Stmt s(st_->insertKey);
         s.bind(1, static_cast<int>(root)).bind(2, p);
         if (s.step() != SQLITE_DONE) return false;
     }
+    ensuredKeys_.emplace_back(root, path);
     return true;
 }
 
@@ -327,6 +374,7 @@ bool Registry::deleteKey(RegRoot root, std::string_view keyPath) {
     const std::string path = normalizePath(keyPath);
     if (path.empty()) return false;
     return writeTransaction([&] {
+        ensuredKeys_.clear();
         Stmt v(st_->deleteKeyValues);
         v.bind(1, static_cast<int>(root)).bind(2, path);
         if (v.step() != SQLITE_DONE) return false;

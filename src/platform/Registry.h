@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -110,6 +111,8 @@ private:
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
     int transactionDepth_ = 0;
+    // Keys known to exist in the transaction under way (see ensureKey).
+    std::vector<std::pair<RegRoot, std::string>> ensuredKeys_;
     CommitCounts commits_;
     struct Statements;
     std::unique_ptr<Statements> st_;

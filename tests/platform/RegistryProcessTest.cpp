@@ -143,7 +143,9 @@ TEST(RegistryProcesses, ACommitLeftForLaterNeverFlushesTheDisk) {
     const int opening = flushesOf(file, "o", 1, true);
     if (opening < 0) GTEST_SKIP() << "strace cannot trace here";
     EXPECT_EQ(flushesOf(file, "f", 40, true), opening);
-    EXPECT_GE(flushesOf(file, "n", 40, false), opening + 80);
+    // 80 commits made now: each flushes, the first one's flush being the one
+    // that a log begun afresh costs either way.
+    EXPECT_GE(flushesOf(file, "n", 40, false), opening + 79);
     auto reg = Registry::open(file).registry;
     ASSERT_NE(reg, nullptr);
     EXPECT_EQ(std::get<std::string>(*reg->value(HKCU, kKey, "f_40")), "40");

@@ -55,6 +55,29 @@ TEST_F(RegistryTest, KeysHaveParentsAndDeleteWithEverythingBelow) {
     EXPECT_TRUE(reg->value(HKCU, "S\\Application", "v").has_value());
 }
 
+// Within one transaction the keys written under are remembered: a key
+// deleted half-way is made again for what is written under it after.
+TEST_F(RegistryTest, OneTransactionMakesAKeyAgainAfterDeletingIt) {
+    ASSERT_TRUE(reg->atomically([&] {
+        return reg->setValue(HKCU, "S\\App\\One", "a", std::string("1")) &&
+               reg->setValue(HKCU, "s\\app\\ONE", "b", std::string("2")) &&
+               reg->deleteKey(HKCU, "S\\App") &&
+               reg->setValue(HKCU, "S\\App\\One", "c", std::string("3"));
+    }));
+    EXPECT_TRUE(reg->keyExists(HKCU, "S\\App"));
+    EXPECT_TRUE(reg->keyExists(HKCU, "S\\App\\One"));
+    EXPECT_EQ(reg->subkeys(HKCU, "S"), (std::vector<std::string>{"App"}));
+    const auto values = reg->values(HKCU, "S\\App\\One");
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].name, "c");
+    // A write that fails rolls the whole transaction back, the keys it made included.
+    EXPECT_FALSE(reg->atomically(
+        [&] { return reg->setValue(HKCU, "T\\New", "x", std::string("1")) && false; }));
+    EXPECT_FALSE(reg->keyExists(HKCU, "T"));
+    ASSERT_TRUE(reg->setValue(HKCU, "T\\New", "x", std::string("2")));
+    EXPECT_TRUE(reg->keyExists(HKCU, "T\\New"));
+}
+
 TEST_F(RegistryTest, DynDataCannotBeOpened) {
     EXPECT_FALSE(
         reg->setValue(RegRoot::HKEY_DYN_DATA, "PerfStats\\StatData", "x", std::uint32_t{1}));
