@@ -18,6 +18,7 @@
 #include "monitor/MonthForecastText.h"
 #include "monitor/WindowGeometry.h"
 #include "monitor/ui/AccountPanel.h"
+#include "monitor/ui/FigureLabel.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/OptionsPanel.h"
@@ -106,7 +107,7 @@ QRect StripWindow::scaled(QRect r) const {
 
 QLabel* StripWindow::addLabel(const char* name, const QString& text, QRect g, int pointSize,
                               bool bold, QWidget* parent) {
-    auto* l = new QLabel(text, parent ? parent : this);
+    auto* l = new FigureLabel(text, parent ? parent : this);
     l->setObjectName(name);
     l->setGeometry(scaled(g));
     QFont f("DejaVu Sans Condensed");
