@@ -11,7 +11,10 @@
 #     context switches of all threads (the requests to the line daemon and
 #     the X server included), the line daemon's requests, processor use, and
 #     how late each pulse was charged after its boundary (the last three
-#     over 40 s left untraced).
+#     over 40 s left untraced);
+#   - the floor: a bare Qt window redrawing three labels once a second
+#     (build/bench/qt_redraw_floor), what the toolkit and the X server cost
+#     here whatever the program does.
 # Run it on a quiet machine: the goals are for one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -174,3 +177,17 @@ session() {
 quiet=40
 session shown shown
 session hidden hidden
+
+# The floor: a bare Qt window redrawing three labels of the strip once a
+# second, measured the same way, for what the toolkit and the X server cost
+# on this machine whatever the program does.
+floor=build/bench/qt_redraw_floor
+if [ -x "$floor" ]; then
+  "$floor" >/dev/null 2>&1 & fpid=$!
+  sleep 3
+  f1=$(cpu_ns "$fpid"); fc1=$(switches "$fpid")
+  sleep "$quiet"
+  f2=$(cpu_ns "$fpid"); fc2=$(switches "$fpid")
+  kill "$fpid"; wait "$fpid" 2>/dev/null || true
+  echo "floor, a bare Qt window redrawing three labels once a second: CPU $(awk -v a="$f1" -v b="$f2" -v q="$quiet" 'BEGIN {printf "%.3f", (b - a) / 1e9 / q * 100}') % of a core, $(per_s $((fc2 - fc1)) "$quiet") context switches/s"
+fi

@@ -49,18 +49,22 @@ std::optional<std::int64_t> TimerQueue::nextWake() const {
     return wake;
 }
 
+TimerQueue::Order TimerQueue::orderOf(TimerId id, const Timer& t) const {
+    // In the order they were to fire; of those meant for the same moment, the
+    // precise ones first (a pulse is paid before the coarse work of its
+    // second), then the one due first, then the one started first.
+    return {readyAt(t), t.coarse, t.due, id};
+}
+
 std::optional<TimerQueue::TimerId> TimerQueue::nextReady() const {
     const std::int64_t now = clock_.tickMs();
-    std::optional<TimerId> best;
-    std::int64_t bestDue = 0;
+    std::optional<Order> best;
     for (const auto& [id, t] : timers_) {
         if (readyAt(t) > now) continue;
-        if (!best || t.due < bestDue) {
-            best = id;
-            bestDue = t.due;
-        }
+        const Order o = orderOf(id, t);
+        if (!best || o < *best) best = o;
     }
-    return best;
+    return best ? std::optional<TimerId>(std::get<3>(*best)) : std::nullopt;
 }
 
 std::optional<TimerQueue::Due> TimerQueue::earliest() const {
@@ -91,13 +95,13 @@ void TimerQueue::fire(TimerId id) {
 
 void TimerQueue::runDue() {
     const std::int64_t now = clock_.tickMs();
-    std::vector<std::pair<std::int64_t, TimerId>> ready;
+    std::vector<Order> ready;
     for (const auto& [id, t] : timers_) {
-        if (readyAt(t) <= now) ready.emplace_back(t.due, id);
+        if (readyAt(t) <= now) ready.push_back(orderOf(id, t));
     }
-    // The one due first fires first; of those due together, the one started first.
     std::sort(ready.begin(), ready.end());
-    for (const auto& [due, id] : ready) {
+    for (const Order& o : ready) {
+        const TimerId id = std::get<3>(o);
         const auto it = timers_.find(id);
         if (it != timers_.end() && readyAt(it->second) <= now) fire(id);
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "platform/Clock.h"
 #include "platform/TimerService.h"
@@ -71,8 +72,11 @@ private:
         bool coarse = false;
     };
     TimerId add(std::int64_t intervalMs, Callback onTick, bool periodic);
-    // The first whole second of the wall clock at or after `tick`, as a tick.
+    // The first whole second coarse timers share (see alignSeconds) at or after `tick`.
     std::int64_t wholeSecondFrom(std::int64_t tick) const;
+    // When a timer fires among those ready together (see orderOf).
+    using Order = std::tuple<std::int64_t, bool, std::int64_t, TimerId>;
+    Order orderOf(TimerId id, const Timer& t) const;
     // The tick from which the timer may fire.
     std::int64_t readyAt(const Timer& t) const { return t.coarse ? wholeSecondFrom(t.due) : t.due; }
 

@@ -372,10 +372,20 @@ TEST_F(SessionMonitorTest, OneSecondPulsesAndTheClockShareOneWakeUpASecond) {
     // The connection was read on a whole second, three quarters of a second
     // after it began: its pulses begin a quarter second into the wall's seconds.
     timers.advance((1250 - clock.utcNowMs() % 1000) % 1000);
+    // Coarse work of 3 ms in each of the next ten seconds, due half a second
+    // before the pulse it wakes with: the pulse is still paid first, on its
+    // millisecond.
+    timers.advance(500);
+    int slowSeconds = 10;
+    timers.setCoarse(timers.start(1000,
+                                  [&] {
+                                      if (slowSeconds-- > 0) clock.advance(3);
+                                  }),
+                     true);
     const auto wakes = timers.wakeCount();
     const long paid = pulsesPaid();
     pulseLateness.clear();
-    timers.advance(20'000);
+    timers.advance(19'500);
     EXPECT_EQ(pulsesPaid() - paid, 20);
     EXPECT_EQ(pulseLateness, std::vector<std::int64_t>(20, 0));
     EXPECT_LE(timers.wakeCount() - wakes, 20U);
