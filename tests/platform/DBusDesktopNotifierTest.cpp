@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -114,6 +115,24 @@ TEST_F(DBusDesktopNotifierTest, AWarningReachesTheNotificationService) {
         std::string::npos)
         << text;
     EXPECT_NE(text.find("\"ATENTIE! Ati depasit suma de 5000 LEI\""), std::string::npos) << text;
+}
+
+// The session bus is joined at the first warning, not when the notifier is
+// made at the program's start: the bus named when the warning comes is used.
+TEST_F(DBusDesktopNotifierTest, TheSessionBusIsJoinedAtTheFirstWarning) {
+    DBusDesktopNotifier n;
+    startMockDaemon();
+    const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string kept = before ? before : "";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    n.notify("Zelvori", "Ati ajuns la suma de 7 Lei");
+    if (before) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+    } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    const std::string text = logWith(1);
+    EXPECT_NE(text.find("suma de 7 Lei"), std::string::npos) << text;
 }
 
 // With no notification service on the bus, or no bus at all, the message is

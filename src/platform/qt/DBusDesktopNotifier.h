@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <optional>
 
 #include "platform/DesktopNotifier.h"
 
@@ -15,13 +16,16 @@ class DBusDesktopNotifier final : public DesktopNotifier {
 public:
     static constexpr int kShownMs = 10'000;
 
-    explicit DBusDesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
-                                 QString appName = QStringLiteral("Zelvori"));
+    // On the session bus, joined at the first notification: a start that
+    // warns of nothing costs no connection (nor, where no bus runs, the
+    // launch of one).
+    explicit DBusDesktopNotifier(QString appName = QStringLiteral("Zelvori"));
+    explicit DBusDesktopNotifier(QDBusConnection bus, QString appName = QStringLiteral("Zelvori"));
 
     void notify(const std::string& summary, const std::string& body) override;
 
 private:
-    QDBusConnection bus_;
+    std::optional<QDBusConnection> bus_;
     QString appName_;
 };
 
