@@ -755,7 +755,10 @@ public:
         events.push_back("start " + account);
     }
     void sessionEnded(const std::string& account) override { events.push_back("end " + account); }
-    void costSecond(const Cost& cost) override { seconds.push_back(cost.sessionSeconds); }
+    void costSecond(const Cost& cost) override {
+        seconds.push_back(cost.sessionSeconds);
+        pulses.push_back(cost.pulses);
+    }
     bool costLimitReached(const Cost& cost) override {
         asked.push_back(cost.sessionSeconds);
         return cost.sessionSeconds >= limitAtSecond;
@@ -763,6 +766,7 @@ public:
 
     std::vector<std::string> events;
     std::vector<std::int64_t> seconds;  // of each money-warning turn
+    std::vector<std::int64_t> pulses;   // paid by each turn
     std::vector<std::int64_t> asked;    // the seconds the cost limit was asked at
     std::int64_t limitAtSecond = std::numeric_limits<std::int64_t>::max();
 };
@@ -775,6 +779,27 @@ protected:
     }
     RecordingWatcher watcher;
 };
+
+// With one-second pulses the clock's seconds fall on the pulses: each
+// second's money warnings count the pulse paid at that second.
+TEST_F(SessionWatcherTest, EachSecondsWarningsCountThePulsePaidAtIt) {
+    std::string week;
+    for (int i = 0; i < 7; ++i) week += "|00-23-001  100\r\n";
+    std::ofstream(install.path() / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary) << week;
+    monitor.openLine();
+    clock.advance(250);
+    connectionUp(750);
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+    ASSERT_TRUE(monitor.sessionRunning());
+    watcher.seconds.clear();
+    watcher.pulses.clear();
+    timers.advance(10'000);
+    ASSERT_EQ(watcher.seconds.size(), 10u);
+    for (std::size_t i = 0; i < watcher.seconds.size(); ++i) {
+        EXPECT_EQ(watcher.pulses[i], watcher.seconds[i] + 1) << "at second " << watcher.seconds[i];
+    }
+}
 
 TEST_F(SessionWatcherTest, WatchersHearTheTimedSessionStartEachSecondAndTheEnd) {
     monitor.openLine();
