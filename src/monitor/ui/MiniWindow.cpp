@@ -9,6 +9,7 @@
 
 #include "common/ui/WindowPlacement.h"
 #include "monitor/WindowGeometry.h"
+#include "monitor/ui/FigureLabel.h"
 
 namespace zelvori {
 
@@ -143,7 +144,7 @@ QRect MiniWindow::scaled(QRect r) const {
 
 QLabel* MiniWindow::addLabel(const char* name, const QString& text, QRect g, int pointSize,
                              QWidget* parent) {
-    auto* l = new QLabel(text, parent ? parent : this);
+    auto* l = new FigureLabel(text, parent ? parent : this);
     if (*name) l->setObjectName(name);
     l->setGeometry(scaled(g));
     QFont f("DejaVu Sans Condensed");
