@@ -43,6 +43,22 @@ protected:
     }
     void lineReports(std::uint32_t state) { ras.listener->onCallState(kCall, state); }
 
+    // A session priced by one-second pulses, begun a quarter second into the
+    // wall clock's second: the connection is read on a whole second, 750 ms
+    // after it began. Leaves the clock on one of its pulses.
+    void startOneSecondPulsedSession() {
+        std::string week;
+        for (int i = 0; i < 7; ++i) week += "|00-23-001  100\r\n";
+        std::ofstream(install.path() / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary)
+            << week;
+        monitor.openLine();
+        clock.advance(250);
+        connectionUp(750);
+        lineReports(ras::callstate::kConnected);
+        timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+        timers.advance((1250 - clock.utcNowMs() % 1000) % 1000);
+    }
+
     // The session lines appended to the invoice files.
     int linesWritten() const {
         int n = 0;
@@ -360,18 +376,8 @@ TEST_F(SessionMonitorTest, EachSecondOfASessionReadsTheLineOnce) {
 // pulses, the session's clock and every coarse timer share one wake-up a
 // second, on the pulses, instead of waking again on the wall's seconds.
 TEST_F(SessionMonitorTest, OneSecondPulsesAndTheClockShareOneWakeUpASecond) {
-    std::string week;
-    for (int i = 0; i < 7; ++i) week += "|00-23-001  100\r\n";
-    std::ofstream(install.path() / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary) << week;
-    monitor.openLine();
-    clock.advance(250);
-    connectionUp(750);  // connected at 09:59:59.500
-    lineReports(ras::callstate::kConnected);
-    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+    startOneSecondPulsedSession();
     ASSERT_TRUE(monitor.sessionRunning());
-    // The connection was read on a whole second, three quarters of a second
-    // after it began: its pulses begin a quarter second into the wall's seconds.
-    timers.advance((1250 - clock.utcNowMs() % 1000) % 1000);
     // Coarse work of 3 ms in each of the next ten seconds, due half a second
     // before the pulse it wakes with: the pulse is still paid first, on its
     // millisecond.
@@ -783,14 +789,7 @@ protected:
 // With one-second pulses the clock's seconds fall on the pulses: each
 // second's money warnings count the pulse paid at that second.
 TEST_F(SessionWatcherTest, EachSecondsWarningsCountThePulsePaidAtIt) {
-    std::string week;
-    for (int i = 0; i < 7; ++i) week += "|00-23-001  100\r\n";
-    std::ofstream(install.path() / "Tarife" / "$Romtelecom_normal.txt", std::ios::binary) << week;
-    monitor.openLine();
-    clock.advance(250);
-    connectionUp(750);
-    lineReports(ras::callstate::kConnected);
-    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+    startOneSecondPulsedSession();
     ASSERT_TRUE(monitor.sessionRunning());
     watcher.seconds.clear();
     watcher.pulses.clear();
