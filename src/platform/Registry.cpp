@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/Text.h"
+
 namespace zelvori {
 namespace fs = std::filesystem;
 
@@ -14,18 +16,6 @@ constexpr int kTypeString = 1;  // REG_SZ
 constexpr int kTypeBinary = 3;  // REG_BINARY
 constexpr int kTypeDword = 4;   // REG_DWORD
 constexpr int kBusyTimeoutMs = 5000;
-
-// Key paths compare without regard to ASCII case, as the table's NOCASE does.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 bool isOpenable(RegRoot root) {
     return root != RegRoot::HKEY_DYN_DATA;
@@ -81,6 +71,13 @@ RegValue readValue(sqlite3_stmt* s, int typeCol, int dataCol) {
     return data == nullptr
                ? std::string{}
                : std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+// Runs a statement kept prepared, and readies it for the next time.
+bool run(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
 bool execAll(sqlite3* db, const char* sql) {
@@ -180,16 +177,6 @@ struct Registry::Statements {
         }
     }
 };
-
-namespace {
-
-bool run(sqlite3_stmt* s) {
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW;
-}
-
-}  // namespace
 
 fs::path Registry::defaultPath() {
     fs::path base;
@@ -338,7 +325,8 @@ bool Registry::ensureKey(RegRoot root, const std::string& path) {
     // with everything below. A record writing several values under one key
     // so asks once.
     for (const auto& [r, p] : ensuredKeys_) {
-        if (r == root && sameText(p, path)) return true;
+        // Compared without regard to ASCII case, as the table's NOCASE does.
+        if (r == root && equalsNoCase(p, path)) return true;
     }
     if (keyExists(root, path)) {
         ensuredKeys_.emplace_back(root, path);

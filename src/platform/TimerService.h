@@ -27,12 +27,12 @@ public:
     // that a 1 ms timer does not wake the process a thousand times a second.
     // Ticks after that one resume at the timer's interval.
     virtual void deferUntil(TimerId id, std::int64_t tickMs) = 0;
-    // A coarse timer needs no precision: it fires on the first whole second of
-    // the wall clock at or after it is due (or at any earlier moment the
-    // process is awake anyway), so that every coarse timer and the display's
-    // seconds share one wake-up a second. A coarse periodic timer keeps its
-    // rate: its next tick is due one interval after the last one was due, not
-    // after it fired. Timers are precise until made coarse.
+    // A coarse timer needs no precision: it fires on the first whole second
+    // (the wall clock's, or those set by alignSeconds) at or after it is due
+    // (or at any earlier moment the process is awake anyway), so that every
+    // coarse timer and the display's seconds share one wake-up a second. A coarse periodic timer
+    // keeps its rate: its next tick is due one interval after the last one was due, not after it
+    // fired. Timers are precise until made coarse.
     virtual void setCoarse(TimerId id, bool coarse) = 0;
     // Where the whole seconds of coarse timers begin: at `tickMs` and every
     // 1000 ms from it, or on the wall clock's seconds when none is given. A
