@@ -29,6 +29,7 @@
 #include "platform/PosixDurableFiles.h"
 #include "platform/Registry.h"
 #include "platform/ras/LineWithPppLinks.h"
+#include "platform/ras/LinkStart.h"
 #include "platform/ras/PppLinkWatcher.h"
 #include "tariff/TariffBinding.h"
 
@@ -167,6 +168,73 @@ TEST_F(PppLinkSessionTest, ALinkBroughtUpByAnotherProgramIsTimedAndWrittenWhenIt
     timers.advance(5000);
     EXPECT_EQ(invoiceLines("ppp0"), 1);
     EXPECT_EQ(invoiceLines("tap7"), 0);
+}
+
+TEST_F(PppLinkSessionTest, ALinkFoundUpIsTimedFromItsAddressAndWrittenOnceAcrossARestart) {
+    std::string why;
+    const Namespace where = runInOwnNetworkNamespace(why);
+    if (where == Namespace::Unavailable) {
+        GTEST_SKIP() << "no private network namespace can be made here: " << why;
+    }
+    if (where == Namespace::RanInside) return;
+    // pppd brought the link up 22 s before the program started. The kernel's
+    // stamp on its address says so; the fake clock reads the same moments on
+    // the kernel's clock shifted by what has passed here.
+    ip({"tuntap", "add", "ppp0", "mode", "tun"});
+    ip({"addr", "add", "10.64.0.2", "peer", "10.64.0.1", "dev", "ppp0"});
+    ip({"link", "set", "ppp0", "up"});
+    const std::int64_t linkUpUtc = clock.utcNowMs();
+    const std::int64_t tickAtLinkUp = clock.tickMs();
+    const std::int64_t kernelAtLinkUp = kernelUptimeMs();
+    const auto kernelNow = [&] { return kernelAtLinkUp + (clock.tickMs() - tickAtLinkUp); };
+    timers.advance(22'000);
+
+    auto takeOver = [&](PppLinkWatcher& links, LineWithPppLinks& lineNow, SessionMonitor& m) {
+        links.setKernelUptime(kernelNow);
+        ASSERT_TRUE(links.open());
+        m.openLine();
+        // The program's start takes over the connection it finds up.
+        m.startUpConnection();
+        ASSERT_TRUE(m.sessionRunning());
+        std::vector<ConnectionInfo> conns;
+        ASSERT_EQ(lineNow.enumConnections(conns), 0);
+        ASSERT_EQ(conns.size(), 1u);
+    };
+    {
+        SessionMonitor first{
+            {clock, timers, api, settings, line, log, modemLog, launcher, install.path()}};
+        takeOver(watcher, line, first);
+        ASSERT_TRUE(first.sessionStartUtcMs().has_value());
+        // Timed from the link's coming up (the session, as on every line,
+        // three seconds after its connection), to the stamp's hundredth of a second.
+        EXPECT_NEAR(static_cast<double>(*first.sessionStartUtcMs()),
+                    static_cast<double>(linkUpUtc + 3000), 20.0);
+        timers.advance(15'000);
+        // Killed here: nothing of the session is ended or written.
+    }
+    timers.advance(4'000);
+    PppLinkWatcher links2{clock};
+    LineWithPppLinks line2{lineSim, links2, clock};
+    SessionLog log2{settings, clock, files, install.path() / "Facturi", invoiceView};
+    log2.loadFromStore();
+    SessionMonitor second{
+        {clock, timers, api, settings, line2, log2, modemLog, launcher, install.path()}};
+    takeOver(links2, line2, second);
+    ASSERT_TRUE(second.sessionStartUtcMs().has_value());
+    EXPECT_NEAR(static_cast<double>(*second.sessionStartUtcMs()),
+                static_cast<double>(linkUpUtc + 3000), 1000.0);
+    timers.advance(20'000);
+    ip({"link", "set", "ppp0", "down"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (second.sessionRunning() && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{links2.fd(), POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) links2.processEvents();
+    }
+    EXPECT_FALSE(second.sessionRunning());
+    timers.advance(5000);
+    // One line, from the link's start: no line of a session cut short beside it.
+    EXPECT_EQ(invoiceLines("ppp0"), 1);
+    EXPECT_EQ(invoiceLines("S-a blocat"), 0);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <set>
 
+#include "platform/ras/LinkStart.h"
+
 namespace zelvori {
 using namespace ras;
 
@@ -28,7 +30,6 @@ const QString kSettingsIface = QStringLiteral("org.freedesktop.NetworkManager.Se
 const QString kProfileIface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
 const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
 const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kStatisticsIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Statistics");
 const QString kIp4Iface = QStringLiteral("org.freedesktop.NetworkManager.IP4Config");
 const QString kPropertiesIface = QStringLiteral("org.freedesktop.DBus.Properties");
 
@@ -75,6 +76,9 @@ NetworkManagerLine::NetworkManagerLine(QDBusConnection bus, const Clock& clock)
 
 NetworkManagerLine::NetworkManagerLine(QDBusConnection bus, const Clock& clock, Options options)
     : bus_(std::move(bus)), clock_(clock), opt_(std::move(options)) {
+    linkAgeMs_ = opt_.linkAgeMs ? opt_.linkAgeMs : [](const std::string& name) {
+        return ras::interfaceAddressAgeMs(name, ras::kernelUptimeMs());
+    };
     qDBusRegisterMetaType<ProfileSettings>();
     watcher_ = new QDBusServiceWatcher(
         kService, bus_,
@@ -157,6 +161,8 @@ bool NetworkManagerLine::load() {
         return false;
     }
     present_ = true;
+    // A NetworkManager started again hands its profiles out under new paths.
+    profiles_.clear();
     const QDBusMessage list =
         callBounded(kSettingsPath, kSettingsIface, QStringLiteral("ListConnections"), {});
     if (list.type() == QDBusMessage::ReplyMessage && !list.arguments().isEmpty()) {
@@ -182,11 +188,13 @@ bool NetworkManagerLine::load() {
                     std::find(activePaths.begin(), activePaths.end(), QDBusObjectPath(old.path)) ==
                         activePaths.end()) {
                     old.path = p.path();
+                    old.orphaned = false;
                     a = &old;
                     break;
                 }
             }
         }
+        bool foundUp = false;
         if (a == nullptr) {
             Active fresh;
             fresh.handle = nextHandle_++;
@@ -199,12 +207,31 @@ bool NetworkManagerLine::load() {
             a = &actives_[h];
             const std::uint32_t state = activeProps.value("State").toUInt();
             a->reportedUp = state == kActivated;
+            foundUp = a->reportedUp;
         }
         applyActiveProperties(*a, activeProps);
+        if (foundUp) dateFoundConnection(*a);
     }
     syncActiveList(activePaths);
     loaded_ = true;
     return true;
+}
+
+void NetworkManagerLine::dateFoundConnection(Active& a) {
+    // Its device is asked at once, as the rest of the first look is: the
+    // session that takes it over starts from what it says.
+    if (isRealPath(a.devicePath)) {
+        const QDBusMessage reply =
+            callBounded(a.devicePath, kPropertiesIface, QStringLiteral("GetAll"), {kDeviceIface});
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            applyDeviceProperties(a.devicePath, kDeviceIface,
+                                  qdbus_cast<QVariantMap>(reply.arguments().front()));
+        }
+    }
+    // NetworkManager keeps no moment of an activation; the kernel's stamp on
+    // the address of the interface that carries it does.
+    const std::string iface = interfaceOf(a);
+    if (const auto age = linkAgeMs_(iface)) a.startUtcMs = clock_.utcNowMs() - *age;
 }
 
 void NetworkManagerLine::applyProfileSettings(const QString& path, const QDBusMessage& reply) {
@@ -284,10 +311,18 @@ void NetworkManagerLine::syncActiveList(const QList<QDBusObjectPath>& paths) {
         listed.insert(p.path());
         if (activeByPath(p.path()) == nullptr) lookAtActive(p.path());
     }
-    for (auto& [h, a] : actives_) {
-        if (!a.finished && !a.path.isEmpty() && listed.count(a.path) == 0) {
-            applyActiveState(a, kDeactivated, std::nullopt);
-        }
+    // Gathered first: an end takes its connection out of the map.
+    std::vector<RasHandle> gone;
+    for (const auto& [h, a] : actives_) {
+        if (a.finished || a.path.isEmpty() || listed.count(a.path) != 0) continue;
+        // A NetworkManager started again does not take back a link it left
+        // up (its pppd runs on, the device reads disconnected): the link is
+        // followed by its interface until the interface goes.
+        if (a.orphaned && interfaceUp(a.interfaceName)) continue;
+        gone.push_back(h);
+    }
+    for (const RasHandle h : gone) {
+        if (Active* a = activeByHandle(h)) applyActiveState(*a, kDeactivated, std::nullopt);
     }
 }
 
@@ -426,22 +461,11 @@ void NetworkManagerLine::bindDevice(Active& a, const QString& devicePath) {
     if (!a.reportedUp && d.state >= 40 && d.state <= 100) {
         a.dialState = dialStateForDevice(d.state);
     }
-    if (!d.refreshAsked) {
-        // NetworkManager counts a device's bytes only for those who ask it to.
-        d.refreshAsked = true;
-        callAsync(devicePath, kPropertiesIface, QStringLiteral("Set"),
-                  {kStatisticsIface, QStringLiteral("RefreshRateMs"),
-                   QVariant::fromValue(QDBusVariant(opt_.statisticsRefreshMs))},
-                  nullptr);
-    }
 }
 
 void NetworkManagerLine::lookAtDevice(const QString& path) {
     getAll(path, kDeviceIface, [this, path](const QVariantMap& props) {
         applyDeviceProperties(path, kDeviceIface, props);
-    });
-    getAll(path, kStatisticsIface, [this, path](const QVariantMap& props) {
-        applyDeviceProperties(path, kStatisticsIface, props);
     });
 }
 
@@ -464,9 +488,6 @@ void NetworkManagerLine::applyDeviceProperties(const QString& path, const QStrin
                 }
             }
         }
-    } else if (iface == kStatisticsIface) {
-        if (props.contains("TxBytes")) d.txBytes = props.value("TxBytes").toULongLong();
-        if (props.contains("RxBytes")) d.rxBytes = props.value("RxBytes").toULongLong();
     }
     for (auto& [h, a] : actives_) {
         if (a.devicePath == path && !a.finished) a.interfaceName = interfaceOf(a);
@@ -517,7 +538,7 @@ void NetworkManagerLine::propertiesChanged(const QDBusMessage& message) {
         }
     } else if (iface == kActiveIface) {
         if (Active* a = activeByPath(path)) applyActiveProperties(*a, props);
-    } else if (iface == kDeviceIface || iface == kStatisticsIface) {
+    } else if (iface == kDeviceIface) {
         applyDeviceProperties(path, iface, props);
     } else if (iface == kIp4Iface) {
         applyIp4(path, props);
@@ -530,7 +551,16 @@ void NetworkManagerLine::serviceGone() {
     if (!present_) return;
     present_ = false;
     ++generation_;
-    for (auto& [h, a] : actives_) a.interfaceName = interfaceOf(a);
+    for (auto& [h, a] : actives_) {
+        a.interfaceName = interfaceOf(a);
+        if (!a.finished && a.reportedUp) {
+            a.orphaned = true;
+            // The next NetworkManager hands its paths out afresh, to others.
+            a.path.clear();
+            a.devicePath.clear();
+            a.ip4Path.clear();
+        }
+    }
     // A dial under way has nobody left to finish it.
     std::vector<RasHandle> dialing;
     for (auto& [h, a] : actives_) {
@@ -555,12 +585,11 @@ void NetworkManagerLine::serviceBack() {
 }
 
 void NetworkManagerLine::followInterfacesWithoutService() {
-    // What was up stays up while its interface does; once it is gone, so is
-    // the connection.
-    if (present_) return;
+    // What NetworkManager left up stays up while its interface does; once it
+    // is gone, so is the connection.
     std::vector<RasHandle> gone;
     for (auto& [h, a] : actives_) {
-        if (!a.finished && a.reportedUp && !interfaceUp(a.interfaceName)) gone.push_back(h);
+        if (!a.finished && a.orphaned && !interfaceUp(a.interfaceName)) gone.push_back(h);
     }
     for (const RasHandle h : gone) {
         if (Active* a = activeByHandle(h)) finish(*a, 0);
@@ -871,6 +900,8 @@ int NetworkManagerLine::hangUp(RasHandle handle) {
         return 0;
     }
     if (!present_) return err::kServiceUnavailable;
+    // NetworkManager no longer holds it: whoever runs its pppd ends it.
+    if (a->orphaned) return err::kNotSupported;
     a->cancelled = true;
     if (!a->path.isEmpty()) deactivate(a->path);
     return 0;
@@ -903,20 +934,28 @@ int NetworkManagerLine::connectionStatus(RasHandle handle, ConnectionStatus& out
 }
 
 int NetworkManagerLine::connectionStatistics(RasHandle handle, ConnectionStatistics& out) {
-    const Active* a = activeByHandle(handle);
+    Active* a = activeByHandle(handle);
     if (a == nullptr || a->finished) return err::kInvalidHandle;
     out = ConnectionStatistics{};
+    // The bytes of the interface that carries the connection (ppp0 under
+    // PPPoE), not those of the profile's device: NetworkManager counts the
+    // Ethernet below the PPPoE link over its whole life.
     const std::string iface = interfaceOf(*a);
-    std::optional<std::uint64_t> tx, rx;
-    if (const auto it = devices_.find(a->devicePath); it != devices_.end()) {
-        tx = it->second.txBytes;
-        rx = it->second.rxBytes;
+    const auto tx = sysCounter(iface, "statistics/tx_bytes");
+    const auto rx = sysCounter(iface, "statistics/rx_bytes");
+    if (tx && rx) {
+        Active& counted = *a;
+        if (counted.trafficInterface != iface) {
+            // A PPP interface is made for its link: all it carried is the
+            // session's. Any other was there before; its count starts now.
+            counted.trafficInterface = iface;
+            const bool ownLink = iface.rfind("ppp", 0) == 0;
+            counted.sentAtStart = ownLink ? 0 : *tx;
+            counted.receivedAtStart = ownLink ? 0 : *rx;
+        }
+        out.bytesSent = *tx >= counted.sentAtStart ? *tx - counted.sentAtStart : 0;
+        out.bytesReceived = *rx >= counted.receivedAtStart ? *rx - counted.receivedAtStart : 0;
     }
-    // NetworkManager's counters when it gives them, the kernel's otherwise.
-    if (!tx) tx = sysCounter(iface, "statistics/tx_bytes");
-    if (!rx) rx = sysCounter(iface, "statistics/rx_bytes");
-    out.bytesSent = tx.value_or(0);
-    out.bytesReceived = rx.value_or(0);
     if (a->startUtcMs != 0) {
         out.connectDurationMs = static_cast<std::uint64_t>(
             std::max<std::int64_t>(0, clock_.utcNowMs() - a->startUtcMs));
@@ -997,8 +1036,13 @@ int NetworkManagerLine::errorForDeviceReason(std::uint32_t reason) {
         case 12:  // pppd did not start
         case 14:  // pppd failed
             return 734;
-        case 13:  // the PPP link was closed by the other end
-            return 629;
+        case 13:
+            // pppd closed the link before it came up. NetworkManager gives
+            // no reason of its own for a login the peer refused (pppd's "PAP
+            // authentication failed" reaches only its log and its exit
+            // status), and a refused login is what ends a PPP link between
+            // its negotiation and its address.
+            return err::kAuthenticationFailure;
         case 36:  // the device was removed
         case 44:  // the Bluetooth link failed
         case 57:  // the modem failed

@@ -38,7 +38,9 @@ namespace zelvori {
 //
 // When NetworkManager leaves the bus, a connection that was up is followed by
 // its network interface: it stays up, and keeps being timed, until the
-// interface is gone.
+// interface is gone; so does one that a NetworkManager started again does not
+// take back. A connection's bytes are those of that interface, read from the
+// kernel, and one found up is dated by the kernel's stamp on its address.
 class NetworkManagerLine final : public QObject, public ras::RasService {
     Q_OBJECT
 public:
@@ -49,8 +51,9 @@ public:
         int loadTimeoutMs = 1500;
         // How long an asynchronous call may stay unanswered.
         int callTimeoutMs = 10'000;
-        // How often NetworkManager refreshes a device's counters.
-        unsigned statisticsRefreshMs = 1000;
+        // How long ago an interface's link came up; empty: the kernel's
+        // stamp on its address is asked.
+        std::function<std::optional<std::int64_t>(const std::string&)> linkAgeMs;
     };
 
     NetworkManagerLine(QDBusConnection bus, const Clock& clock);
@@ -129,8 +132,6 @@ private:
         QString interfaceName, ipInterfaceName;
         std::uint32_t state = 0;
         QString ip4Path;
-        std::optional<std::uint64_t> txBytes, rxBytes;
-        bool refreshAsked = false;
     };
     struct Active {
         ras::RasHandle handle = 0;
@@ -151,6 +152,13 @@ private:
         std::string address;
         std::int64_t startUtcMs = 0;
         std::string interfaceName;  // kept for when NetworkManager is gone
+        // Left up by a NetworkManager that went away (or came back without
+        // it): followed by its interface alone.
+        bool orphaned = false;
+        // The interface the bytes are counted on, and its counters when the
+        // count began.
+        std::string trafficInterface;
+        std::uint64_t sentAtStart = 0, receivedAtStart = 0;
     };
     struct Event {
         enum class Kind { Call, Created, Ended } kind;
@@ -165,6 +173,8 @@ private:
     bool load();
     void loadProfile(const QString& path, const QVariantMap* settings);
     void applyProfileSettings(const QString& path, const QDBusMessage& reply);
+    // Dates a connection found up from the kernel's view of its interface.
+    void dateFoundConnection(Active& a);
     void syncActiveList(const QList<QDBusObjectPath>& paths);
     Active* activeByPath(const QString& path);
     Active* activeByHandle(ras::RasHandle handle);
@@ -199,6 +209,7 @@ private:
     QDBusConnection bus_;
     const Clock& clock_;
     Options opt_;
+    std::function<std::optional<std::int64_t>(const std::string&)> linkAgeMs_;
     QDBusServiceWatcher* watcher_ = nullptr;
     bool present_ = false;
     bool loaded_ = false;

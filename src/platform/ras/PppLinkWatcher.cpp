@@ -6,71 +6,33 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
+
+#include "platform/ras/LinkStart.h"
+#include "platform/ras/NetlinkMessages.h"
 
 namespace zelvori::ras {
 
 namespace {
 
-constexpr std::size_t align4(std::size_t n) {
-    return (n + 3) & ~static_cast<std::size_t>(3);
-}
-
-// Walks the netlink messages of one read (the kernel's macros cast in ways
-// the build's warnings refuse).
-template <typename Visit>
-void eachMessage(const char* buffer, std::size_t size, Visit visit) {
-    std::size_t at = 0;
-    while (at + sizeof(nlmsghdr) <= size) {
-        nlmsghdr h;
-        std::memcpy(&h, buffer + at, sizeof h);
-        if (h.nlmsg_len < sizeof(nlmsghdr) || at + h.nlmsg_len > size) return;
-        if (!visit(h, buffer + at)) return;
-        at += align4(h.nlmsg_len);
-    }
-}
-
-// Walks the attributes after a message's fixed part of `fixed` bytes.
-template <typename Visit>
-void eachAttribute(const char* message, std::size_t length, std::size_t fixed, Visit visit) {
-    std::size_t at = align4(sizeof(nlmsghdr)) + align4(fixed);
-    while (at + sizeof(rtattr) <= length) {
-        rtattr a;
-        std::memcpy(&a, message + at, sizeof a);
-        if (a.rta_len < sizeof(rtattr) || at + a.rta_len > length) return;
-        const std::size_t data = align4(sizeof(rtattr));
-        visit(a.rta_type, message + at + data, a.rta_len - data);
-        at += align4(a.rta_len);
-    }
-}
+using netlink::align4;
+using netlink::eachAttribute;
+using netlink::eachMessage;
 
 bool isPppName(const std::string& name) {
     return name.size() > 3 && name.compare(0, 3, "ppp") == 0;
 }
 
-int routeSocket(unsigned groups, int flags) {
-    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | flags, NETLINK_ROUTE);
-    if (fd < 0) return -1;
-    sockaddr_nl local{};
-    local.nl_family = AF_NETLINK;
-    local.nl_groups = groups;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
 PppLinkWatcher::PppLinkWatcher(const Clock& clock, std::string netClassDir)
-    : clock_(clock), netClassDir_(std::move(netClassDir)) {}
+    : clock_(clock), netClassDir_(std::move(netClassDir)), uptimeMs_(kernelUptimeMs) {}
 
 PppLinkWatcher::~PppLinkWatcher() {
     if (fd_ >= 0) ::close(fd_);
@@ -79,7 +41,7 @@ PppLinkWatcher::~PppLinkWatcher() {
 bool PppLinkWatcher::open() {
     if (fd_ >= 0) return true;
     // Subscribed first, so that nothing between the look and the watch is missed.
-    fd_ = routeSocket(RTMGRP_LINK | RTMGRP_IPV4_IFADDR, SOCK_NONBLOCK);
+    fd_ = netlink::routeSocket(RTMGRP_LINK | RTMGRP_IPV4_IFADDR, SOCK_NONBLOCK);
     if (fd_ < 0) return false;
     if (!dump(RTM_GETLINK) || !dump(RTM_GETADDR)) {
         ::close(fd_);
@@ -90,44 +52,8 @@ bool PppLinkWatcher::open() {
 }
 
 bool PppLinkWatcher::dump(int type) {
-    const int fd = routeSocket(0, 0);
-    if (fd < 0) return false;
-    struct {
-        nlmsghdr header;
-        rtgenmsg body;
-    } request{};
-    request.header.nlmsg_len = sizeof request;
-    request.header.nlmsg_type = static_cast<std::uint16_t>(type);
-    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    request.header.nlmsg_seq = 1;
-    request.body.rtgen_family = AF_UNSPEC;
-    if (::send(fd, &request, sizeof request, 0) != static_cast<ssize_t>(sizeof request)) {
-        ::close(fd);
-        return false;
-    }
-    alignas(nlmsghdr) char buffer[32768];
-    for (;;) {
-        // The kernel answers at once; the bound only keeps a broken one from hanging us.
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 1000) <= 0) break;
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        bool done = false;
-        eachMessage(buffer, static_cast<std::size_t>(n), [&](const nlmsghdr& h, const char* m) {
-            if (h.nlmsg_type == NLMSG_DONE || h.nlmsg_type == NLMSG_ERROR) {
-                done = true;
-                return false;
-            }
-            take(m, h.nlmsg_len, false);
-            return true;
-        });
-        if (done) {
-            ::close(fd);
-            return true;
-        }
-    }
-    ::close(fd);
-    return false;
+    return netlink::dump(
+        type, [this](const char* message, std::size_t length) { take(message, length, false); });
 }
 
 void PppLinkWatcher::processEvents() {
@@ -203,8 +129,14 @@ void PppLinkWatcher::take(const void* data, std::size_t length, bool tell) {
         const auto it = links_.find(static_cast<int>(info.ifa_index));
         if (it == links_.end()) return;
         std::string local, address;
+        std::optional<std::uint32_t> createdCs;
         eachAttribute(message, length, sizeof(ifaddrmsg),
                       [&](unsigned type, const char* value, std::size_t size) {
+                          if (type == IFA_CACHEINFO && size >= sizeof(ifa_cacheinfo)) {
+                              ifa_cacheinfo cache;
+                              std::memcpy(&cache, value, sizeof cache);
+                              createdCs = cache.cstamp;
+                          }
                           if ((type != IFA_LOCAL && type != IFA_ADDRESS) || size < 4) return;
                           char text[INET_ADDRSTRLEN] = {};
                           if (::inet_ntop(AF_INET, value, text, sizeof text) == nullptr) return;
@@ -214,6 +146,11 @@ void PppLinkWatcher::take(const void* data, std::size_t length, bool tell) {
         const std::string own = local.empty() ? address : local;
         if (h.nlmsg_type == RTM_NEWADDR) {
             it->second.address = own;
+            // A link found up at the first look is dated by its address: pppd
+            // gives it as the link comes up.
+            if (it->second.up && it->second.upSinceUtcMs == 0 && createdCs) {
+                it->second.upSinceUtcMs = clock_.utcNowMs() - addressAgeMs(*createdCs, uptimeMs_());
+            }
         } else if (it->second.address == own) {
             it->second.address.clear();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -19,7 +20,8 @@ public:
         std::string name;
         bool up = false;
         std::string address;  // the link's own IPv4 address; empty before it has one
-        // When it was seen coming up; 0 for a link already up when the watch began.
+        // When it came up: seen coming up, or, for a link found up, the
+        // moment the kernel made its address; 0 while neither is known.
         std::int64_t upSinceUtcMs = 0;
     };
     class Listener {
@@ -41,6 +43,10 @@ public:
     // Reads every report waiting; never blocks.
     void processEvents();
     void setListener(Listener* listener) { listener_ = listener; }
+    // The kernel's time since boot, which its address stamps count on.
+    void setKernelUptime(std::function<std::int64_t()> uptimeMs) {
+        uptimeMs_ = std::move(uptimeMs);
+    }
 
     // The ppp links by interface index.
     const std::map<int, Link>& links() const { return links_; }
@@ -56,6 +62,7 @@ private:
     int fd_ = -1;
     Listener* listener_ = nullptr;
     std::map<int, Link> links_;
+    std::function<std::int64_t()> uptimeMs_;
 };
 
 }  // namespace zelvori::ras

@@ -244,6 +244,13 @@ protected:
         ASSERT_TRUE(monitor_->sessionRunning());
     }
 
+    // The kernel's byte counters of the link's interface.
+    void linkCounters(std::uint64_t sent, std::uint64_t received) {
+        std::filesystem::create_directories(netDir_ / "ppp0" / "statistics");
+        std::ofstream(netDir_ / "ppp0" / "statistics" / "tx_bytes") << sent << "\n";
+        std::ofstream(netDir_ / "ppp0" / "statistics" / "rx_bytes") << received << "\n";
+    }
+
     void linkExists(bool up) {
         std::filesystem::create_directories(netDir_ / "ppp0");
         std::ofstream(netDir_ / "ppp0" / "flags") << (up ? "0x10d1\n" : "0x1090\n");
@@ -325,8 +332,10 @@ TEST_F(NetworkManagerLineTest, AProfileDialedFromThePanelComesUpThroughItsStates
     EXPECT_EQ(*monitor_->sessionStartUtcMs(), dialedAt + 3000);
     EXPECT_EQ(monitor_->session().accountName, "Orange");
 
-    // The statistics grow, and the address is the link's.
-    mockCall("SetCounters", {modem_, quint64(1000), quint64(5000)});
+    // The statistics grow, and the address is the link's. The bytes are the
+    // link's own: the device below it has counted its whole life.
+    mockCall("SetCounters", {modem_, quint64(7'000'000), quint64(9'000'000)});
+    linkCounters(1000, 5000);
     ASSERT_TRUE(waitFor([this] {
         std::vector<ConnectionInfo> conns;
         ConnectionStatistics st;
@@ -339,11 +348,12 @@ TEST_F(NetworkManagerLineTest, AProfileDialedFromThePanelComesUpThroughItsStates
     ASSERT_TRUE(traffic.has_value());
     EXPECT_EQ(traffic->address, "IP: 10.64.0.2");
     const std::string before = traffic->sessionReceived;
-    mockCall("SetCounters", {modem_, quint64(3000), quint64(90000)});
+    linkCounters(3000, 90000);
     ASSERT_TRUE(waitFor([this, &before] {
         timers_.advance(TrafficRecord::kRecordMs);
         return monitor_->traffic()->sessionReceived != before;
     }));
+    EXPECT_EQ(monitor_->traffic()->sessionReceived, "Primiti:  87.89 KB");
     timers_.advance(60'000);
     EXPECT_EQ(monitor_->session().timeText.substr(0, 5), "00:01");
 
@@ -369,11 +379,13 @@ TEST_F(NetworkManagerLineTest, AFailedActivationShowsItsTextAndErrorNumber) {
         const char* text;
     } cases[] = {
         {23, 3, 676, "Linia telefonica este ocupata!"},  // modem busy
-        {7, 9, 691, "User sau parola incorecta!"},       // no secrets
-        {25, 3, 718, "Timeout !"},                       // no carrier
-        {28, 3, 602, "Portul este deja deschis!"},       // the modem held by another
-        {24, 3, 680, ""},                                // no dial tone: named, not shown
-        {0, 6, 718, "Timeout !"},                        // the activation timed out
+        // A refused PPP login, as NetworkManager 1.42 reports it: pppd
+        // closed the link (13) and the device went with it (3).
+        {13, 3, 691, "User sau parola incorecta!"},
+        {25, 3, 718, "Timeout !"},                  // no carrier
+        {28, 3, 602, "Portul este deja deschis!"},  // the modem held by another
+        {24, 3, 680, ""},                           // no dial tone: named, not shown
+        {0, 6, 718, "Timeout !"},                   // the activation timed out
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -466,6 +478,88 @@ TEST_F(NetworkManagerLineTest, NetworkManagerGoneMidSessionLeavesTheSessionTimed
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(invoiceLines("Orange"), 1);
+}
+
+TEST_F(NetworkManagerLineTest, NetworkManagerBackWithoutTheLinkLeavesItTimedUntilTheLinkGoes) {
+    dialFromPanel("DSL");
+    const QString active = waitForActivation();
+    ASSERT_FALSE(active.isEmpty());
+    linkExists(true);
+    comeUp(active);
+    ASSERT_TRUE(waitFor([this] {
+        std::vector<ConnectionInfo> conns;
+        return line_->enumConnections(conns) == 0 && !conns.empty() &&
+               conns.front().deviceName == "ppp0";
+    }));
+    timers_.advance(30'000);
+
+    // NetworkManager ends and starts again. The new one lists no active
+    // connection and holds the device as disconnected, while the old pppd
+    // keeps ppp0 up.
+    mock_.reset();
+    ASSERT_TRUE(waitFor([this] { return !notices_.empty(); }));
+    startMock();
+    ASSERT_TRUE(waitFor([this] { return notices_.size() >= 2; }));
+    EXPECT_NE(notices_.back().find("din nou"), std::string::npos);
+    for (int i = 0; i < 30; ++i) {
+        timers_.advance(1000);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(monitor_->sessionRunning());
+    EXPECT_EQ(monitor_->session().timeText.substr(0, 5), "00:01");
+    EXPECT_EQ(invoiceLines("DSL"), 0);
+    // NetworkManager cannot end what it does not hold.
+    std::vector<ConnectionInfo> conns;
+    ASSERT_EQ(line_->enumConnections(conns), 0);
+    ASSERT_EQ(conns.size(), 1u);
+    EXPECT_EQ(line_->hangUp(conns.front().handle), err::kNotSupported);
+
+    // pppd ends: the session is written, once.
+    linkExists(false);
+    ASSERT_TRUE(waitFor([this] {
+        timers_.advance(1000);
+        return !monitor_->sessionRunning();
+    }));
+    for (int i = 0; i < 5; ++i) {
+        timers_.advance(1000);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(invoiceLines("DSL"), 1);
+}
+
+TEST_F(NetworkManagerLineTest, AConnectionFoundUpIsDatedByItsInterfaceAndCountsOnlyItsBytes) {
+    dialFromPanel("DSL");
+    const QString active = waitForActivation();
+    ASSERT_FALSE(active.isEmpty());
+    linkExists(true);
+    comeUp(active);
+    mockCall("SetCounters", {modem_, quint64(2'100'000), quint64(2'200'000)});
+    linkCounters(40, 60);
+
+    // A second program starts while the connection is up: the kernel made
+    // ppp0's address 22 s ago.
+    NetworkManagerLine::Options options;
+    options.netClassDir = netDir_.string();
+    std::vector<std::string> asked;
+    options.linkAgeMs = [&asked](const std::string& name) -> std::optional<std::int64_t> {
+        asked.push_back(name);
+        return name == "ppp0" ? std::optional<std::int64_t>(22'000) : std::nullopt;
+    };
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(address_), "nm-2");
+    {
+        NetworkManagerLine later(bus, clock_, options);
+        std::vector<ConnectionInfo> conns;
+        ASSERT_EQ(later.enumConnections(conns), 0);
+        ASSERT_EQ(conns.size(), 1u);
+        EXPECT_EQ(conns.front().deviceName, "ppp0");
+        EXPECT_EQ(asked, std::vector<std::string>{"ppp0"});
+        ConnectionStatistics st;
+        ASSERT_EQ(later.connectionStatistics(conns.front().handle, st), 0);
+        EXPECT_EQ(st.connectDurationMs, 22'000u);
+        EXPECT_EQ(st.bytesSent, 40u);
+        EXPECT_EQ(st.bytesReceived, 60u);
+    }
+    QDBusConnection::disconnectFromBus("nm-2");
 }
 
 TEST_F(NetworkManagerLineTest, TheToolSaysWhichLineIsUsedWithItsAccountsAndConnections) {
