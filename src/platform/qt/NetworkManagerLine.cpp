@@ -960,8 +960,15 @@ int NetworkManagerLine::connectionStatistics(RasHandle handle, ConnectionStatist
         out.connectDurationMs = static_cast<std::uint64_t>(
             std::max<std::int64_t>(0, clock_.utcNowMs() - a->startUtcMs));
     }
-    // The link's speed, where its driver tells it (in Mbit/s).
-    if (const auto speed = sysCounter(iface, "speed"); speed && *speed > 0 && *speed < 4000) {
+    // The link's speed, where its driver tells it (in Mbit/s). A PPP
+    // interface has none: under PPPoE it is the Ethernet's below it.
+    std::optional<std::uint64_t> speed = sysCounter(iface, "speed");
+    if (!speed || *speed == 0) {
+        if (const auto it = devices_.find(a->devicePath); it != devices_.end()) {
+            speed = sysCounter(it->second.interfaceName.toStdString(), "speed");
+        }
+    }
+    if (speed && *speed > 0 && *speed < 4000) {
         out.bitsPerSecond = static_cast<std::uint32_t>(*speed * 1'000'000ULL);
     }
     return 0;

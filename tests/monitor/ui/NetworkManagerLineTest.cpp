@@ -558,6 +558,12 @@ TEST_F(NetworkManagerLineTest, AConnectionFoundUpIsDatedByItsInterfaceAndCountsO
         EXPECT_EQ(st.connectDurationMs, 22'000u);
         EXPECT_EQ(st.bytesSent, 40u);
         EXPECT_EQ(st.bytesReceived, 60u);
+        // ppp0 has no speed of its own; the device below it tells its.
+        EXPECT_EQ(st.bitsPerSecond, 0u);
+        std::filesystem::create_directories(netDir_ / "ttyUSB0");
+        std::ofstream(netDir_ / "ttyUSB0" / "speed") << "100\n";
+        ASSERT_EQ(later.connectionStatistics(conns.front().handle, st), 0);
+        EXPECT_EQ(st.bitsPerSecond, 100'000'000u);
     }
     QDBusConnection::disconnectFromBus("nm-2");
 }
