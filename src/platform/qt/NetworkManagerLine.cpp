@@ -1040,8 +1040,12 @@ int NetworkManagerLine::errorForDeviceReason(std::uint32_t reason) {
         case 33:  // the registration failed
         case 29:  // the access point name was refused
             return 678;
+        case 14:
+            // pppd ended without ever making a link: under PPPoE no access
+            // concentrator answered its discovery ("Timeout waiting for
+            // PADO"), the nobody-answered of a broadband line.
+            return err::kPppTimeout;
         case 12:  // pppd did not start
-        case 14:  // pppd failed
             return 734;
         case 13:
             // pppd closed the link before it came up. NetworkManager gives

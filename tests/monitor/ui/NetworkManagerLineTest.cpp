@@ -382,6 +382,8 @@ TEST_F(NetworkManagerLineTest, AFailedActivationShowsItsTextAndErrorNumber) {
         // A refused PPP login, as NetworkManager 1.42 reports it: pppd
         // closed the link (13) and the device went with it (3).
         {13, 3, 691, "User sau parola incorecta!"},
+        // No PPPoE server answered: pppd ended without a link (14).
+        {14, 3, 718, "Timeout !"},
         {25, 3, 718, "Timeout !"},                  // no carrier
         {28, 3, 602, "Portul este deja deschis!"},  // the modem held by another
         {24, 3, 680, ""},                           // no dial tone: named, not shown
