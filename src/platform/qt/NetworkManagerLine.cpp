@@ -415,6 +415,9 @@ void NetworkManagerLine::applyActiveState(Active& a, std::uint32_t state,
         a.dialState = ConnState::Connected;
         if (!a.reportedUp) {
             a.reportedUp = true;
+            // Connected from now, as a line counts its connections' time: the
+            // PPPoE discovery and login before it (seconds) are not online time.
+            a.startUtcMs = clock_.utcNowMs();
             if (tell) post({Event::Kind::Call, a.handle, callstate::kConnected});
         }
         return;

@@ -323,13 +323,18 @@ TEST_F(NetworkManagerLineTest, AProfileDialedFromThePanelComesUpThroughItsStates
     }
 
     timers_.advance(2000);  // the dial takes its time
+    const std::int64_t upAt = clock_.utcNowMs();
     comeUp(active);
     // The prober is started for the session, as on any line.
     ASSERT_FALSE(launcher_.started.empty());
     EXPECT_NE(launcher_.started.front().front().find("Kestrany"), std::string::npos);
-    // Timed from the activation's start, not from a modem log.
+    // Timed from the moment the connection came up (the dial before it is
+    // no online time), not from a modem log.
     ASSERT_TRUE(monitor_->sessionStartUtcMs().has_value());
-    EXPECT_EQ(*monitor_->sessionStartUtcMs(), dialedAt + 3000);
+    // (to the second, as every line's connection time is read)
+    EXPECT_NEAR(static_cast<double>(*monitor_->sessionStartUtcMs()),
+                static_cast<double>(upAt + 3000), 500.0);
+    EXPECT_GT(upAt, dialedAt);
     EXPECT_EQ(monitor_->session().accountName, "Orange");
 
     // The statistics grow, and the address is the link's. The bytes are the
