@@ -193,6 +193,24 @@ def ActivationUp(self, active, link, address):
     _set_active_state(active, ACTIVATED, 1)
 
 
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='s')
+def PppLinkAppears(self, name):
+    '''pppd brings in its PPP interface (the peer answered): NetworkManager
+    makes a device of the PPP kind for it, never activated.'''
+    path = '/org/freedesktop/NetworkManager/Devices/' + name
+    self.AddObject(path, DEVICE_IFACE, {
+        'DeviceType': dbus.UInt32(23),
+        'State': dbus.UInt32(10),
+        'Interface': name,
+        'IpInterface': '',
+        'ActiveConnection': dbus.ObjectPath('/'),
+        'Managed': False,
+        'Driver': 'ppp',
+    }, [])
+    self.object_manager_emit_added(path)
+    return path
+
+
 @dbus.service.method(MOCK_IFACE, in_signature='suu', out_signature='')
 def ActivationFails(self, active, device_reason, active_reason):
     '''The activation fails: the device with `device_reason`, the active

@@ -32,6 +32,7 @@ const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Conn
 const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
 const QString kIp4Iface = QStringLiteral("org.freedesktop.NetworkManager.IP4Config");
 const QString kPropertiesIface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kObjectManagerIface = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 
 // NetworkManager's active-connection states.
 constexpr std::uint32_t kActivating = 1;
@@ -39,6 +40,10 @@ constexpr std::uint32_t kActivated = 2;
 constexpr std::uint32_t kDeactivated = 4;
 // Device states.
 constexpr std::uint32_t kDeviceFailed = 120;
+// A device of the PPP kind: the interface pppd makes once the peer answered.
+constexpr std::uint32_t kDeviceTypePpp = 23;
+// pppd ended without a link.
+constexpr std::uint32_t kDeviceReasonPppFailed = 14;
 // Why an activation ended: the user (or a program on the user's behalf) asked.
 constexpr std::uint32_t kActiveReasonUserDisconnected = 2;
 constexpr std::uint32_t kDeviceReasonUserRequested = 39;
@@ -92,6 +97,8 @@ NetworkManagerLine::NetworkManagerLine(QDBusConnection bus, const Clock& clock, 
                  SLOT(activeStateChanged(QDBusMessage)));
     bus_.connect(kService, QString(), kDeviceIface, QStringLiteral("StateChanged"), this,
                  SLOT(deviceStateChanged(QDBusMessage)));
+    bus_.connect(kService, QString(), kObjectManagerIface, QStringLiteral("InterfacesAdded"), this,
+                 SLOT(objectAdded(QDBusMessage)));
     bus_.connect(kService, kSettingsPath, kSettingsIface, QStringLiteral("NewConnection"), this,
                  SLOT(profileAdded(QDBusMessage)));
     bus_.connect(kService, kSettingsPath, kSettingsIface, QStringLiteral("ConnectionRemoved"), this,
@@ -430,6 +437,12 @@ void NetworkManagerLine::applyActiveState(Active& a, std::uint32_t state,
         if (!userAsked) {
             error = a.deviceReason != 0 ? errorForDeviceReason(a.deviceReason)
                                         : errorForActiveReason(reason.value_or(0));
+            // pppd's end may reach NetworkManager before its last report
+            // does: the same refused login then reads "pppd failed". Only a
+            // peer that answered has a PPP interface made for it.
+            if (a.deviceReason == kDeviceReasonPppFailed && a.pppLinkMade) {
+                error = err::kAuthenticationFailure;
+            }
         }
     }
     finish(a, error);
@@ -512,6 +525,22 @@ void NetworkManagerLine::deviceStateChanged(const QDBusMessage& message) {
         } else {
             a.dialState = dialStateForDevice(state);
         }
+    }
+}
+
+void NetworkManagerLine::objectAdded(const QDBusMessage& message) {
+    const QVariantList args = message.arguments();
+    if (args.size() < 2) return;
+    const auto interfaces = qdbus_cast<QMap<QString, QVariantMap>>(args[1]);
+    const auto device = interfaces.constFind(kDeviceIface);
+    if (device == interfaces.constEnd()) return;
+    const bool ppp = device->value("DeviceType").toUInt() == kDeviceTypePpp ||
+                     device->value("Interface").toString().startsWith(QLatin1String("ppp"));
+    if (!ppp) return;
+    // NetworkManager makes a device of every PPP interface pppd brings in:
+    // the peer of a dial under way has answered it.
+    for (auto& [h, a] : actives_) {
+        if (!a.finished && !a.reportedUp && isRealPath(a.devicePath)) a.pppLinkMade = true;
     }
 }
 

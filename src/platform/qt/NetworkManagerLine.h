@@ -116,6 +116,7 @@ private slots:
     void propertiesChanged(const QDBusMessage& message);
     void activeStateChanged(const QDBusMessage& message);
     void deviceStateChanged(const QDBusMessage& message);
+    void objectAdded(const QDBusMessage& message);
     void profileAdded(const QDBusMessage& message);
     void profileRemoved(const QDBusMessage& message);
     void profileUpdated(const QDBusMessage& message);
@@ -147,6 +148,7 @@ private:
         bool announced = false;  // its creation and dialing were told
         bool reportedUp = false;
         std::uint32_t deviceReason = 0;  // why the device failed, when it did
+        bool pppLinkMade = false;        // a PPP interface came while it was dialed
         QString devicePath;
         QString ip4Path;
         std::string address;

@@ -382,11 +382,14 @@ TEST_F(NetworkManagerLineTest, AFailedActivationShowsItsTextAndErrorNumber) {
         unsigned activeReason;
         int error;
         const char* text;
+        bool peerAnswered = false;  // pppd made its PPP interface
     } cases[] = {
         {23, 3, 676, "Linia telefonica este ocupata!"},  // modem busy
         // A refused PPP login, as NetworkManager 1.42 reports it: pppd
         // closed the link (13) and the device went with it (3).
-        {13, 3, 691, "User sau parola incorecta!"},
+        {13, 3, 691, "User sau parola incorecta!", true},
+        // pppd's end reached NetworkManager first: the same refused login.
+        {14, 3, 691, "User sau parola incorecta!", true},
         // No PPPoE server answered: pppd ended without a link (14).
         {14, 3, 718, "Timeout !"},
         {25, 3, 718, "Timeout !"},                  // no carrier
@@ -405,6 +408,9 @@ TEST_F(NetworkManagerLineTest, AFailedActivationShowsItsTextAndErrorNumber) {
         ASSERT_EQ(line_->enumConnections(conns), 0);
         ASSERT_EQ(conns.size(), 1u);
         const RasHandle h = conns.front().handle;
+        if (c.peerAnswered) {
+            mockCall("PppLinkAppears", {QString("ppp%1").arg(&c - cases)});
+        }
         mockCall("ActivationFails", {active, c.deviceReason, c.activeReason});
         ConnectionStatus st;
         ASSERT_TRUE(waitFor([&] { return line_->connectionStatus(h, st) == 0 && st.error != 0; }));

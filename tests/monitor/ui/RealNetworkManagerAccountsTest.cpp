@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +28,7 @@
 #include "RecordingInvoiceView.h"
 #include "TempDir.h"
 #include "dialup/AccountManager.h"
+#include "dialup/DialController.h"
 #include "dialup/EntryForm.h"
 #include "legacy/apitimer/ModApiTimer.h"
 #include "monitor/SessionMonitor.h"
@@ -131,6 +135,34 @@ TEST_F(RealNetworkManagerAccounts, APppoeProfileIsMadeEditedRenamedAndDeleted) {
     std::vector<std::string> names;
     line->enumEntries(names);
     EXPECT_EQ(std::find(names.begin(), names.end(), "Fibra2"), names.end());
+}
+
+// The panel dials a profile whose password the PPPoE server refuses (the
+// suite's guest names it): the strip's dial text is the dialer's wrong
+// password, and no session is started.
+TEST_F(RealNetworkManagerAccounts, ARefusedPasswordShowsTheWrongPasswordText) {
+    const char* profile = std::getenv("ZELVORI_REAL_NM_REFUSED_PROFILE");
+    if (profile == nullptr) GTEST_SKIP() << "no profile with a refused password was named";
+    monitor->connectPressed(SessionHost::Button::Left);
+    select(profile);
+    monitor->dialSelected();
+    std::vector<std::string> texts;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    QTimer look;  // wakes the loop to look again
+    look.start(50);
+    QEventLoop loop;
+    while (std::chrono::steady_clock::now() < deadline) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+        // The dialer looks at the line at its own pace, on the fake clock.
+        timers.advance(DialController::kStatusPollMs);
+        const std::string& shown = monitor->dialView()->label26;
+        if (texts.empty() || texts.back() != shown) texts.push_back(shown);
+        if (shown == "User sau parola incorecta!") break;
+    }
+    std::string seen;
+    for (const auto& t : texts) seen += "[" + t + "]";
+    EXPECT_EQ(texts.back(), "User sau parola incorecta!") << seen;
+    EXPECT_FALSE(monitor->sessionRunning());
 }
 
 }  // namespace
