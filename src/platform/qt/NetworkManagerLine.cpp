@@ -506,7 +506,9 @@ void NetworkManagerLine::applyDeviceProperties(const QString& path, const QStrin
         }
     }
     for (auto& [h, a] : actives_) {
-        if (a.devicePath == path && !a.finished) a.interfaceName = interfaceOf(a);
+        if (a.devicePath != path || a.finished) continue;
+        if (!d.ipInterfaceName.isEmpty()) a.ipInterfaceName = d.ipInterfaceName.toStdString();
+        a.interfaceName = interfaceOf(a);
     }
 }
 
@@ -629,10 +631,16 @@ void NetworkManagerLine::followInterfacesWithoutService() {
 }
 
 std::string NetworkManagerLine::interfaceOf(const Active& a) const {
-    if (const auto it = devices_.find(a.devicePath); it != devices_.end()) {
-        const Device& d = it->second;
-        if (!d.ipInterfaceName.isEmpty()) return d.ipInterfaceName.toStdString();
-        if (!d.interfaceName.isEmpty()) return d.interfaceName.toStdString();
+    const auto it = devices_.find(a.devicePath);
+    if (it != devices_.end() && !it->second.ipInterfaceName.isEmpty()) {
+        return it->second.ipInterfaceName.toStdString();
+    }
+    // Once known, the IP interface carries the connection to its end:
+    // NetworkManager clears it as it lets the connection go, and as it
+    // leaves the bus, while pppd may keep ppp0 up and billed.
+    if (!a.ipInterfaceName.empty()) return a.ipInterfaceName;
+    if (it != devices_.end() && !it->second.interfaceName.isEmpty()) {
+        return it->second.interfaceName.toStdString();
     }
     return a.interfaceName;
 }

@@ -153,7 +153,8 @@ private:
         QString ip4Path;
         std::string address;
         std::int64_t startUtcMs = 0;
-        std::string interfaceName;  // kept for when NetworkManager is gone
+        std::string interfaceName;    // kept for when NetworkManager is gone
+        std::string ipInterfaceName;  // the IP interface it came up on (ppp0)
         // Left up by a NetworkManager that went away (or came back without
         // it): followed by its interface alone.
         bool orphaned = false;

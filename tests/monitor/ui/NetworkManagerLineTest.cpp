@@ -504,11 +504,21 @@ TEST_F(NetworkManagerLineTest, NetworkManagerBackWithoutTheLinkLeavesItTimedUnti
         return line_->enumConnections(conns) == 0 && !conns.empty() &&
                conns.front().deviceName == "ppp0";
     }));
+    linkCounters(500, 7000);
     timers_.advance(30'000);
+    ASSERT_EQ(monitor_->traffic()->sessionReceived, "Primiti:  6.84 KB");
 
-    // NetworkManager ends and starts again. The new one lists no active
-    // connection and holds the device as disconnected, while the old pppd
-    // keeps ppp0 up.
+    // NetworkManager ends and starts again. On its way out it clears the
+    // device's IP interface; the new one lists no active connection and
+    // holds the device as disconnected, while the old pppd keeps ppp0 up.
+    QDBusMessage clear = QDBusMessage::createMethodCall(kNm, modem_, "org.freedesktop.DBus.Mock",
+                                                        "UpdateProperties");
+    clear.setArguments({QStringLiteral("org.freedesktop.NetworkManager.Device"),
+                        QVariantMap{{"IpInterface", QString()}}});
+    ASSERT_EQ(control_->call(clear, QDBus::Block, 10'000).type(), QDBusMessage::ReplyMessage);
+    std::filesystem::create_directories(netDir_ / "ttyUSB0" / "statistics");
+    std::ofstream(netDir_ / "ttyUSB0" / "statistics" / "tx_bytes") << "90\n";
+    std::ofstream(netDir_ / "ttyUSB0" / "statistics" / "rx_bytes") << "90\n";
     mock_.reset();
     ASSERT_TRUE(waitFor([this] { return !notices_.empty(); }));
     startMock();
@@ -526,6 +536,10 @@ TEST_F(NetworkManagerLineTest, NetworkManagerBackWithoutTheLinkLeavesItTimedUnti
     ASSERT_EQ(line_->enumConnections(conns), 0);
     ASSERT_EQ(conns.size(), 1u);
     EXPECT_EQ(line_->hangUp(conns.front().handle), err::kNotSupported);
+    // Still the link's bytes, counted on: not the device's below it.
+    linkCounters(600, 9000);
+    timers_.advance(TrafficRecord::kRecordMs);
+    EXPECT_EQ(monitor_->traffic()->sessionReceived, "Primiti:  8.79 KB");
 
     // pppd ends: the session is written, once.
     linkExists(false);
