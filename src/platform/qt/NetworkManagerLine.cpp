@@ -10,8 +10,10 @@
 #include <QDBusVariant>
 #include <QList>
 #include <QMetaObject>
+#include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -105,7 +107,8 @@ NetworkManagerLine::NetworkManagerLine(QDBusConnection bus, const Clock& clock, 
                  SLOT(profileRemoved(QDBusMessage)));
     bus_.connect(kService, QString(), kProfileIface, QStringLiteral("Updated"), this,
                  SLOT(profileUpdated(QDBusMessage)));
-    load();
+    // A NetworkManager still starting owns its name before it answers.
+    if (!load() && answersOn(bus_)) lookAgain(-1);
 }
 
 NetworkManagerLine::~NetworkManagerLine() = default;
@@ -189,12 +192,15 @@ bool NetworkManagerLine::load() {
         Active* a = activeByPath(p.path());
         if (a == nullptr) {
             // NetworkManager came back and still holds a connection we were
-            // timing: it goes on under its new name.
+            // timing: it goes on under its new name. A NetworkManager started
+            // again numbers its profiles afresh: only the profile's UUID says
+            // it is the same.
+            const auto profile = profiles_.find(profilePath);
+            const std::string uuid = profile == profiles_.end() ? "" : profile->second.uuid;
             for (auto& [h, old] : actives_) {
-                if (!old.finished && old.profilePath == profilePath &&
-                    std::find(activePaths.begin(), activePaths.end(), QDBusObjectPath(old.path)) ==
-                        activePaths.end()) {
+                if (!old.finished && old.orphaned && !uuid.empty() && old.profileUuid == uuid) {
                     old.path = p.path();
+                    old.profilePath = profilePath;
                     old.orphaned = false;
                     a = &old;
                     break;
@@ -265,6 +271,7 @@ void NetworkManagerLine::applyProfileSettings(const QString& path, const QDBusMe
 }
 
 void NetworkManagerLine::profileAdded(const QDBusMessage& message) {
+    if (!present_) return;  // news of a NetworkManager not yet looked at
     if (message.arguments().isEmpty()) return;
     const QString path = objectPath(message.arguments().front());
     callAsync(path, kProfileIface, QStringLiteral("GetSettings"), {},
@@ -272,11 +279,13 @@ void NetworkManagerLine::profileAdded(const QDBusMessage& message) {
 }
 
 void NetworkManagerLine::profileRemoved(const QDBusMessage& message) {
+    if (!present_) return;  // news of a NetworkManager not yet looked at
     if (message.arguments().isEmpty()) return;
     profiles_.erase(objectPath(message.arguments().front()));
 }
 
 void NetworkManagerLine::profileUpdated(const QDBusMessage& message) {
+    if (!present_) return;  // news of a NetworkManager not yet looked at
     const QString path = message.path();
     callAsync(path, kProfileIface, QStringLiteral("GetSettings"), {},
               [this, path](const QDBusMessage& reply) { applyProfileSettings(path, reply); });
@@ -305,7 +314,7 @@ const NetworkManagerLine::Profile* NetworkManagerLine::profileByName(
 }
 
 bool NetworkManagerLine::relevant(const Active& a) const {
-    if (a.ours) return true;
+    if (a.ours || a.orphaned) return true;
     if (const auto it = profiles_.find(a.profilePath); it != profiles_.end()) {
         return it->second.account();
     }
@@ -367,6 +376,7 @@ void NetworkManagerLine::applyActiveProperties(Active& a, const QVariantMap& pro
         if (const auto it = profiles_.find(a.profilePath); it != profiles_.end()) {
             a.name = it->second.id;
             a.type = it->second.type;
+            a.profileUuid = it->second.uuid;
         }
     }
     if (props.contains("Id") && a.name.empty()) a.name = text(props.value("Id"));
@@ -396,6 +406,7 @@ void NetworkManagerLine::applyActiveProperties(Active& a, const QVariantMap& pro
 }
 
 void NetworkManagerLine::activeStateChanged(const QDBusMessage& message) {
+    if (!present_) return;  // news of a NetworkManager not yet looked at
     const QVariantList args = message.arguments();
     if (args.size() < 2) return;
     if (Active* a = activeByPath(message.path())) {
@@ -513,6 +524,7 @@ void NetworkManagerLine::applyDeviceProperties(const QString& path, const QStrin
 }
 
 void NetworkManagerLine::deviceStateChanged(const QDBusMessage& message) {
+    if (!present_) return;  // news of a NetworkManager not yet looked at
     const QVariantList args = message.arguments();
     if (args.size() < 3) return;
     const std::uint32_t state = args[0].toUInt();
@@ -531,6 +543,7 @@ void NetworkManagerLine::deviceStateChanged(const QDBusMessage& message) {
 }
 
 void NetworkManagerLine::objectAdded(const QDBusMessage& message) {
+    if (!present_) return;  // news of a NetworkManager not yet looked at
     const QVariantList args = message.arguments();
     if (args.size() < 2) return;
     const auto interfaces = qdbus_cast<QMap<QString, QVariantMap>>(args[1]);
@@ -561,6 +574,7 @@ void NetworkManagerLine::applyIp4(const QString& path, const QVariantMap& props)
 }
 
 void NetworkManagerLine::propertiesChanged(const QDBusMessage& message) {
+    if (!present_) return;  // news of a NetworkManager not yet looked at
     const QVariantList args = message.arguments();
     if (args.size() < 2) return;
     const QString iface = args[0].toString();
@@ -582,18 +596,27 @@ void NetworkManagerLine::propertiesChanged(const QDBusMessage& message) {
 // ---------------------------------------------------------------- NetworkManager away
 
 void NetworkManagerLine::serviceGone() {
+    ++generation_;  // no more looks at the one that left
     if (!present_) return;
     present_ = false;
-    ++generation_;
+    // Only what was timed is followed; the rest (the home network) just goes.
+    std::vector<RasHandle> untimed;
     for (auto& [h, a] : actives_) {
         a.interfaceName = interfaceOf(a);
-        if (!a.finished && a.reportedUp) {
-            a.orphaned = true;
-            // The next NetworkManager hands its paths out afresh, to others.
-            a.path.clear();
-            a.devicePath.clear();
-            a.ip4Path.clear();
+        if (a.finished || !a.reportedUp) continue;
+        if (!relevant(a)) {
+            untimed.push_back(h);
+            continue;
         }
+        a.orphaned = true;
+        // The next NetworkManager hands its paths out afresh, to others.
+        a.path.clear();
+        a.devicePath.clear();
+        a.ip4Path.clear();
+        a.profilePath.clear();
+    }
+    for (const RasHandle h : untimed) {
+        if (Active* a = activeByHandle(h)) finish(*a, 0);
     }
     // A dial under way has nobody left to finish it.
     std::vector<RasHandle> dialing;
@@ -615,7 +638,25 @@ void NetworkManagerLine::serviceGone() {
 void NetworkManagerLine::serviceBack() {
     if (present_) return;
     ++generation_;
-    if (load() && notice) notice("NetworkManager raspunde din nou pe magistrala de sistem.");
+    lookAgain(0);
+}
+
+void NetworkManagerLine::lookAgain(int attempt) {
+    if (present_ || !watcher_) return;
+    if (load()) {
+        if (notice && attempt >= 0)
+            notice("NetworkManager raspunde din nou pe magistrala de sistem.");
+        return;
+    }
+    // NetworkManager takes its name on the bus before its objects are
+    // there: a first look that early finds nothing to ask. It is looked at
+    // again, for as long as a start may take.
+    if (std::abs(attempt) + 1 >= kLookAttempts) return;
+    const unsigned generation = generation_;
+    QTimer::singleShot(kLookAgainMs, this, [this, attempt, generation] {
+        // A first look at start that failed stays silent when it succeeds.
+        if (generation == generation_) lookAgain(attempt < 0 ? attempt - 1 : attempt + 1);
+    });
 }
 
 void NetworkManagerLine::followInterfacesWithoutService() {

@@ -138,6 +138,7 @@ private:
         ras::RasHandle handle = 0;
         QString path;  // empty while the activation is being asked for
         QString profilePath;
+        std::string profileUuid;  // the same profile across a NetworkManager restart
         std::string name, type;
         std::uint32_t state = 0;  // NetworkManager's active-connection state
         ras::ConnState dialState = ras::ConnState::OpenPort;
@@ -199,6 +200,11 @@ private:
     std::optional<std::uint64_t> sysCounter(const std::string& name, const char* which) const;
     void serviceGone();
     void serviceBack();
+    // The first look at a NetworkManager that has come, again until it
+    // answers; a negative attempt is the start's own, which tells nobody.
+    void lookAgain(int attempt);
+    static constexpr int kLookAgainMs = 500;
+    static constexpr int kLookAttempts = 120;
     void followInterfacesWithoutService();
     void post(Event event);
     void deliver();

@@ -57,6 +57,16 @@ QCoreApplication& qtLoop() {
 
 const QString kNm = QStringLiteral("org.freedesktop.NetworkManager");
 
+// The profile's settings as NetworkManager keeps them.
+QMap<QString, QVariantMap> profileSettings(QDBusConnection& bus, const QString& path) {
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(
+            kNm, path, "org.freedesktop.NetworkManager.Settings.Connection", "GetSettings"),
+        QDBus::Block, 10'000);
+    if (reply.arguments().isEmpty()) return {};
+    return qdbus_cast<QMap<QString, QVariantMap>>(reply.arguments().front());
+}
+
 class NetworkManagerLineTest : public ::testing::Test {
 protected:
     NetworkManagerLineTest() { qtLoop(); }
@@ -494,6 +504,20 @@ TEST_F(NetworkManagerLineTest, NetworkManagerGoneMidSessionLeavesTheSessionTimed
 }
 
 TEST_F(NetworkManagerLineTest, NetworkManagerBackWithoutTheLinkLeavesItTimedUntilTheLinkGoes) {
+    QString dslPath;
+    const QDBusMessage listed =
+        control_->call(QDBusMessage::createMethodCall(
+                           kNm, "/org/freedesktop/NetworkManager/Settings",
+                           "org.freedesktop.NetworkManager.Settings", "ListConnections"),
+                       QDBus::Block, 10'000);
+    ASSERT_FALSE(listed.arguments().isEmpty());
+    for (const QDBusObjectPath& p :
+         qdbus_cast<QList<QDBusObjectPath>>(listed.arguments().front())) {
+        if (profileSettings(*control_, p.path())["connection"]["id"].toString() == "DSL") {
+            dslPath = p.path();
+        }
+    }
+    ASSERT_FALSE(dslPath.isEmpty());
     dialFromPanel("DSL");
     const QString active = waitForActivation();
     ASSERT_FALSE(active.isEmpty());
@@ -524,6 +548,29 @@ TEST_F(NetworkManagerLineTest, NetworkManagerBackWithoutTheLinkLeavesItTimedUnti
     startMock();
     ASSERT_TRUE(waitFor([this] { return notices_.size() >= 2; }));
     EXPECT_NE(notices_.back().find("din nou"), std::string::npos);
+    // The new one numbers its objects afresh: the home network's profile,
+    // brought up on loopback, gets the paths the dialed profile and its
+    // connection had. It is not the session's.
+    mockCall("AddModem", {"eth0", "eth0"});
+    QString home;
+    for (int i = 0; i < 8 && home != dslPath; ++i) {
+        home = mockCall("AddProfile", {"Acasa", "802-3-ethernet", 2, ""}).toString();
+    }
+    ASSERT_EQ(home, dslPath);
+    QDBusMessage up = QDBusMessage::createMethodCall(kNm, "/org/freedesktop/NetworkManager", kNm,
+                                                     "ActivateConnection");
+    up.setArguments({QVariant::fromValue(QDBusObjectPath(home)),
+                     QVariant::fromValue(QDBusObjectPath("/")),
+                     QVariant::fromValue(QDBusObjectPath("/"))});
+    const QDBusMessage upReply = control_->call(up, QDBus::Block, 10'000);
+    ASSERT_EQ(upReply.type(), QDBusMessage::ReplyMessage) << upReply.errorMessage().toStdString();
+    const QString homeActive = qdbus_cast<QDBusObjectPath>(upReply.arguments().front()).path();
+    EXPECT_EQ(homeActive, active);
+    std::filesystem::create_directories(netDir_ / "lo" / "statistics");
+    std::ofstream(netDir_ / "lo" / "flags") << "0x9\n";
+    std::ofstream(netDir_ / "lo" / "statistics" / "tx_bytes") << "3000\n";
+    std::ofstream(netDir_ / "lo" / "statistics" / "rx_bytes") << "3000\n";
+    mockCall("ActivationUp", {homeActive, "lo", "127.0.0.2"});
     for (int i = 0; i < 30; ++i) {
         timers_.advance(1000);
         QCoreApplication::processEvents();
@@ -631,16 +678,6 @@ TEST_F(NetworkManagerLineTest, TheToolSaysWhichLineIsUsedWithItsAccountsAndConne
     r = test::runProcess({ZELVORI_CLI, "line"});
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
               "line: linesim (auto: NetworkManager does not answer on the system bus)");
-}
-
-// The profile's settings as NetworkManager keeps them.
-QMap<QString, QVariantMap> profileSettings(QDBusConnection& bus, const QString& path) {
-    const QDBusMessage reply = bus.call(
-        QDBusMessage::createMethodCall(
-            kNm, path, "org.freedesktop.NetworkManager.Settings.Connection", "GetSettings"),
-        QDBus::Block, 10'000);
-    if (reply.arguments().isEmpty()) return {};
-    return qdbus_cast<QMap<QString, QVariantMap>>(reply.arguments().front());
 }
 
 TEST_F(NetworkManagerLineTest, TheAccountPanelWritesNetworkManagerProfiles) {
