@@ -1034,9 +1034,13 @@ int NetworkManagerLine::connectionStatistics(RasHandle handle, ConnectionStatist
             counted.sentAtStart = ownLink ? 0 : *tx;
             counted.receivedAtStart = ownLink ? 0 : *rx;
         }
-        out.bytesSent = *tx >= counted.sentAtStart ? *tx - counted.sentAtStart : 0;
-        out.bytesReceived = *rx >= counted.receivedAtStart ? *rx - counted.receivedAtStart : 0;
+        counted.lastSent = *tx >= counted.sentAtStart ? *tx - counted.sentAtStart : 0;
+        counted.lastReceived = *rx >= counted.receivedAtStart ? *rx - counted.receivedAtStart : 0;
     }
+    // An interface already gone (pppd ends it before NetworkManager reports
+    // the end) keeps what it counted last: the month's bytes never fall back.
+    out.bytesSent = a->lastSent;
+    out.bytesReceived = a->lastReceived;
     if (a->startUtcMs != 0) {
         out.connectDurationMs = static_cast<std::uint64_t>(
             std::max<std::int64_t>(0, clock_.utcNowMs() - a->startUtcMs));

@@ -163,6 +163,7 @@ private:
         // count began.
         std::string trafficInterface;
         std::uint64_t sentAtStart = 0, receivedAtStart = 0;
+        std::uint64_t lastSent = 0, lastReceived = 0;  // the last counts read
     };
     struct Event {
         enum class Kind { Call, Created, Ended } kind;

@@ -369,6 +369,12 @@ TEST_F(NetworkManagerLineTest, AProfileDialedFromThePanelComesUpThroughItsStates
         return monitor_->traffic()->sessionReceived != before;
     }));
     EXPECT_EQ(monitor_->traffic()->sessionReceived, "Primiti:  87.89 KB");
+    // ppp0 gone a moment before NetworkManager says the connection ended:
+    // its last counts stay.
+    std::filesystem::remove_all(netDir_ / "ppp0" / "statistics");
+    timers_.advance(TrafficRecord::kRecordMs);
+    EXPECT_EQ(monitor_->traffic()->sessionReceived, "Primiti:  87.89 KB");
+    linkCounters(3000, 90000);
     timers_.advance(60'000);
     EXPECT_EQ(monitor_->session().timeText.substr(0, 5), "00:01");
 

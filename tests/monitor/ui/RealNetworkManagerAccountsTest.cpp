@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "../MonitorHome.h"
@@ -34,7 +35,9 @@
 #include "monitor/SessionMonitor.h"
 #include "platform/PosixDurableFiles.h"
 #include "platform/Registry.h"
+#include "platform/SystemClock.h"
 #include "platform/qt/NetworkManagerLine.h"
+#include "platform/qt/QtTimerService.h"
 
 namespace zelvori {
 namespace {
@@ -163,6 +166,85 @@ TEST_F(RealNetworkManagerAccounts, ARefusedPasswordShowsTheWrongPasswordText) {
     for (const auto& t : texts) seen += "[" + t + "]";
     EXPECT_EQ(texts.back(), "User sau parola incorecta!") << seen;
     EXPECT_FALSE(monitor->sessionRunning());
+}
+
+// The panel dials a profile the server accepts, on the real clock and the
+// program's own timers; the session is timed, and the telephone button hangs
+// it up through NetworkManager: one invoice line, the profile down.
+class RealNetworkManagerSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        profile =
+            std::getenv("ZELVORI_REAL_NM_PROFILE") ? std::getenv("ZELVORI_REAL_NM_PROFILE") : "";
+        if (std::getenv("ZELVORI_REAL_NETWORKMANAGER") == nullptr || profile.empty()) {
+            GTEST_SKIP() << "needs a NetworkManager of its own and a profile it can bring up";
+        }
+        qtLoop();
+        test::prepareMonitorHome(settings, install.path());
+        line = std::make_unique<NetworkManagerLine>(QDBusConnection::systemBus(), clock);
+        ASSERT_TRUE(line->available()) << "NetworkManager does not answer";
+        monitor = std::make_unique<SessionMonitor>(SessionMonitor::Services{
+            clock, timers, api, settings, *line, log, modemLog, launcher, install.path()});
+        monitor->openLine();
+    }
+
+    bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+        const std::int64_t end = clock.tickMs() + timeoutMs;
+        QTimer look;  // wakes the loop to look at the condition
+        look.start(50);
+        QEventLoop loop;
+        while (!done()) {
+            if (clock.tickMs() > end) return false;
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return true;
+    }
+
+    std::string profile;
+    test::TempConfigHome home;
+    test::TempDir install;
+    std::unique_ptr<Registry> reg = Registry::openDefault().registry;
+    SettingsStore settings{*reg};
+    SystemClock clock;
+    QtTimerService timers{clock};
+    ModApiTimer api{timers};
+    PosixDurableFiles files;
+    test::RecordingInvoiceView invoiceView;
+    SessionLog log{settings, clock, files, install.path() / "Facturi", invoiceView};
+    ModemLog modemLog{*reg};
+    test::FakeProcessLauncher launcher;
+    std::unique_ptr<NetworkManagerLine> line;
+    std::unique_ptr<SessionMonitor> monitor;
+};
+
+TEST_F(RealNetworkManagerSession, ThePanelDialsAndTheTelephoneButtonHangsUp) {
+    monitor->connectPressed(SessionHost::Button::Left);
+    const auto& combo = monitor->dialView()->combo;
+    const auto at = std::find(combo.begin(), combo.end(), profile);
+    ASSERT_NE(at, combo.end()) << profile;
+    monitor->selectAccount(static_cast<int>(at - combo.begin()));
+    monitor->dialSelected();
+    ASSERT_TRUE(runUntil([this] { return monitor->sessionRunning(); }, 60'000))
+        << "shown: " << monitor->dialView()->label26;
+    EXPECT_EQ(monitor->session().accountName, profile);
+    EXPECT_EQ(nmcliFields(profile, "GENERAL.STATE"), "activated\n");
+    // Timed for some seconds of the real clock.
+    const std::int64_t until = clock.tickMs() + 6000;
+    runUntil([&] { return clock.tickMs() >= until; }, 10'000);
+    EXPECT_NE(monitor->session().timeText, "00:00:00");
+
+    monitor->connectPressed(SessionHost::Button::Left);
+    ASSERT_TRUE(runUntil([this] { return !monitor->sessionRunning(); }, 30'000));
+    EXPECT_TRUE(runUntil([&] { return nmcliFields(profile, "GENERAL.STATE").empty(); }, 15'000))
+        << "the profile stayed up";
+    int lines = 0;
+    for (const auto& e : std::filesystem::directory_iterator(install.path() / "Facturi")) {
+        std::istringstream text(test::fileText(e.path()));
+        std::string row;
+        while (std::getline(text, row))
+            lines += row.find("folosind " + profile) != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1);
 }
 
 }  // namespace
