@@ -191,3 +191,16 @@ if [ -x "$floor" ]; then
   kill "$fpid"; wait "$fpid" 2>/dev/null || true
   echo "floor, a bare Qt window redrawing three labels once a second: CPU $(awk -v a="$f1" -v b="$f2" -v q="$quiet" 'BEGIN {printf "%.3f", (b - a) / 1e9 / q * 100}') % of a core, $(per_s $((fc2 - fc1)) "$quiet") context switches/s"
 fi
+
+# A NetworkManager PPPoE session beside a session of the simulated line, in a
+# User-Mode Linux guest where the real NetworkManager and pppoe-server run
+# (this machine's kernel may have no PPP): the D-Bus messages Zelvori sends
+# and receives a second on the system bus and on a session bus, its CPU, and
+# its system calls a second. Figures from the guest, where every system call
+# costs far more than here: compare the two lines with each other.
+if [ -x /usr/bin/linux.uml ]; then
+  footprint=$(python3 tests/realdaemons/uml-run.py --build build \
+    --case tests/realdaemons/bench/nm-footprint.sh --timeout 360 2>&1 | grep '^FOOTPRINT' || true)
+  echo "NetworkManager session (goal <= 1 request/s on both buses together): ${footprint#FOOTPRINT }"
+  [ -n "$footprint" ] || echo "  (the guest's run failed: run tests/realdaemons/uml-run.py with --keep to see why)"
+fi
