@@ -19,7 +19,7 @@ packages=(
   librsvg2-bin dpkg-dev desktop-file-utils
   dbus-daemon python3-dbusmock
   iproute2 util-linux
-  user-mode-linux ppp pppoe network-manager kmod
+  user-mode-linux ppp pppoe network-manager kmod procps
   strace
   python3 clang-format openssl clang libclang-rt-14-dev
 )
