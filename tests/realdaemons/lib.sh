@@ -240,6 +240,24 @@ zv_zelvori_start() {
   zv_log "Zelvori has settled"
 }
 
+# Zelvori killed mid-session, and started again: its Kestrany goes with it,
+# the new one takes the session over. FINISH ends the case when it cannot
+# start. Sets FIRST_START and SECOND_START, the session's recorded start
+# before and after.
+zv_kill_and_restart() {
+  local finish=$1
+  FIRST_START=$(zv_cli settings get CurentConexion starttime)
+  zv_log "killing Zelvori $ZV_ZELVORI_PID"
+  kill -KILL "$ZV_ZELVORI_PID"
+  zv_wait 5 "the killed Zelvori to be gone" zv_gone "$ZV_ZELVORI_PID" || zv_fail "SIGKILL did not end Zelvori"
+  wait "$ZV_ZELVORI_PID" 2>/dev/null
+  # Its Kestrany follows it, answering nothing.
+  zv_wait 10 "the killed Zelvori's Kestrany to end" zv_no_process Kestrany || zv_fail "Kestrany outlived its Zelvori"
+  zv_zelvori_start --no-settle || { zv_fail "Zelvori did not start again"; "$finish"; }
+  zv_wait 20 "the new Zelvori to take the session over" zv_session_open || zv_fail "no session after the restart"
+  SECOND_START=$(zv_cli settings get CurentConexion starttime)
+}
+
 zv_session_open() {
   [ "$(zv_cli settings get Startup oprit 2>/dev/null)" = "false" ] &&
     [ -n "$(zv_cli settings get CurentConexion starttime 2>/dev/null)" ]

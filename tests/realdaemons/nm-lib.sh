@@ -227,6 +227,20 @@ nm_zelvori_prepare() {
   zv_cli settings set conturi "$1" "$ZV_TARIFF"
 }
 
+# The opening of a case whose session nmcli brings up while Zelvori
+# watches: the guest, the profile "isp", Zelvori on NetworkManager's line,
+# the link up and its session open, SECONDS of traffic over it.
+nm_watched_session() {
+  nm_setup || nm_finish
+  nm_profile isp "$NM_PASSWORD" || { zv_fail "cannot make the profile"; nm_finish; }
+  nm_zelvori_prepare isp || { zv_fail "cannot prepare Zelvori's installation"; nm_finish; }
+  zv_zelvori_start || { zv_fail "Zelvori did not start watching"; nm_finish; }
+  nmcli con up isp || zv_fail "nmcli could not bring the profile up"
+  nm_ppp_came_up || { zv_fail "ppp0 did not come up"; nm_finish; }
+  zv_wait 15 "Zelvori to open a session" zv_session_open || zv_fail "no session opened for the profile"
+  zv_traffic "$1" || zv_fail "no traffic over ppp0"
+}
+
 nm_figures() {
   local case=$1 account=$2 ktx=$3 krx=$4
   shift 4

@@ -254,6 +254,21 @@ protected:
         ASSERT_TRUE(monitor_->sessionRunning());
     }
 
+    // ppp0 goes away with nobody to report it but the kernel: the session
+    // ends when the line is next looked at, and is written once.
+    void linkGoesDownAndIsWrittenOnce(const std::string& account) {
+        linkExists(false);
+        ASSERT_TRUE(waitFor([this] {
+            timers_.advance(1000);
+            return !monitor_->sessionRunning();
+        }));
+        for (int i = 0; i < 5; ++i) {
+            timers_.advance(1000);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(invoiceLines(account), 1);
+    }
+
     // The kernel's byte counters of the link's interface.
     void linkCounters(std::uint64_t sent, std::uint64_t received) {
         std::filesystem::create_directories(netDir_ / "ppp0" / "statistics");
@@ -497,16 +512,7 @@ TEST_F(NetworkManagerLineTest, NetworkManagerGoneMidSessionLeavesTheSessionTimed
     EXPECT_EQ(invoiceLines("Orange"), 0);
 
     // The link goes down: the session ends and is written, once.
-    linkExists(false);
-    ASSERT_TRUE(waitFor([this] {
-        timers_.advance(1000);
-        return !monitor_->sessionRunning();
-    }));
-    for (int i = 0; i < 5; ++i) {
-        timers_.advance(1000);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(invoiceLines("Orange"), 1);
+    linkGoesDownAndIsWrittenOnce("Orange");
 }
 
 TEST_F(NetworkManagerLineTest, NetworkManagerBackWithoutTheLinkLeavesItTimedUntilTheLinkGoes) {
@@ -595,16 +601,7 @@ TEST_F(NetworkManagerLineTest, NetworkManagerBackWithoutTheLinkLeavesItTimedUnti
     EXPECT_EQ(monitor_->traffic()->sessionReceived, "Primiti:  8.79 KB");
 
     // pppd ends: the session is written, once.
-    linkExists(false);
-    ASSERT_TRUE(waitFor([this] {
-        timers_.advance(1000);
-        return !monitor_->sessionRunning();
-    }));
-    for (int i = 0; i < 5; ++i) {
-        timers_.advance(1000);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(invoiceLines("DSL"), 1);
+    linkGoesDownAndIsWrittenOnce("DSL");
 }
 
 TEST_F(NetworkManagerLineTest, AConnectionFoundUpIsDatedByItsInterfaceAndCountsOnlyItsBytes) {

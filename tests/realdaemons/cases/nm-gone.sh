@@ -8,15 +8,7 @@ source "$(dirname "$0")/../nm-lib.sh"
 CASE=nm-gone
 T0=$(zv_now)
 
-nm_setup || nm_finish
-nm_profile isp "$NM_PASSWORD" || { zv_fail "cannot make the profile"; nm_finish; }
-nm_zelvori_prepare isp || { zv_fail "cannot prepare Zelvori's installation"; nm_finish; }
-zv_zelvori_start || { zv_fail "Zelvori did not start watching"; nm_finish; }
-
-nmcli con up isp || zv_fail "nmcli could not bring the profile up"
-nm_ppp_came_up || { zv_fail "ppp0 did not come up"; nm_finish; }
-zv_wait 15 "Zelvori to open a session" zv_session_open || zv_fail "no session opened for the profile"
-zv_traffic 3 || zv_fail "no traffic over ppp0"
+nm_watched_session 3
 PPPD=$(nm_client_pppd)
 zv_log "killing NetworkManager $NM_PID"
 kill -KILL "$NM_PID"

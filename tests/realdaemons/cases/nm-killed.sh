@@ -9,25 +9,9 @@ source "$(dirname "$0")/../nm-lib.sh"
 CASE=nm-killed
 T0=$(zv_now)
 
-nm_setup || nm_finish
-nm_profile isp "$NM_PASSWORD" || { zv_fail "cannot make the profile"; nm_finish; }
-nm_zelvori_prepare isp || { zv_fail "cannot prepare Zelvori's installation"; nm_finish; }
-zv_zelvori_start || { zv_fail "Zelvori did not start watching"; nm_finish; }
-
-nmcli con up isp || zv_fail "nmcli could not bring the profile up"
-nm_ppp_came_up || { zv_fail "ppp0 did not come up"; nm_finish; }
-zv_wait 15 "Zelvori to open a session" zv_session_open || zv_fail "no session opened for the profile"
-zv_traffic 2 || zv_fail "no traffic over ppp0"
-FIRST_START=$(zv_cli settings get CurentConexion starttime)
+nm_watched_session 2
 zv_wait 30 "the link to have been up 15 s" zv_up_for 15
-zv_log "killing Zelvori $ZV_ZELVORI_PID"
-kill -KILL "$ZV_ZELVORI_PID"
-zv_wait 5 "the killed Zelvori to be gone" zv_gone "$ZV_ZELVORI_PID" || zv_fail "SIGKILL did not end Zelvori"
-wait "$ZV_ZELVORI_PID" 2>/dev/null
-zv_wait 10 "the killed Zelvori's Kestrany to end" zv_no_process Kestrany || zv_fail "Kestrany outlived its Zelvori"
-zv_zelvori_start --no-settle || { zv_fail "Zelvori did not start again"; nm_finish; }
-zv_wait 20 "the new Zelvori to take the connection over" zv_session_open || zv_fail "no session after the restart"
-SECOND_START=$(zv_cli settings get CurentConexion starttime)
+zv_kill_and_restart nm_finish
 zv_traffic 2 || zv_fail "no traffic over ppp0"
 zv_plan_hangup "$(awk -v up="$ZV_UP" -v now="$(zv_now)" 'BEGIN { printf "%d", now - up + 10 }')" ||
   zv_fail "no session start recorded"

@@ -9,15 +9,7 @@ source "$(dirname "$0")/../nm-lib.sh"
 CASE=nm-restart
 T0=$(zv_now)
 
-nm_setup || nm_finish
-nm_profile isp "$NM_PASSWORD" || { zv_fail "cannot make the profile"; nm_finish; }
-nm_zelvori_prepare isp || { zv_fail "cannot prepare Zelvori's installation"; nm_finish; }
-zv_zelvori_start || { zv_fail "Zelvori did not start watching"; nm_finish; }
-
-nmcli con up isp || zv_fail "nmcli could not bring the profile up"
-nm_ppp_came_up || { zv_fail "ppp0 did not come up"; nm_finish; }
-zv_wait 15 "Zelvori to open a session" zv_session_open || zv_fail "no session opened for the profile"
-zv_traffic 3 || zv_fail "no traffic over ppp0"
+nm_watched_session 3
 PPPD=$(nm_client_pppd)
 [ -n "$PPPD" ] || { zv_fail "no pppd of NetworkManager's"; nm_finish; }
 

@@ -17,17 +17,8 @@ zv_zelvori_start || { zv_fail "Zelvori did not start watching"; zv_finish; }
 zv_ppp_up || { zv_fail "ppp0 did not come up"; zv_finish; }
 zv_wait 15 "Zelvori to open a session for ppp0" zv_session_open || zv_fail "no session opened for ppp0"
 zv_traffic 2 || zv_fail "no traffic over ppp0"
-FIRST_START=$(zv_cli settings get CurentConexion starttime)
 zv_wait 30 "the link to have been up 15 s" zv_up_for 15
-zv_log "killing Zelvori $ZV_ZELVORI_PID"
-kill -KILL "$ZV_ZELVORI_PID"
-zv_wait 5 "the killed Zelvori to be gone" zv_gone "$ZV_ZELVORI_PID" || zv_fail "SIGKILL did not end Zelvori"
-wait "$ZV_ZELVORI_PID" 2>/dev/null
-# Its Kestrany follows it, answering nothing.
-zv_wait 10 "the killed Zelvori's Kestrany to end" zv_no_process Kestrany || zv_fail "Kestrany outlived its Zelvori"
-zv_zelvori_start --no-settle || { zv_fail "Zelvori did not start again"; zv_finish; }
-zv_wait 20 "the new Zelvori to take the link over" zv_session_open || zv_fail "no session after the restart"
-SECOND_START=$(zv_cli settings get CurentConexion starttime)
+zv_kill_and_restart zv_finish
 zv_traffic 2 || zv_fail "no traffic over ppp0"
 zv_plan_hangup "$(awk -v up="$ZV_UP" -v now="$(zv_now)" 'BEGIN { printf "%d", now - up + 10 }')" ||
   zv_fail "no session start recorded"
