@@ -434,8 +434,15 @@ void NetworkManagerLine::applyActiveState(Active& a, std::uint32_t state,
         if (!a.reportedUp) {
             a.reportedUp = true;
             // Connected from now, as a line counts its connections' time: the
-            // PPPoE discovery and login before it (seconds) are not online time.
-            a.startUtcMs = clock_.utcNowMs();
+            // PPPoE discovery and login before it (seconds) are not online
+            // time. NetworkManager says so some tenths of a second after the
+            // link came up; the kernel's stamp on its address tells when.
+            const std::int64_t now = clock_.utcNowMs();
+            const std::int64_t began = a.startUtcMs;
+            a.startUtcMs = now;
+            if (const auto age = linkAgeMs_(interfaceOf(a)); age && now - *age >= began) {
+                a.startUtcMs = now - *age;
+            }
             if (tell) post({Event::Kind::Call, a.handle, callstate::kConnected});
         }
         return;

@@ -110,6 +110,9 @@ protected:
             QDBusConnection::connectToBus(QString::fromStdString(address_), "nm-test-line"));
         NetworkManagerLine::Options options;
         options.netClassDir = netDir_.string();
+        options.linkAgeMs = [this](const std::string& name) {
+            return name == "ppp0" ? ppp0Age_ : std::nullopt;
+        };
         line_ = std::make_unique<NetworkManagerLine>(*lineBus_, clock_, options);
         line_->notice = [this](const std::string& text) { notices_.push_back(text); };
         log_ = std::make_unique<SessionLog>(*settings_, clock_, files_, install_.path() / "Facturi",
@@ -305,6 +308,8 @@ protected:
     std::unique_ptr<SessionLog> log_;
     std::unique_ptr<SessionMonitor> monitor_;
     std::vector<std::string> notices_;
+    // How long ago the kernel made ppp0's address, as the line asks it.
+    std::optional<std::int64_t> ppp0Age_;
 };
 
 TEST_F(NetworkManagerLineTest, TheProfilesOfThePaidKindsAreTheAccounts) {
@@ -348,7 +353,9 @@ TEST_F(NetworkManagerLineTest, AProfileDialedFromThePanelComesUpThroughItsStates
     }
 
     timers_.advance(2000);  // the dial takes its time
-    const std::int64_t upAt = clock_.utcNowMs();
+    // NetworkManager says "activated" 1.4 s after pppd gave ppp0 its address.
+    ppp0Age_ = 1400;
+    const std::int64_t upAt = clock_.utcNowMs() - 1400;
     comeUp(active);
     // The prober is started for the session, as on any line.
     ASSERT_FALSE(launcher_.started.empty());
