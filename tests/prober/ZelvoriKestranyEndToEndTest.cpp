@@ -70,8 +70,18 @@ TEST_F(ZelvoriAndKestrany, KestranyEndsWhenZelvoriAndTheLineDaemonAreKilledToget
     // at start-up, which starts no prober); the second is dialled under its eyes.
     dial();
     ASSERT_TRUE(waitUntil([&] { return startup("oprit") == "false"; }, 8000));
+    // A prober is started as the call connects, three seconds before its session.
+    const bool firstHadProber = findKestrany().has_value();
     drop();
     ASSERT_TRUE(waitUntil([&] { return startup("oprit") == "true"; }, 8000));
+    if (firstHadProber) {
+        // The first call's Kestrany is gone, and Zelvori has let go of it
+        // (its main tick writes "ready" back to "false"), before the second
+        // call: dialed sooner, the second call finds the first one's prober
+        // still counted as its own and starts none.
+        ASSERT_TRUE(waitUntil([&] { return !findKestrany().has_value(); }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return startup("ready") == "false"; }, 8000));
+    }
     dial();
     ASSERT_TRUE(waitUntil([&] { return (kestrany = findKestrany()).has_value(); }, 8000));
     // It reached the probe address: it runs for this session.
