@@ -20,7 +20,11 @@ nm_ppp_came_up || { zv_fail "ppp0 did not come up"; nm_finish; }
 zv_wait 15 "Zelvori to open a session" zv_session_open || zv_fail "no session opened for the profile"
 zv_log "session: $(zv_cli settings list CurentConexion | tr '\n' ' ')"
 zv_traffic 4 || zv_fail "no traffic over ppp0"
-zv_wait 40 "the link to have been up 20 s" zv_up_for 20
+# The link ends two seconds into one of the session's pulses: a line's stop
+# is cut to the second, and an end in a pulse's first fraction of a second
+# would be a pulse the live sum paid and the line's own times do not show.
+zv_plan_hangup 20 || zv_fail "no session start recorded"
+zv_wait 40 "the moment to hang up" zv_past "$ZV_HANGUP"
 read -r KTX KRX < <(zv_kernel_bytes)
 # NetworkManager's line counts the link's bytes as the kernel does; the
 # server's echo requests keep coming, so allow for those of a few seconds.

@@ -42,7 +42,11 @@ past_restart() {
 zv_wait 30 "the session to be timed 5 s past the restart" past_restart ||
   zv_fail "the session was not timed on after the restart (alive: $(zv_alive "$ZV_ZELVORI_PID" && echo yes || echo no), $(zv_cli settings list CurentConexion | tr '\n' ' '))"
 zv_alive "$ZV_ZELVORI_PID" || zv_fail "Zelvori ended after NetworkManager's restart"
-zv_wait 40 "the link to have been up 25 s" zv_up_for 25
+# The link ends two seconds into one of the session's pulses: a line's stop
+# is cut to the second, and an end in a pulse's first fraction of a second
+# would be a pulse the live sum paid and the line's own times do not show.
+zv_plan_hangup 25 || zv_fail "no session start recorded"
+zv_wait 40 "the moment to hang up" zv_past "$ZV_HANGUP"
 
 nm_bytes_note "before pppd ends"
 read -r KTX KRX < <(zv_kernel_bytes)
