@@ -71,7 +71,10 @@ zv_ip_monitor() {
   zv_track "$ZV_IPMON_PID" "ip monitor"
 }
 
-# A web server in the peer's namespace, answering on the link's far end.
+# A web server the case starts in the peer's namespace, answering on the
+# link's far end: the traffic must cross ppp0 to be counted, so it goes to
+# the peer's address on the link (10.64.0.x), which exists only in this
+# guest's own kernel; nothing here has a route out of the guest.
 zv_peer_http() {
   mkdir -p "$ZV_SCRATCH/www"
   head -c 262144 /dev/urandom >"$ZV_SCRATCH/www/blob"

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -108,7 +107,8 @@ NetworkManagerLine::NetworkManagerLine(QDBusConnection bus, const Clock& clock, 
     bus_.connect(kService, QString(), kProfileIface, QStringLiteral("Updated"), this,
                  SLOT(profileUpdated(QDBusMessage)));
     // A NetworkManager still starting owns its name before it answers.
-    if (!load() && answersOn(bus_)) lookAgain(-1);
+    // A look that succeeds later tells nobody: nothing had gone.
+    if (!load() && answersOn(bus_)) lookLater(0, false);
 }
 
 NetworkManagerLine::~NetworkManagerLine() = default;
@@ -645,24 +645,26 @@ void NetworkManagerLine::serviceGone() {
 void NetworkManagerLine::serviceBack() {
     if (present_) return;
     ++generation_;
-    lookAgain(0);
+    lookAgain(0, true);
 }
 
-void NetworkManagerLine::lookAgain(int attempt) {
+void NetworkManagerLine::lookAgain(int attempt, bool tell) {
     if (present_ || !watcher_) return;
     if (load()) {
-        if (notice && attempt >= 0)
-            notice("NetworkManager raspunde din nou pe magistrala de sistem.");
+        if (notice && tell) notice("NetworkManager raspunde din nou pe magistrala de sistem.");
         return;
     }
+    lookLater(attempt, tell);
+}
+
+void NetworkManagerLine::lookLater(int attempt, bool tell) {
     // NetworkManager takes its name on the bus before its objects are
     // there: a first look that early finds nothing to ask. It is looked at
     // again, for as long as a start may take.
-    if (std::abs(attempt) + 1 >= kLookAttempts) return;
+    if (attempt + 1 >= kLookAttempts) return;
     const unsigned generation = generation_;
-    QTimer::singleShot(kLookAgainMs, this, [this, attempt, generation] {
-        // A first look at start that failed stays silent when it succeeds.
-        if (generation == generation_) lookAgain(attempt < 0 ? attempt - 1 : attempt + 1);
+    QTimer::singleShot(kLookAgainMs, this, [this, attempt, tell, generation] {
+        if (generation == generation_) lookAgain(attempt + 1, tell);
     });
 }
 
@@ -1032,17 +1034,16 @@ int NetworkManagerLine::connectionStatistics(RasHandle handle, ConnectionStatist
     const auto tx = sysCounter(iface, "statistics/tx_bytes");
     const auto rx = sysCounter(iface, "statistics/rx_bytes");
     if (tx && rx) {
-        Active& counted = *a;
-        if (counted.trafficInterface != iface) {
+        if (a->trafficInterface != iface) {
             // A PPP interface is made for its link: all it carried is the
             // session's. Any other was there before; its count starts now.
-            counted.trafficInterface = iface;
+            a->trafficInterface = iface;
             const bool ownLink = iface.rfind("ppp", 0) == 0;
-            counted.sentAtStart = ownLink ? 0 : *tx;
-            counted.receivedAtStart = ownLink ? 0 : *rx;
+            a->sentAtStart = ownLink ? 0 : *tx;
+            a->receivedAtStart = ownLink ? 0 : *rx;
         }
-        counted.lastSent = *tx >= counted.sentAtStart ? *tx - counted.sentAtStart : 0;
-        counted.lastReceived = *rx >= counted.receivedAtStart ? *rx - counted.receivedAtStart : 0;
+        a->lastSent = *tx >= a->sentAtStart ? *tx - a->sentAtStart : 0;
+        a->lastReceived = *rx >= a->receivedAtStart ? *rx - a->receivedAtStart : 0;
     }
     // An interface already gone (pppd ends it before NetworkManager reports
     // the end) keeps what it counted last: the month's bytes never fall back.

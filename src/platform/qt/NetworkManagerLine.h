@@ -202,8 +202,9 @@ private:
     void serviceGone();
     void serviceBack();
     // The first look at a NetworkManager that has come, again until it
-    // answers; a negative attempt is the start's own, which tells nobody.
-    void lookAgain(int attempt);
+    // answers; `tell` says so to the user once it does.
+    void lookAgain(int attempt, bool tell);
+    void lookLater(int attempt, bool tell);
     static constexpr int kLookAgainMs = 500;
     static constexpr int kLookAttempts = 120;
     void followInterfacesWithoutService();
