@@ -232,7 +232,18 @@ def cmd_figures(a):
             fig["price"] = "?"
         else:
             fig["price"] = "%.4f" % p
-            if abs(float(line["sum"]) - round(p, 4)) > 0.00005 + 1e-9:
+            same = lambda x: abs(float(line["sum"]) - round(x, 4)) <= 0.00005 + 1e-9
+            if not same(p) and a.down and 0 <= a.down - stop < 1.5:
+                # The line's stop is cut to the second: a link that ended in
+                # the first fraction of a second of a pulse has that pulse
+                # paid (the operator bills a begun pulse) and not shown by
+                # the line's own times. Priced a second later it is.
+                later = time.strftime("%d.%m.%Y %H:%M:%S", time.localtime(stop + 1))
+                p2, _ = price(a.cli, a.home, a.tariff, line["start"], later)
+                if p2 is not None and same(p2):
+                    fig["price_to_the_end"] = "%.4f" % p2
+                    p = p2
+            if not same(p):
                 failures.append("line's sum %s differs from the price %.6f of its own start and stop"
                                 % (line["sum"], p))
     fig["bytes_zelvori"] = "%d/%d" % (a.zelvori_tx, a.zelvori_rx)
