@@ -25,6 +25,10 @@ public:
     // Open the invoice window on a month file (afis_factura).
     virtual void openInvoice(const std::filesystem::path& file,
                              const std::string& monthFileName) = 0;
+    // A line or the totals could not be saved, or came through later: the
+    // text for the user, shown without waiting for him (the session end that
+    // reports it must go on).
+    virtual void showNotice(const std::string& text) = 0;
 };
 
 }  // namespace zelvori

@@ -4,6 +4,7 @@
 #include "common/Text.h"
 #include "invoice/DayTotals.h"
 #include "invoice/InvoiceFiles.h"
+#include "invoice/SessionRecord.h"
 #include "tariff/AmountText.h"
 #include "tariff/Duration.h"
 
@@ -33,6 +34,7 @@ void SessionLog::loadFromStore() {
     monthTime_ = store_.get(S, "totaltime");
     month_.name = store_.get(S, "curentmonth");
     month_.year = static_cast<int>(store_.number(S, "curyear"));
+    loadPending();
 }
 
 int SessionLog::billingStartDay() const {
@@ -90,6 +92,8 @@ void SessionLog::closingPrompt(bool sessionRunning, const std::string& endingFil
 }
 
 void SessionLog::closeMonthOnStartDay(bool sessionRunning) {
+    // The month's summary must hold every session of the month.
+    writePendingLines();
     const LocalDateTime today = clock_.localNow();
     // The ending month is the calendar month in which its billing start day came.
     const std::string key = invoiceFileName(getluna(today.month), today.year);
@@ -106,21 +110,24 @@ void SessionLog::closeMonthOnStartDay(bool sessionRunning) {
 
     if (fexist(folder_, key)) {
         const std::string rate = store_.get(SettingsStore::kCursDolar, key);
-        lastWriteOk_ = files_.appendDurably(
-            folder_ / key, {}, summaryBlock(euroSummaryLine(monthEuroSum_, monthTime_, rate)));
+        const auto written =
+            appendToInvoice(key, summaryBlock(euroSummaryLine(monthEuroSum_, monthTime_, rate)));
+        if (!written) tellWriteFailure(key, written.why);
     }
     resetMonthTotals();
     closingPrompt(sessionRunning, key);
 }
 
 void SessionLog::closePassedMonth(bool sessionRunning) {
+    writePendingLines();
     const std::string key = month_.fileName();
     const bool recorded = !month_.name.empty();
     if (recorded) {
         keepRate(key);
         if (fexist(folder_, key)) {
-            lastWriteOk_ = files_.appendDurably(
-                folder_ / key, {}, summaryBlock(leiSummaryLine(monthLeiSum_, monthTime_)));
+            const auto written =
+                appendToInvoice(key, summaryBlock(leiSummaryLine(monthLeiSum_, monthTime_)));
+            if (!written) tellWriteFailure(key, written.why);
         }
     }
     resetMonthTotals();
@@ -142,20 +149,17 @@ void SessionLog::markSessionOpen() {
     store_.set(S, "oprit", "false");
 }
 
-bool SessionLog::appendSessionLine(const std::string& fileName, const std::string& line) {
-    if (!isPlainFileName(fileName)) return false;
-    std::string bytes = line;
-    bytes += kLineEnd;
-    return files_.appendDurably(folder_ / fileName, invoiceHeader(fileName), bytes);
+DurableFiles::Result SessionLog::appendToInvoice(const std::string& fileName,
+                                                 std::string_view bytes) {
+    if (!isPlainFileName(fileName)) return {false, "not a file name"};
+    const DurableFiles::Result r =
+        files_.appendDurably(folder_ / fileName, invoiceHeader(fileName), bytes);
+    lastWriteOk_ = r.written;
+    return r;
 }
 
 double SessionLog::writeSessionLine(const SessionClose& session) {
     double sum = roundSessionSum(session.sum);
-    todaySum_ += sum;
-    todayTime_ = difff(todayTime_, session.sessionTimeText);
-    store_.set(S, "totaltoday", numberText(todaySum_));
-    store_.set(S, "totaltimetoday", todayTime_);
-
     if (lineWritten_) return sum;
     lineWritten_ = true;
 
@@ -167,34 +171,188 @@ double SessionLog::writeSessionLine(const SessionClose& session) {
     const std::string line = composeInvoiceLine(
         sessionStartStamp_, now.dateTimeText(), session.sessionTimeText, sum, session.euroTariff,
         invoiceTail(session.ending, session.accountKnown, session.account, session.speed));
-    lastWriteOk_ = appendSessionLine(month_.fileName(), line);
+    const std::string fileName = month_.fileName();
+    // Lines of this file still waiting go first: the file keeps the order
+    // in which the sessions ended.
+    if (const PendingLines* waiting = pendingFor(fileName)) {
+        keepForLater(fileName, line, waiting->why, true);
+        return sum;
+    }
+    std::string bytes = line;
+    bytes += kLineEnd;
+    const DurableFiles::Result written = appendToInvoice(fileName, bytes);
+    if (!written) {
+        keepForLater(fileName, line, written.why, true);
+        return sum;
+    }
+    count({{sum, session.euroTariff, session.sessionTimeText, true, true}}, true);
     return sum;
 }
 
-void SessionLog::addToMonth(double sum, bool euroTariff) {
-    if (euroTariff) {
-        monthEuroSum_ += sum;
-        store_.set(S, "totalsumdol", numberText(monthEuroSum_));
-    } else {
-        monthLeiSum_ += sum;
-        store_.set(S, "totalsum", numberText(monthLeiSum_));
-    }
-    view_.refreshMonthlyTotal();
-}
-
-void SessionLog::addMonthTotals(double sessionSum, bool euroTariff,
-                                std::string_view sessionTimeText) {
-    store_.set(S, "oprit", "true");
-    addToMonth(sessionSum, euroTariff);
-    if (!sessionTimeText.empty()) {
-        monthTime_ = difff(monthTime_, sessionTimeText);
-        store_.set(S, "totaltime", monthTime_);
-    }
-}
-
 void SessionLog::closeSession(const SessionClose& session) {
-    const double sum = writeSessionLine(session);
-    addMonthTotals(sum, session.euroTariff, session.sessionTimeText);
+    writePendingLines();
+    writeSessionLine(session);
+}
+
+void SessionLog::count(const std::vector<Counted>& sessions, bool closeRecord) {
+    bool monthChanged = false;
+    // The line is on the disk already: the totals that count it land at
+    // once or not at all, so that a crash in between leaves the session to
+    // the write-out at the next start, which finds its line.
+    const bool saved = store_.registry().atomically([&] {
+        bool ok = true;
+        if (closeRecord) ok = store_.set(S, "oprit", "true") && ok;
+        for (const Counted& c : sessions) {
+            if (c.today) {
+                todaySum_ += c.sum;
+                todayTime_ = difff(todayTime_, c.sessionTimeText);
+                ok = store_.set(S, "totaltoday", numberText(todaySum_)) && ok;
+                ok = store_.set(S, "totaltimetoday", todayTime_) && ok;
+            }
+            if (!c.thisMonth) continue;
+            monthChanged = true;
+            if (c.euroTariff) {
+                monthEuroSum_ += c.sum;
+                ok = store_.set(S, "totalsumdol", numberText(monthEuroSum_)) && ok;
+            } else {
+                monthLeiSum_ += c.sum;
+                ok = store_.set(S, "totalsum", numberText(monthLeiSum_)) && ok;
+            }
+            if (!c.sessionTimeText.empty()) {
+                monthTime_ = difff(monthTime_, c.sessionTimeText);
+                ok = store_.set(S, "totaltime", monthTime_) && ok;
+            }
+        }
+        return savePending() && ok;
+    });
+    if (monthChanged) view_.refreshMonthlyTotal();
+    if (!saved) tellStoreFailure();
+}
+
+SessionLog::Counted SessionLog::countedLater(const std::string& fileName,
+                                             std::string_view line) const {
+    const SessionRecord r = load_element(line, month_.year);
+    const LocalDateTime now = clock_.localNow();
+    Counted c;
+    c.sum = r.amount;
+    c.euroTariff = r.euro();
+    c.sessionTimeText = r.duration;
+    // A line written on a later day belongs to the day it ended, which is gone.
+    c.today =
+        r.stopDate == now.dateText() && static_cast<int>(store_.number(S, "lastday")) == now.day;
+    c.thisMonth = fileName == month_.fileName();
+    return c;
+}
+
+SessionLog::PendingLines* SessionLog::pendingFor(std::string_view fileName) {
+    for (PendingLines& p : pending_) {
+        if (p.fileName == fileName) return &p;
+    }
+    return nullptr;
+}
+
+bool SessionLog::pendingHoldsSession(std::string_view startStamp) const {
+    const std::string start = good(oneLine(startStamp));
+    if (trim(start).empty()) return false;
+    bool found = false;
+    for (const PendingLines& p : pending_) {
+        forEachLineOf(p.lines, [&](std::string_view line) {
+            if (line.starts_with(start) && line.substr(start.size()).starts_with("-->"))
+                found = true;
+        });
+    }
+    return found;
+}
+
+void SessionLog::keepForLater(const std::string& fileName, const std::string& line,
+                              const std::string& why, bool closeRecord) {
+    PendingLines* p = pendingFor(fileName);
+    if (!p) p = &pending_.emplace_back(PendingLines{fileName, {}, {}});
+    p->lines += line;
+    p->lines += kLineEnd;
+    p->why = why;
+    tellWriteFailure(fileName, why);
+    // The kept line now holds the session: the record may go to the next one.
+    const bool saved = store_.registry().atomically([&] {
+        const bool open = !closeRecord || store_.set(S, "oprit", "true");
+        return savePending() && open;
+    });
+    if (!saved) tellStoreFailure();
+}
+
+void SessionLog::loadPending() {
+    if (pendingLoaded_) return;
+    pendingLoaded_ = true;
+    for (auto& [fileName, lines] : store_.list(kPendingSection)) {
+        if (!isPlainFileName(fileName) || trim(lines).empty()) continue;
+        if (!lines.ends_with('\n')) lines += kLineEnd;
+        pending_.push_back({fileName, lines, {}});
+    }
+}
+
+bool SessionLog::savePending() {
+    bool ok = true;
+    for (const auto& [fileName, lines] : store_.list(kPendingSection)) {
+        if (!pendingFor(fileName)) ok = store_.remove(kPendingSection, fileName) && ok;
+    }
+    for (const PendingLines& p : pending_) {
+        if (store_.get(kPendingSection, p.fileName) != p.lines)
+            ok = store_.set(kPendingSection, p.fileName, p.lines) && ok;
+    }
+    return ok;
+}
+
+bool SessionLog::fileHoldsLine(const std::string& fileName, std::string_view line) const {
+    bool found = false;
+    if (!fexist(folder_, fileName)) return false;
+    forEachLine(folder_ / fileName, [&](std::string_view l) { found = found || l == line; });
+    return found;
+}
+
+void SessionLog::writePendingLines() {
+    loadPending();
+    std::vector<Counted> counted;
+    std::string written;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        // A line found whole in its file was written by a run that stopped
+        // before it could count it: it is counted, not written again.
+        std::vector<std::string> lines;
+        std::string missing;
+        forEachLineOf(it->lines, [&](std::string_view line) {
+            if (trim(line).empty()) return;
+            lines.emplace_back(line);
+            if (!fileHoldsLine(it->fileName, line)) {
+                missing += line;
+                missing += kLineEnd;
+            }
+        });
+        if (!missing.empty()) {
+            const DurableFiles::Result r = appendToInvoice(it->fileName, missing);
+            if (!r) {
+                it->why = r.why;  // told when the line was first kept
+                ++it;
+                continue;
+            }
+        }
+        for (const std::string& line : lines) counted.push_back(countedLater(it->fileName, line));
+        if (!written.empty()) written += ", ";
+        written += (folder_ / it->fileName).string();
+        it = pending_.erase(it);
+    }
+    if (written.empty()) return;
+    count(counted, false);
+    view_.showNotice("Factura a fost scrisa: " + written);
+}
+
+void SessionLog::tellWriteFailure(const std::string& fileName, const std::string& why) {
+    view_.showNotice("Factura nu a putut fi scrisa: " + (folder_ / fileName).string() + ": " + why);
+}
+
+void SessionLog::tellStoreFailure() {
+    const Registry& reg = store_.registry();
+    std::string text = "Setarile nu au putut fi salvate: " + reg.path().string();
+    if (!reg.lastError().empty()) text += ": " + reg.lastError();
+    view_.showNotice(text);
 }
 
 bool SessionLog::lineAlreadyWritten(std::string_view startStamp) const {
@@ -209,8 +367,9 @@ bool SessionLog::lineAlreadyWritten(std::string_view startStamp) const {
     for (const std::string& name : {month_.fileName(), previous.fileName()}) {
         if (found || !fexist(folder_, name)) continue;
         forEachLine(folder_ / name, [&](std::string_view line) {
+            // A line torn by a full disk or a crash is not the session's line.
             if (!found && isSessionLine(line) && line.substr(0, start.size()) == start &&
-                line.substr(start.size()).starts_with("-->")) {
+                line.substr(start.size()).starts_with("-->") && carriesItsAmount(line)) {
                 found = true;
             }
         });
@@ -238,6 +397,15 @@ SessionLog::Recovery SessionLog::recoverOpenSession(std::string_view currentStar
         return Recovery::SameSession;
     }
 
+    // Its line could not be written at the session end and waits already
+    // (only "oprit" could not be saved then): it is not written twice.
+    if (pendingHoldsSession(starttime)) {
+        if (!store_.set(S, "oprit", "true")) tellStoreFailure();
+        writePendingLines();
+        return pendingHoldsSession(starttime) ? Recovery::Pending : Recovery::Written;
+    }
+    // Lines kept for later are older than the record: they go first.
+    writePendingLines();
     const std::string fileName = invoiceFileName(store_.get(S, "curentmonth"), month_.year);
     const std::string account = store_.get(C, "cont");
     const std::string tariff = store_.get(SettingsStore::kConturi, account);
@@ -246,28 +414,35 @@ SessionLog::Recovery SessionLog::recoverOpenSession(std::string_view currentStar
     const std::string timespend = store_.get(C, "timespend");
     const double suma = roundSessionSum(store_.number(C, "suma"));
 
-    // The session end adds today's totals before it writes the line, and a
-    // crash may fall between the line and "oprit": such a session is in the
-    // file already and only its month totals are missing.
+    // The session end writes the line before it counts the session, and a
+    // crash may fall in between: such a session is in the file already and
+    // only its totals are missing.
     const bool already = lineAlreadyWritten(starttime);
+    const LocalDateTime now = clock_.localNow();
+    Counted session{suma, euro, timespend, static_cast<int>(store_.number(S, "lastday")) == now.day,
+                    true};
     if (!already) {
-        const LocalDateTime now = clock_.localNow();
-        if (static_cast<int>(store_.number(S, "lastday")) == now.day) {
-            todaySum_ = store_.number(S, "totaltoday") + suma;
-            todayTime_ = difff(store_.get(S, "totaltimetoday"), timespend);
-            store_.set(S, "totaltoday", numberText(todaySum_));
-            store_.set(S, "totaltimetoday", todayTime_);
-        }
         const std::string line = composeInvoiceLine(
             starttime, store_.get(C, "stoptime"), timespend, suma, euro,
             invoiceTail(SessionEnding::Recovered, true, account, store_.number(C, "ispeed")));
-        lastWriteOk_ = appendSessionLine(fileName, line);
+        const PendingLines* waiting = pendingFor(fileName);
+        std::string bytes = line;
+        bytes += kLineEnd;
+        const DurableFiles::Result written =
+            waiting ? DurableFiles::Result{false, waiting->why} : appendToInvoice(fileName, bytes);
+        if (!written) {
+            keepForLater(fileName, line, written.why, true);
+            return Recovery::Pending;
+        }
     }
-
-    store_.set(S, "oprit", "true");
-    addToMonth(suma, euro);
-    monthTime_ = difff(store_.get(S, "totaltime"), timespend);
-    store_.set(S, "totaltime", monthTime_);
+    // The month totals are read again: the record is counted on what the
+    // store holds, as the session it belongs to would have been.
+    monthTime_ = store_.get(S, "totaltime");
+    if (session.today) {
+        todaySum_ = store_.number(S, "totaltoday");
+        todayTime_ = store_.get(S, "totaltimetoday");
+    }
+    count({session}, true);
     return already ? Recovery::AlreadyWritten : Recovery::Written;
 }
 

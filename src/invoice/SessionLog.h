@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "invoice/BillingMonth.h"
 #include "invoice/InvoiceLine.h"
@@ -57,20 +58,29 @@ public:
     // stops leaves the session to be written out at the next start.
     void markSessionOpen();
 
-    // Writes the session line and adds the session to today's totals. Returns
-    // the session sum as written (rounded to 4 decimals), which the month
-    // totals then take.
+    // Writes the session line, then counts the session in today's totals and
+    // the month's of its currency and closes it ("oprit"), all in one
+    // transaction. A line that cannot be written is kept for later instead
+    // (writePendingLines) and counted once it is in the file; the user is
+    // told. Returns the session sum as the line carries it (rounded to 4
+    // decimals).
     double writeSessionLine(const SessionClose& session);
-    // The month totals at session end: "oprit", the month sum of the session's
-    // currency and the month time.
-    void addMonthTotals(double sessionSum, bool euroTariff, std::string_view sessionTimeText);
-    // writeSessionLine followed by the month totals, as the session end runs them.
+    // The session end: the lines kept for later first, then this session's.
     void closeSession(const SessionClose& session);
+
+    // Lines kept for later go to their files where the disk now allows, each
+    // once, and are counted then.
+    void writePendingLines();
+    bool hasPendingLines() const { return !pending_.empty(); }
+    // Where the lines not yet written are kept across runs: one value a
+    // month file, its name as the key, the lines (each ended by CR LF) as the text.
+    static constexpr std::string_view kPendingSection = "Linii nescrise";
 
     enum class Recovery {
         SameSession,     // the record is the session now starting: nothing written
         Written,         // the line was appended and the totals updated
         AlreadyWritten,  // its line was in the file already: only the totals left undone
+        Pending,         // its line could not be written: it waits with the lines kept for later
     };
     // The start of the session the program left open ("oprit" "false") when
     // its record shows it was timing the call that began at callStart: the
@@ -89,13 +99,41 @@ public:
     const std::string& monthTime() const { return monthTime_; }
     const BillingMonth& billingMonth() const { return month_; }
     const std::filesystem::path& folder() const { return folder_; }
-    // False when the last append to an invoice file failed (the totals were
-    // still updated, as they always have been).
+    // False when the last append to an invoice file failed.
     bool lastWriteOk() const { return lastWriteOk_; }
 
 private:
-    bool appendSessionLine(const std::string& fileName, const std::string& line);
+    // A session whose line is in its file, as the totals take it.
+    struct Counted {
+        double sum = 0.0;
+        bool euroTariff = true;
+        std::string sessionTimeText;
+        bool today = false;      // in today's totals as well
+        bool thisMonth = false;  // its file is the billing month's
+    };
+    // The lines of one month file not yet written, in the order the sessions ended.
+    struct PendingLines {
+        std::string fileName;
+        std::string lines;  // each ended by CR LF
+        std::string why;    // of the last failed write
+    };
+
+    DurableFiles::Result appendToInvoice(const std::string& fileName, std::string_view bytes);
     bool lineAlreadyWritten(std::string_view startStamp) const;
+    bool fileHoldsLine(const std::string& fileName, std::string_view line) const;
+    // Counts sessions whose lines are now in their files; closeRecord also
+    // sets "oprit" (the session end and the write-out of the record).
+    void count(const std::vector<Counted>& sessions, bool closeRecord);
+    Counted countedLater(const std::string& fileName, std::string_view line) const;
+    void keepForLater(const std::string& fileName, const std::string& line, const std::string& why,
+                      bool closeRecord);
+    PendingLines* pendingFor(std::string_view fileName);
+    bool pendingHoldsSession(std::string_view startStamp) const;
+    void loadPending();
+    // The store's section of kept lines made what memory holds.
+    bool savePending();
+    void tellWriteFailure(const std::string& fileName, const std::string& why);
+    void tellStoreFailure();
     void addToMonth(double sum, bool euroTariff);
     void resetMonthTotals();
     void resetTraffic();
@@ -119,6 +157,8 @@ private:
     std::string sessionStartStamp_;
     bool lineWritten_ = false;
     bool lastWriteOk_ = true;
+    std::vector<PendingLines> pending_;
+    bool pendingLoaded_ = false;
 };
 
 }  // namespace zelvori

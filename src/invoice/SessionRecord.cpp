@@ -94,6 +94,10 @@ LineUnit unitAfterAmount(std::string_view line) {
 
 }  // namespace
 
+bool carriesItsAmount(std::string_view line) {
+    return unitAfterAmount(line).column != 0;
+}
+
 SessionRecord load_element(std::string_view line, int billingYear) {
     SessionRecord r;
     readSessionLine(r, line, billingYear);

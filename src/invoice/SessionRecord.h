@@ -35,6 +35,9 @@ struct SessionRecord {
 // further on (an account's name may hold "eur" or "dol"). Nothing in the line can make it fail: a
 // field that cannot be read is left empty or 0. billingYear is the year given to the start moment.
 SessionRecord load_element(std::string_view line, int billingYear);
+// True when the line goes on to its amount and the currency after it, which
+// a line cut short by a full disk or a crash does not.
+bool carriesItsAmount(std::string_view line);
 // The same into a record already there, every field set anew: reading many
 // lines into one record, or into a store's new place, moves nothing.
 void readSessionLine(SessionRecord& into, std::string_view line, int billingYear);

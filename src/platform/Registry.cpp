@@ -303,20 +303,34 @@ bool Registry::writeTransaction(const std::function<bool()>& body, Sync sync) {
 bool Registry::commit(const std::function<bool()>& body) {
     // IMMEDIATE takes the write lock up front, so the busy timeout applies; a
     // deferred transaction that upgrades fails at once under a second writer.
-    if (!run(st_->begin)) return false;
+    // The reason is taken before the rollback, which would put its own in place.
+    if (!run(st_->begin)) {
+        lastError_ = sqlite3_errmsg(db_);
+        return false;
+    }
+    firstFailure_.clear();
     ++transactionDepth_;
     const bool ok = body();
     --transactionDepth_;
     ensuredKeys_.clear();
     if (!ok) {
+        // The body may go on after a failed write, and a read after it
+        // reports no error: its first failure says why.
+        lastError_ = firstFailure_.empty() ? sqlite3_errmsg(db_) : firstFailure_;
         run(st_->rollback);
         return false;
     }
     if (!run(st_->commit)) {
+        lastError_ = sqlite3_errmsg(db_);
         run(st_->rollback);
         return false;
     }
     return true;
+}
+
+bool Registry::noteFailure() {
+    if (firstFailure_.empty()) firstFailure_ = sqlite3_errmsg(db_);
+    return false;
 }
 
 bool Registry::ensureKey(RegRoot root, const std::string& path) {
@@ -335,7 +349,7 @@ bool Registry::ensureKey(RegRoot root, const std::string& path) {
     for (const std::string& p : pathAndParents(path)) {
         Stmt s(st_->insertKey);
         s.bind(1, static_cast<int>(root)).bind(2, p);
-        if (s.step() != SQLITE_DONE) return false;
+        if (s.step() != SQLITE_DONE) return noteFailure();
     }
     ensuredKeys_.emplace_back(root, path);
     return true;
@@ -365,10 +379,10 @@ bool Registry::deleteKey(RegRoot root, std::string_view keyPath) {
         ensuredKeys_.clear();
         Stmt v(st_->deleteKeyValues);
         v.bind(1, static_cast<int>(root)).bind(2, path);
-        if (v.step() != SQLITE_DONE) return false;
+        if (v.step() != SQLITE_DONE) return noteFailure();
         Stmt k(st_->deleteKeys);
         k.bind(1, static_cast<int>(root)).bind(2, path);
-        return k.step() == SQLITE_DONE;
+        return k.step() == SQLITE_DONE || noteFailure();
     });
 }
 
@@ -402,7 +416,7 @@ bool Registry::setValue(RegRoot root, std::string_view keyPath, std::string_view
             sqlite3_bind_blob(s.get(), 5, bytes.data(), static_cast<int>(bytes.size()),
                               SQLITE_TRANSIENT);
         }
-        return s.step() == SQLITE_DONE;
+        return s.step() == SQLITE_DONE || noteFailure();
     });
 }
 

@@ -99,6 +99,9 @@ public:
         std::uint64_t later = 0;
     };
     CommitCounts commits() const { return commits_; }
+    // Why the last write that failed did ("database or disk is full"); empty
+    // until one fails.
+    const std::string& lastError() const { return lastError_; }
 
 private:
     Registry(sqlite3* db, std::filesystem::path path);
@@ -107,6 +110,8 @@ private:
     // BEGIN, body, COMMIT; rolled back when body or the commit fails.
     bool commit(const std::function<bool()>& body);
     bool ensureKey(RegRoot root, const std::string& path);
+    // A write statement failed: keeps its reason for lastError; returns false.
+    bool noteFailure();
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
@@ -114,6 +119,8 @@ private:
     // Keys known to exist in the transaction under way (see ensureKey).
     std::vector<std::pair<RegRoot, std::string>> ensuredKeys_;
     CommitCounts commits_;
+    std::string lastError_;
+    std::string firstFailure_;  // of the transaction under way
     struct Statements;
     std::unique_ptr<Statements> st_;
 };

@@ -156,13 +156,85 @@ TEST_F(SessionLogTest, ASessionIsWrittenOnceAndAnUnknownStartTakesNowAndOnePulse
         << text;
 }
 
-TEST_F(SessionLogTest, AFailedWriteStillCountsTheSession) {
+constexpr const char* kLeiLine =
+    "05.04.2005 20:00:00-->05.04.2005 20:09:31   |00:01:00 >> 500 lei       folosind Dialnet "
+    "%52000\r\n";
+
+// A line that cannot be written is kept, counted nowhere, and goes to the
+// file before the next session's, which is counted with it.
+TEST_F(SessionLogTest, ALineThatCannotBeWrittenWaitsAndIsCountedOnceWritten) {
+    set("oprit", "true");
+    restart();
     files.fail = true;
     log->sessionStarted("05.04.2005 19:00:02");
+    log->markSessionOpen();
     log->closeSession(euroSession());
     EXPECT_FALSE(log->lastWriteOk());
-    EXPECT_EQ(get("totalsumdol"), "0.139");
+    EXPECT_TRUE(log->hasPendingLines());
+    EXPECT_FALSE(std::filesystem::exists(folder / "Aprilie 2005"));
+    EXPECT_EQ(get("totalsumdol"), "0");
+    EXPECT_EQ(get("totaltoday"), "0");
+    EXPECT_EQ(get("totaltime"), "0:00:00");
+    // The kept line holds the session now, not the record.
     EXPECT_EQ(get("oprit"), "true");
+    EXPECT_EQ(store.get(SessionLog::kPendingSection, "Aprilie 2005"), kLine);
+    EXPECT_EQ(view.notices, (std::vector<std::string>{"Factura nu a putut fi scrisa: " +
+                                                      (folder / "Aprilie 2005").string() +
+                                                      ": No space left on device"}));
+
+    files.fail = false;
+    clock.advance(3600'000);
+    log->sessionStarted("05.04.2005 20:00:00");
+    log->markSessionOpen();
+    SessionClose lei = euroSession(500, "00:01:00");
+    lei.euroTariff = false;
+    log->closeSession(lei);
+    EXPECT_TRUE(log->lastWriteOk());
+    EXPECT_FALSE(log->hasPendingLines());
+    EXPECT_EQ(file("Aprilie 2005"), invoiceHeader("Aprilie 2005") + kLine + kLeiLine);
+    EXPECT_EQ(get("totalsumdol"), "0.139");
+    EXPECT_EQ(get("totalsum"), "500");
+    EXPECT_EQ(get("totaltime"), "0:10:29");
+    EXPECT_EQ(get("totaltoday"), "500.139");
+    EXPECT_EQ(get("oprit"), "true");
+    EXPECT_FALSE(store.has(SessionLog::kPendingSection, "Aprilie 2005"));
+    EXPECT_EQ(view.notices.back(), "Factura a fost scrisa: " + (folder / "Aprilie 2005").string());
+}
+
+// Kept lines outlive the program and are written at the next start, once:
+// a run that died after writing them and before counting them has its
+// lines counted, not written again.
+TEST_F(SessionLogTest, KeptLinesAreWrittenAtTheNextStartOnlyOnce) {
+    for (const bool diedAfterTheWrite : {false, true}) {
+        SCOPED_TRACE(diedAfterTheWrite);
+        std::filesystem::remove_all(folder);
+        store.removeSection(SessionLog::kPendingSection);
+        set("totalsumdol", "0");
+        set("totaltoday", "0");
+        set("totaltime", "0:00:00");
+        restart();
+        files.fail = true;
+        log->sessionStarted("05.04.2005 19:00:02");
+        log->closeSession(euroSession());
+        files.fail = false;
+        if (diedAfterTheWrite) {
+            writeAll(folder / "Aprilie 2005", invoiceHeader("Aprilie 2005") + kLine);
+        }
+
+        restart();
+        EXPECT_TRUE(log->hasPendingLines());
+        log->writePendingLines();
+        EXPECT_FALSE(log->hasPendingLines());
+        EXPECT_EQ(file("Aprilie 2005"), invoiceHeader("Aprilie 2005") + kLine);
+        EXPECT_EQ(get("totalsumdol"), "0.139");
+        EXPECT_EQ(get("totaltoday"), "0.139");
+        EXPECT_EQ(get("totaltime"), "0:09:29");
+
+        restart();
+        EXPECT_FALSE(log->hasPendingLines());
+        log->writePendingLines();
+        EXPECT_EQ(get("totalsumdol"), "0.139");
+    }
 }
 
 TEST_F(SessionLogTest, DayChangeComparesOnlyTheDayOfTheMonth) {
@@ -273,6 +345,7 @@ public:
         if (whileShown) whileShown();
     }
     void openInvoice(const std::filesystem::path&, const std::string&) override {}
+    void showNotice(const std::string&) override {}
     std::function<void()> whileShown;
 };
 
@@ -380,21 +453,17 @@ TEST_F(RecoveryTest, ARepeatedStartOfTheSameSessionWritesNothing) {
 }
 
 TEST_F(RecoveryTest, ACrashBetweenTheLineAndOpritNeverWritesTheSessionTwice) {
-    // The session end wrote the line (and today's totals) and the program died
-    // before "oprit" and the month totals.
-    log->sessionStarted("04.04.2005 22:00:00");
-    SessionClose s = euroSession(0.4309, "00:30:10");
-    s.account = "Acasa";
-    s.speed = 28800;
-    log->writeSessionLine(s);
-    const std::string afterEnd = file("Aprilie 2005");
-    const std::string todayAfterEnd = get("totaltoday");
+    // The session end wrote the line and the program died before the
+    // transaction that counts it and sets "oprit".
+    const std::string afterEnd =
+        invoiceHeader("Aprilie 2005") +
+        "04.04.2005 22:00:00-->04.04.2005 22:30:12   |00:30:10 >> 0.4309 eur       folosind "
+        "Acasa %28800\r\n";
+    writeAll(folder / "Aprilie 2005", afterEnd);
 
-    restart();
     EXPECT_EQ(log->recoverOpenSession(""), SessionLog::Recovery::AlreadyWritten);
     EXPECT_EQ(file("Aprilie 2005"), afterEnd);
-    EXPECT_EQ(count(afterEnd, "04.04.2005 22:00:00-->"), 1);
-    EXPECT_EQ(get("totaltoday"), todayAfterEnd);
+    EXPECT_EQ(get("totaltoday"), "0.5309");
     EXPECT_EQ(get("totalsumdol"), "1.4309");
     EXPECT_EQ(get("oprit"), "true");
 
@@ -403,6 +472,36 @@ TEST_F(RecoveryTest, ACrashBetweenTheLineAndOpritNeverWritesTheSessionTwice) {
     restart();
     EXPECT_EQ(log->recoverOpenSession(""), SessionLog::Recovery::AlreadyWritten);
     EXPECT_EQ(file("Aprilie 2005"), afterEnd);
+}
+
+// A record that cannot be written out waits with the kept lines: the next
+// session's record may take its place, and it is written once the disk allows.
+TEST_F(RecoveryTest, ARecordThatCannotBeWrittenOutWaitsAndOutlivesTheNextRecord) {
+    files.fail = true;
+    EXPECT_EQ(log->recoverOpenSession(""), SessionLog::Recovery::Pending);
+    EXPECT_EQ(get("oprit"), "true");
+    EXPECT_EQ(get("totalsumdol"), "1");
+    EXPECT_EQ(view.notices.size(), 1u);
+    store.set("CurentConexion", "starttime", "05.04.2005 10:00:00");
+
+    files.fail = false;
+    restart();
+    log->writePendingLines();
+    EXPECT_EQ(file("Aprilie 2005"), invoiceHeader("Aprilie 2005") + kRecovered);
+    EXPECT_EQ(get("totalsumdol"), "1.4309");
+    EXPECT_EQ(get("totaltime"), "1:30:10");
+    // Written a day after it ended, it is not today's.
+    EXPECT_EQ(get("totaltoday"), "0.1");
+}
+
+// A line torn by a full disk (an older version left such) is not the
+// session's line: the session is written, on a line of its own.
+TEST_F(RecoveryTest, ATornLineOfTheSessionDoesNotPassForItsLine) {
+    const std::string torn =
+        invoiceHeader("Aprilie 2005") + "04.04.2005 22:00:00-->04.04.2005 22:3";
+    writeAll(folder / "Aprilie 2005", torn);
+    EXPECT_EQ(log->recoverOpenSession(""), SessionLog::Recovery::Written);
+    EXPECT_EQ(file("Aprilie 2005"), torn + "\r\n" + kRecovered);
 }
 
 TEST_F(RecoveryTest, ALineWrittenBeforeTheMonthClosedIsFoundInTheClosedMonth) {

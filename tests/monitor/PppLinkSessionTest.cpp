@@ -22,6 +22,7 @@
 #include "FakeTimerService.h"
 #include "FileText.h"
 #include "MonitorHome.h"
+#include "OwnNamespace.h"
 #include "RecordingInvoiceView.h"
 #include "TempDir.h"
 #include "legacy/apitimer/ModApiTimer.h"
@@ -36,31 +37,6 @@
 namespace zelvori::test {
 namespace {
 using namespace ras;
-
-constexpr const char* kInsideNamespace = "ZELVORI_TEST_IN_NETNS";
-
-enum class Namespace { Inside, RanInside, Unavailable };
-
-// Runs this test again inside a new user and network namespace. Inside: this
-// process is the one there and does the work; RanInside: it did, and its
-// result is checked; Unavailable: no namespace can be made (`why`).
-Namespace runInOwnNetworkNamespace(std::string& why) {
-    if (std::getenv(kInsideNamespace) != nullptr) return Namespace::Inside;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter =
-        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    setenv(kInsideNamespace, "1", 1);
-    const auto r = runProcess({"/usr/bin/unshare", "-rn", self, filter});
-    unsetenv(kInsideNamespace);
-    if (r.exitCode != 0 && r.out.find("[ RUN") == std::string::npos) {
-        why = r.err;
-        return Namespace::Unavailable;
-    }
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
-    return Namespace::RanInside;
-}
 
 void ip(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"/usr/sbin/ip"};
@@ -119,7 +95,7 @@ protected:
 
 TEST_F(PppLinkSessionTest, ALinkBroughtUpByAnotherProgramIsTimedAndWrittenWhenItGoesDown) {
     std::string why;
-    const Namespace where = runInOwnNetworkNamespace(why);
+    const Namespace where = runInOwnNamespace("-rn", why);
     if (where == Namespace::Unavailable) {
         GTEST_SKIP() << "no private network namespace can be made here: " << why;
     }
@@ -172,7 +148,7 @@ TEST_F(PppLinkSessionTest, ALinkBroughtUpByAnotherProgramIsTimedAndWrittenWhenIt
 
 TEST_F(PppLinkSessionTest, ALinkFoundUpIsTimedFromItsAddressAndWrittenOnceAcrossARestart) {
     std::string why;
-    const Namespace where = runInOwnNetworkNamespace(why);
+    const Namespace where = runInOwnNamespace("-rn", why);
     if (where == Namespace::Unavailable) {
         GTEST_SKIP() << "no private network namespace can be made here: " << why;
     }

@@ -14,10 +14,10 @@ class FakeDurableFiles final : public DurableFiles {
 public:
     explicit FakeDurableFiles(DurableFiles* real = nullptr) : real_(real) {}
 
-    bool appendDurably(const std::filesystem::path& file, std::string_view prefixIfNew,
-                       std::string_view bytes) override {
+    Result appendDurably(const std::filesystem::path& file, std::string_view prefixIfNew,
+                         std::string_view bytes) override {
         appends.push_back({file, std::string(prefixIfNew), std::string(bytes)});
-        if (fail || real_ == nullptr) return false;
+        if (fail || real_ == nullptr) return {false, failure};
         return real_->appendDurably(file, prefixIfNew, bytes);
     }
 
@@ -28,6 +28,7 @@ public:
     };
     std::vector<Append> appends;
     bool fail = false;
+    std::string failure = "No space left on device";
 
 private:
     DurableFiles* real_;

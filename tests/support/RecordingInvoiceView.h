@@ -18,11 +18,13 @@ public:
         requests.push_back("open " + name);
         openedFiles.push_back(file);
     }
+    void showNotice(const std::string& text) override { notices.push_back(text); }
 
     int totalRefreshes = 0;
     int trafficResets = 0;
     std::vector<std::string> requests;
     std::vector<std::filesystem::path> openedFiles;
+    std::vector<std::string> notices;
 };
 
 }  // namespace zelvori::test

@@ -32,4 +32,8 @@ void QtInvoiceView::openInvoice(const std::filesystem::path& file, const std::st
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
+void QtInvoiceView::showNotice(const std::string& text) {
+    if (notice) notice(text);
+}
+
 }  // namespace zelvori
