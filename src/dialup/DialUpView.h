@@ -9,6 +9,9 @@ namespace zelvori {
 struct DialUpView {
     // The dial status line `Label26`.
     std::string label26;
+    // What the program must tell the user at once (a line or the settings
+    // that could not be saved); `Label26` shows it while it has no dial status.
+    std::string notice;
     // The main label `display`: caption, position in pixels of the designed
     // strip, font size in points (the strip scales both to its own).
     std::string display = "NECONECTAT";

@@ -349,10 +349,7 @@ void SessionLog::tellWriteFailure(const std::string& fileName, const std::string
 }
 
 void SessionLog::tellStoreFailure() {
-    const Registry& reg = store_.registry();
-    std::string text = "Setarile nu au putut fi salvate: " + reg.path().string();
-    if (!reg.lastError().empty()) text += ": " + reg.lastError();
-    view_.showNotice(text);
+    view_.showNotice(store_.notSavedText());
 }
 
 bool SessionLog::lineAlreadyWritten(std::string_view startStamp) const {

@@ -32,6 +32,9 @@ struct SessionHooks {
     // The session end ran (once a session): the window puts away what only
     // a timed session shows.
     std::function<void()> sessionEnded;
+    // The session's record could not be saved: the text for the user, who
+    // is told at once (a crash now would lose the session).
+    std::function<void(const std::string&)> notice;
 
     void notifyChanged() const {
         if (changed) changed();

@@ -32,7 +32,8 @@ SessionLifecycle::SessionLifecycle(Parts p)
       traffic_(p.traffic),
       ticker_(p.ticker),
       hooks_(p.hooks),
-      watchers_(p.watchers) {}
+      watchers_(p.watchers),
+      retry_(p.timers, p.log, [this] { hooks_.notifyChanged(); }) {}
 
 SessionLifecycle::~SessionLifecycle() {
     if (startDelay_) timers_.stop(startDelay_);
@@ -185,6 +186,7 @@ void SessionLifecycle::startSession() {
     log_.sessionStarted(stamp);
 
     if (settings_.get(S, "oprit") == "false") log_.recoverOpenSession(stamp);
+    retry_.follow();
 
     ticker_.runStopwatch();
     // The record belongs to this session before the session is marked open,
@@ -225,6 +227,7 @@ void SessionLifecycle::endSession() {
             close.speed = traffic_.speed();
             close.currentSlotPrice = slotPrice;
             log_.closeSession(close);
+            retry_.follow();
             watchers_.sessionEnded(close.account);
         }
         view_.display = "NECONECTAT";

@@ -12,6 +12,7 @@
 #include "invoice/SessionLog.h"
 #include "monitor/ConnectionWatch.h"
 #include "monitor/CostTicker.h"
+#include "monitor/PendingLineRetry.h"
 #include "monitor/SessionHooks.h"
 #include "monitor/SessionWatcher.h"
 #include "monitor/TrafficRecord.h"
@@ -70,6 +71,10 @@ public:
     // A connection nobody dialled here (found at start-up or by polling) is
     // made this program's session.
     void takeOverConnection();
+    // Invoice lines kept for later are written where the disk allows, and
+    // tried again now and then while some wait.
+    void writePendingLines() { retry_.tryNow(); }
+    void followPendingLines() { retry_.follow(); }
 
     // Starts the connectivity prober hidden; its process id, or -1.
     int startProber();
@@ -109,6 +114,7 @@ private:
     const SessionHooks& hooks_;
     const SessionWatchers& watchers_;
 
+    PendingLineRetry retry_;
     TimerService::TimerId startDelay_ = 0;
     // The end has run for this line (beenhere): a second report of the same
     // end does nothing.

@@ -10,7 +10,8 @@ constexpr std::string_view S = SettingsStore::kStartup;
 }  // namespace
 
 SessionMonitor::SessionMonitor(Services s)
-    : settings_(s.settings),
+    : timers_(s.timers),
+      settings_(s.settings),
       ras_(s.ras),
       log_(s.log),
       accounts_(s.ras, s.settings, view_),
@@ -24,6 +25,20 @@ SessionMonitor::SessionMonitor(Services s)
 
 SessionMonitor::~SessionMonitor() {
     ras_.setListener(nullptr);
+    timers_.stop(noticeTimer_);
+}
+
+void SessionMonitor::showNotice(const std::string& text) {
+    view_.notice = text;
+    // Long enough to be read, not on the strip for good: the desktop's
+    // notification keeps it.
+    timers_.stop(noticeTimer_);
+    noticeTimer_ = timers_.singleShot(kNoticeMs, [this] {
+        noticeTimer_ = 0;
+        view_.notice.clear();
+        hooks_.notifyChanged();
+    });
+    hooks_.notifyChanged();
 }
 
 void SessionMonitor::openLine() {
@@ -159,12 +174,16 @@ void SessionMonitor::statisticsOpening() {
 }
 
 void SessionMonitor::startUpConnection() {
+    // Lines an earlier run could not write go to their files first, before
+    // any session of this run adds its own after them.
+    lifecycle_.writePendingLines();
     if (watch_.connectionUp()) {
         lifecycle_.takeOverConnection();
         return;
     }
     watch_.pollForConnection();
     if (settings_.get(S, "oprit") == "false") log_.recoverOpenSession("");
+    lifecycle_.followPendingLines();
     if (settings_.boolean(S, "cc")) dialer_.dialAtStart();
     hooks_.notifyChanged();
 }

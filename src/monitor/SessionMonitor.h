@@ -48,6 +48,8 @@ class SessionMonitor final : public SessionHost,
                              public MoneyWarnings::Session {
 public:
     using Hooks = SessionHooks;
+    // How long a notice stays in the dial status line.
+    static constexpr std::int64_t kNoticeMs = 10'000;
 
     struct Services {
         const Clock& clock;
@@ -91,6 +93,9 @@ public:
     // The session end, whoever ends it (the line, the watchdog, the telephone
     // button, a cost limit): written once, and the strip goes back to idle.
     void endSession() override;
+    // What could not be saved, for the user: `Label26` shows it for
+    // kNoticeMs while no dial status is there.
+    void showNotice(const std::string& text);
 
     // SessionHost.
     bool lineConnected() const override { return flags_.lineConnected; }
@@ -154,10 +159,12 @@ private:
 
     SessionWatcher::Cost costSoFar() const;
 
+    TimerService& timers_;
     SettingsStore& settings_;
     ras::RasService& ras_;
     SessionLog& log_;
     Hooks hooks_;
+    TimerService::TimerId noticeTimer_ = 0;
     SessionWatchers watchers_;
 
     SessionFlags flags_;

@@ -48,6 +48,7 @@ void TrafficRecord::beginSession(double monthReceived, double monthSent) {
 void TrafficRecord::startRecording() {
     stopRecording();
     lastFlushTick_.reset();
+    storeFailureTold_ = false;
     recordTimer_ = timers_.start(kRecordMs, [this] { record(); });
     // Every 1.7 s on average, on the whole seconds the other coarse timers share.
     timers_.setCoarse(recordTimer_, true);
@@ -83,6 +84,9 @@ void TrafficRecord::record() {
         },
         flush ? Registry::Sync::Now : Registry::Sync::Later);
     if (flush && written) lastFlushTick_ = now;
+    // Told once a failing spell, not at every record.
+    if (!written && !storeFailureTold_ && hooks_.notice) hooks_.notice(settings_.notSavedText());
+    storeFailureTold_ = !written;
     // The statistics pop-up shows the counters as they grow.
     if (statusVisible_ && flags_.sessionRunning) hooks_.notifyChanged();
 }

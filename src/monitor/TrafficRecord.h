@@ -70,6 +70,7 @@ private:
 
     TimerService::TimerId recordTimer_ = 0;
     std::optional<std::int64_t> lastFlushTick_;  // of the last record made to outlive a power cut
+    bool storeFailureTold_ = false;              // the last record failed and the user was told
     double sessionReceived_ = 0.0;
     double sessionSent_ = 0.0;
     double monthReceivedAtStart_ = 0.0;

@@ -25,6 +25,12 @@ bool SettingsStore::set(std::string_view section, std::string_view key, std::str
     return reg_.setValue(RegRoot::HKEY_CURRENT_USER, sectionPath(section), key, std::string(text));
 }
 
+std::string SettingsStore::notSavedText() const {
+    std::string text = "Setarile nu au putut fi salvate: " + reg_.path().string();
+    if (!reg_.lastError().empty()) text += ": " + reg_.lastError();
+    return text;
+}
+
 bool SettingsStore::remove(std::string_view section, std::string_view key) {
     return reg_.deleteValue(RegRoot::HKEY_CURRENT_USER, sectionPath(section), key);
 }

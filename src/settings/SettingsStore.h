@@ -50,6 +50,8 @@ public:
     }
 
     Registry& registry() const { return reg_; }
+    // What the user is told when a write failed: where the store is and why.
+    std::string notSavedText() const;
 
 private:
     Registry& reg_;

@@ -402,8 +402,9 @@ void StripWindow::showDialView(bool lineConnected) {
     const DialUpView* v = host_.dialView();
     if (!v) return;
     QLabel* l26 = label("Label26");
-    if (l26->text().toStdString() != v->label26) {
-        l26->setText(qs(v->label26));
+    const std::string& status = v->label26.empty() ? v->notice : v->label26;
+    if (l26->text().toStdString() != status) {
+        l26->setText(qs(status));
         fitDialStatus();
     }
     QLabel* d = label("display");

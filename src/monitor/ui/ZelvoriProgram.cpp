@@ -69,6 +69,15 @@ ZelvoriProgram::ZelvoriProgram(Services services)
                                               s_.editor, s_.printer);
     billing_->host().tariffFolderList = tariffFolders(s_.folders);
     invoiceView_.showInvoice = [this](const std::string& name) { billing_->openInvoice(name); };
+    // What could not be saved is told at once, on the strip and on the
+    // desktop (the strip may be out of sight), never in a box that waits.
+    const auto tell = [this](const std::string& text) {
+        std::cerr << "Zelvori: " << text << "\n";
+        monitor_.showNotice(text);
+        if (s_.desktop) s_.desktop->notify("Zelvori", text);
+    };
+    invoiceView_.notice = tell;
+    monitor_.hooks().notice = tell;
     joinSessionToWindow();
     joinScheduler();
     joinWarningsAndSounds();

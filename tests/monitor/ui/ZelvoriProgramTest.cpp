@@ -31,12 +31,14 @@
 #include "FakeStartupDialogs.h"
 #include "FakeTextEditor.h"
 #include "FakeTimerService.h"
+#include "FileText.h"
 #include "InvoiceFixture.h"
 #include "QtTestApp.h"
 #include "RecordingDesktopNotifier.h"
 #include "RecordingSoundPlayer.h"
 #include "TempDir.h"
 #include "billing/ui/InvoiceWindow.h"
+#include "monitor/PendingLineRetry.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/OptionsPanel.h"
@@ -207,6 +209,34 @@ TEST_F(ZelvoriProgramTest, TheEndOfASessionBringsTheNewMonthTotalToTheStrip) {
     // Read again from the invoice side's totals, not the session's figures.
     EXPECT_EQ(text("totalsumu"), "0.02");
     EXPECT_EQ(text("displaymoney"), QString::fromUtf8("0 €"));
+}
+
+// A line the disk refuses is told at once, on the strip and the desktop, is
+// not counted, and is written by the next try once the disk allows.
+TEST_F(ZelvoriProgramTest, ALineTheDiskRefusesIsToldAndWrittenWhenTheDiskAllows) {
+    startProgram();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs + 70'000);
+    files.fail = true;
+    lineDrops();
+    timers.advance(1000);
+    const std::string month = (install.path() / "Facturi" / "Martie 2026").string();
+    const std::string told = "Factura nu a putut fi scrisa: " + month + ": No space left on device";
+    EXPECT_EQ(text("Label26").toStdString(), told);
+    ASSERT_EQ(desktop.sent.size(), 1u);
+    EXPECT_EQ(desktop.sent[0].second, told);
+    EXPECT_EQ(store.get(S, "totalsumdol"), "0");
+    EXPECT_EQ(text("totalsumu"), "0");
+    timers.advance(SessionMonitor::kNoticeMs);
+    EXPECT_EQ(text("Label26"), "");
+
+    files.fail = false;
+    timers.advance(PendingLineRetry::kRetryMs + test::FakeTimerService::kCoarseWaitMs);
+    EXPECT_NE(test::fileText(month).find("-->"), std::string::npos);
+    EXPECT_EQ(store.get(S, "totalsumdol"), "0.02");
+    EXPECT_EQ(text("totalsumu"), "0.02");
+    EXPECT_EQ(desktop.sent.back().second, "Factura a fost scrisa: " + month);
 }
 
 // Installed for every user, the session is priced with the user's own tariff
