@@ -4,11 +4,8 @@
 // again inside `unshare -rm`, where it may mount; where no namespace can be
 // made it says so and is skipped.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -17,6 +14,7 @@
 #include "OwnNamespace.h"
 #include "RecordingInvoiceView.h"
 #include "TempDir.h"
+#include "TestMounts.h"
 #include "invoice/SessionLog.h"
 #include "platform/PosixDurableFiles.h"
 
@@ -32,62 +30,10 @@ std::string readAll(const fs::path& p) {
     return ss.str();
 }
 
-// A mount of this test's namespace, gone with the object.
-class Mount {
-public:
-    Mount(const fs::path& source, const fs::path& target, const char* type, unsigned long flags,
-          const char* options)
-        : target_(target) {
-        ok_ = ::mount(source.c_str(), target.c_str(), type, flags, options) == 0;
-    }
-    ~Mount() {
-        if (ok_) ::umount2(target_.c_str(), MNT_DETACH);
-    }
-    Mount(const Mount&) = delete;
-    Mount& operator=(const Mount&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    fs::path target_;
-    bool ok_ = false;
-};
-
-// A small tmpfs on `folder`.
-std::unique_ptr<Mount> tmpfsOn(const fs::path& folder, const char* size) {
-    fs::create_directories(folder);
-    const std::string options = std::string("size=") + size;
-    return std::make_unique<Mount>("tmpfs", folder, "tmpfs", 0, options.c_str());
-}
-
-// `folder` read-only from here on, through a bind mount over itself.
-std::unique_ptr<Mount> readOnly(const fs::path& folder) {
-    auto bind = std::make_unique<Mount>(folder, folder, nullptr, MS_BIND, nullptr);
-    if (bind->ok() &&
-        ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-        ADD_FAILURE() << "cannot make " << folder << " read-only";
-    }
-    return bind;
-}
-
-// Fills the file system of `folder` until it has no byte left.
-void fill(const fs::path& folder) {
-    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string chunk(4096, 'x');
-    while (::write(fd, chunk.data(), chunk.size()) > 0) {
-    }
-    while (::write(fd, chunk.data(), 1) > 0) {
-    }
-    ::close(fd);
-}
-
-#define SKIP_OR_RUN_INSIDE()                                               \
-    do {                                                                   \
-        std::string why;                                                   \
-        const test::Namespace where = test::runInOwnNamespace("-rm", why); \
-        if (where == test::Namespace::Unavailable) GTEST_SKIP() << why;    \
-        if (where == test::Namespace::RanInside) return;                   \
-    } while (false)
+using test::fill;
+using test::Mount;
+using test::readOnly;
+using test::tmpfsOn;
 
 class InvoiceWriteFaultTest : public ::testing::Test {
 protected:
@@ -152,7 +98,7 @@ std::string monthBefore() {
 }
 
 TEST_F(InvoiceWriteFaultTest, ALineThatCannotBeWrittenLeavesNoTraceIsToldAndWaitsForTheDisk) {
-    SKIP_OR_RUN_INSIDE();
+    ZELVORI_RUN_IN_OWN_MOUNT_NAMESPACE();
     const struct {
         Fault fault;
         const char* why;
@@ -220,7 +166,7 @@ TEST_F(InvoiceWriteFaultTest, ALineThatCannotBeWrittenLeavesNoTraceIsToldAndWait
 // A new month's file that cannot be made whole is not made at all: kept
 // half, it would take the next line without its header.
 TEST_F(InvoiceWriteFaultTest, ANewMonthFileOnAFullDiskIsNotLeftBehind) {
-    SKIP_OR_RUN_INSIDE();
+    ZELVORI_RUN_IN_OWN_MOUNT_NAMESPACE();
     auto disk = tmpfsOn(folder, "64k");
     ASSERT_TRUE(disk->ok());
     fill(folder);
@@ -238,7 +184,7 @@ enum class StoreFault { Full, ReadOnly };
 // The store cannot be written: the line is written all the same, and the
 // user is told that the totals were not saved, and where.
 TEST_F(InvoiceWriteFaultTest, AStoreThatCannotBeWrittenIsToldAndTheLineIsWrittenFirst) {
-    SKIP_OR_RUN_INSIDE();
+    ZELVORI_RUN_IN_OWN_MOUNT_NAMESPACE();
     const struct {
         StoreFault fault;
         const char* why;
