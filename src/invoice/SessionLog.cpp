@@ -313,6 +313,12 @@ void SessionLog::writePendingLines() {
     loadPending();
     std::vector<Counted> counted;
     std::string written;
+    // The record still open on a session whose line is written here (its end
+    // could not save "oprit" either) is closed with it, or the next start
+    // would count the session again from the record.
+    const std::string recordStart = good(oneLine(store_.get(C, "starttime")));
+    const bool recordOpen = store_.get(S, "oprit") == "false" && !trim(recordStart).empty();
+    bool closesRecord = false;
     for (auto it = pending_.begin(); it != pending_.end();) {
         // A line found whole in its file was written by a run that stopped
         // before it could count it: it is counted, not written again.
@@ -334,13 +340,16 @@ void SessionLog::writePendingLines() {
                 continue;
             }
         }
-        for (const std::string& line : lines) counted.push_back(countedLater(it->fileName, line));
+        for (const std::string& line : lines) {
+            counted.push_back(countedLater(it->fileName, line));
+            if (recordOpen && line.starts_with(recordStart + "-->")) closesRecord = true;
+        }
         if (!written.empty()) written += ", ";
         written += (folder_ / it->fileName).string();
         it = pending_.erase(it);
     }
     if (written.empty()) return;
-    count(counted, false);
+    count(counted, closesRecord);
     view_.showNotice("Factura a fost scrisa: " + written);
 }
 

@@ -237,6 +237,28 @@ TEST_F(SessionLogTest, KeptLinesAreWrittenAtTheNextStartOnlyOnce) {
     }
 }
 
+// The store refused to save the kept line and "oprit" at the session end,
+// and the line is written later in the same run: the record is closed with
+// it, or the next start would count the session a second time from it.
+TEST_F(SessionLogTest, ARecordLeftOpenBesideAKeptLineIsClosedWhenTheLineIsWritten) {
+    store.set("CurentConexion", "starttime", "05.04.2005 19:00:02");
+    files.fail = true;
+    log->sessionStarted("05.04.2005 19:00:02");
+    log->markSessionOpen();
+    log->closeSession(euroSession());
+    // As if neither had reached the store.
+    set("oprit", "false");
+    store.removeSection(SessionLog::kPendingSection);
+
+    files.fail = false;
+    log->writePendingLines();
+    EXPECT_EQ(get("oprit"), "true");
+    EXPECT_EQ(get("totalsumdol"), "0.139");
+    restart();
+    EXPECT_EQ(get("oprit"), "true");
+    EXPECT_EQ(count(file("Aprilie 2005"), "-->"), 1);
+}
+
 TEST_F(SessionLogTest, DayChangeComparesOnlyTheDayOfTheMonth) {
     set("totaltoday", "3.5");
     set("totaltimetoday", "2:00:00");

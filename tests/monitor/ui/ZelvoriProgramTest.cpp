@@ -38,6 +38,7 @@
 #include "RecordingSoundPlayer.h"
 #include "TempDir.h"
 #include "billing/ui/InvoiceWindow.h"
+#include "invoice/InvoiceLine.h"
 #include "monitor/PendingLineRetry.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
@@ -237,6 +238,21 @@ TEST_F(ZelvoriProgramTest, ALineTheDiskRefusesIsToldAndWrittenWhenTheDiskAllows)
     EXPECT_EQ(store.get(S, "totalsumdol"), "0.02");
     EXPECT_EQ(text("totalsumu"), "0.02");
     EXPECT_EQ(desktop.sent.back().second, "Factura a fost scrisa: " + month);
+}
+
+// A line an earlier run could not write is written at the start, once, and
+// counted in its month.
+TEST_F(ZelvoriProgramTest, ALineAnEarlierRunCouldNotWriteIsWrittenAtTheStart) {
+    const std::string line =
+        "01.03.2026 09:00:00-->01.03.2026 09:01:00   |00:01:00 >> 0.01 eur       folosind Demo "
+        "%49333";
+    store.set(SessionLog::kPendingSection, "Martie 2026", line + "\r\n");
+    startProgram();
+    const std::string month = test::fileText(install.path() / "Facturi" / "Martie 2026");
+    EXPECT_EQ(month, invoiceHeader("Martie 2026") + line + "\r\n");
+    EXPECT_EQ(store.get(S, "totalsumdol"), "0.01");
+    EXPECT_EQ(text("totalsumu"), "0.01");
+    EXPECT_FALSE(store.has(SessionLog::kPendingSection, "Martie 2026"));
 }
 
 // Installed for every user, the session is priced with the user's own tariff
