@@ -441,8 +441,8 @@ SessionLog::Recovery SessionLog::recoverOpenSession(std::string_view currentStar
             return Recovery::Pending;
         }
     }
-    // The month totals are read again: the record is counted on what the
-    // store holds, as the session it belongs to would have been.
+    // As the write-out always did, the month's time and today's totals are
+    // taken from the store.
     monthTime_ = store_.get(S, "totaltime");
     if (session.today) {
         todaySum_ = store_.number(S, "totaltoday");

@@ -134,7 +134,6 @@ private:
     bool savePending();
     void tellWriteFailure(const std::string& fileName, const std::string& why);
     void tellStoreFailure();
-    void addToMonth(double sum, bool euroTariff);
     void resetMonthTotals();
     void resetTraffic();
     void closingPrompt(bool sessionRunning, const std::string& endingFile);
