@@ -30,8 +30,9 @@ struct SessionClose {
 
 // The invoice files and the running totals of the day and of the billing
 // month: the session line at every session end, the day change, the change
-// of billing month with its summary block, and the write-out of a session the
-// program did not live to close.
+// of billing month with its summary block, the write-out of a session the
+// program did not live to close, and the lines the disk refused, kept until
+// it takes them.
 class SessionLog {
 public:
     SessionLog(SettingsStore& store, const Clock& clock, DurableFiles& files,

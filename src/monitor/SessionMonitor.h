@@ -48,8 +48,8 @@ class SessionMonitor final : public SessionHost,
                              public MoneyWarnings::Session {
 public:
     using Hooks = SessionHooks;
-    // How long a notice stays in the dial status line.
-    static constexpr std::int64_t kNoticeMs = 10'000;
+    // How long a notice stays in the dial status line: as long as a failed dial's reason.
+    static constexpr std::int64_t kNoticeMs = DialController::kFailureTextMs;
 
     struct Services {
         const Clock& clock;
