@@ -107,7 +107,8 @@ void SessionLog::closeMonthOnStartDay(bool sessionRunning) {
     if (fexist(folder_, key)) {
         const std::string rate = store_.get(SettingsStore::kCursDolar, key);
         lastWriteOk_ = files_.appendDurably(
-            folder_ / key, {}, summaryBlock(euroSummaryLine(monthEuroSum_, monthTime_, rate)));
+            folder_ / key, {},
+            summaryBlock(euroSummaryLine({monthEuroSum_, monthLeiSum_}, monthTime_, rate)));
     }
     resetMonthTotals();
     closingPrompt(sessionRunning, key);
@@ -120,7 +121,8 @@ void SessionLog::closePassedMonth(bool sessionRunning) {
         keepRate(key);
         if (fexist(folder_, key)) {
             lastWriteOk_ = files_.appendDurably(
-                folder_ / key, {}, summaryBlock(leiSummaryLine(monthLeiSum_, monthTime_)));
+                folder_ / key, {},
+                summaryBlock(leiSummaryLine({monthEuroSum_, monthLeiSum_}, monthTime_)));
         }
     }
     resetMonthTotals();

@@ -198,7 +198,7 @@ TEST(BillingMonth, NamingAndTheChangeDecision) {
     EXPECT_EQ(monthChangeDue(d(2005, 12, 25), 20, "Decembrie", 2005), MonthChange::None);
 }
 
-TEST_F(SessionLogTest, BillingDay25ClosesMarchOnThe26thWithTheEuroSummaryAndRate) {
+TEST_F(SessionLogTest, BillingDay25ClosesMarchOnThe26thWithTheSummaryAndRate) {
     clock.setLocal(LocalDateTime::fromDate(2005, 3, 26, 9, 0, 0));
     set("theday", "25");
     set("curentmonth", "Martie");
@@ -211,9 +211,10 @@ TEST_F(SessionLogTest, BillingDay25ClosesMarchOnThe26thWithTheEuroSummaryAndRate
 
     EXPECT_EQ(log->monthCheck(false), MonthChange::StartDayReached);
     EXPECT_EQ(store.get("Curs Dolar", "Martie 2005"), "36000");
-    EXPECT_EQ(file("Martie 2005"),
-              invoiceHeader("Martie 2005") +
-                  summaryBlock("Suma totala: 1.5 €....Timp total conectat: 2:00:00 1€=36000"));
+    EXPECT_EQ(
+        file("Martie 2005"),
+        invoiceHeader("Martie 2005") +
+            summaryBlock("Suma totala: 1.5 € + 20 lei....Timp total conectat: 2:00:00 1€=36000"));
     EXPECT_EQ(get("curentmonth"), "Aprilie");
     EXPECT_EQ(log->billingMonth(), (BillingMonth{"Aprilie", 2005}));
     for (const char* key : {"totalsum", "totalsumdol", "totalsnd", "totalrcv"}) {
@@ -261,6 +262,23 @@ TEST_F(SessionLogTest, BillingDay10ClosesAprilAfterTheFactWithTheLeiSummary) {
         EXPECT_EQ(get("totalsum"), "0");
         EXPECT_EQ(view.requests, (std::vector<std::string>{"open Aprilie 2005"}));
     }
+}
+
+TEST_F(SessionLogTest, AMonthClosedAfterTheFactShowsItsEuroSumBesideTheLei) {
+    clock.setLocal(LocalDateTime::fromDate(2005, 5, 3, 9, 0, 0));
+    set("theday", "10");
+    set("curentmonth", "Aprilie");
+    set("curyear", "2005");
+    set("totalsum", "100");
+    set("totalsumdol", "0.5");
+    set("totaltime", "1:00:00");
+    writeAll(folder / "Aprilie 2005", "");
+    restart();
+
+    EXPECT_EQ(log->monthCheck(true), MonthChange::MonthPassed);
+    EXPECT_EQ(file("Aprilie 2005"),
+              summaryBlock("Suma totala: 100 lei + 0.5 €....Timp total conectat: 1:00:00"));
+    EXPECT_EQ(get("totalsumdol"), "0");
 }
 
 // The warning of a month change waits for the user; a session that starts
