@@ -313,6 +313,41 @@ TEST_F(ZelvoriProgramTest, AMonthThatEndedWhileNobodyWatchedIsClosedAndShownAtSt
     EXPECT_EQ(invoice.windowTitle(), "Februarie 2026");
 }
 
+// Another program (or the user) set the recorded month back while Zelvori
+// ran: the session start closes the month the store names, with the store's
+// totals, and the month in memory is left open.
+TEST_F(ZelvoriProgramTest, TheSessionStartClosesTheRecordedMonthNotTheOneInMemory) {
+    const auto folder = install.path() / "Facturi";
+    test::writeMonthFile(folder, "Februarie 2026",
+                         {test::sessionLine("02.02.2026 10:00:00", "00:10:00", "0.5", "eur")});
+    test::writeMonthFile(folder, "Martie 2026",
+                         {test::sessionLine("01.03.2026 10:00:00", "00:10:00", "0.2", "eur")});
+    startProgram();
+    store.setStartup("curentmonth", "Februarie");
+    store.setStartup("totalsumdol", "0.5");
+    store.setStartup("totaltime", "0:10:00");
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);  // the session starts
+    ASSERT_TRUE(program->session().lineConnected());
+    EXPECT_EQ(store.get(S, "curentmonth"), "Martie");
+    const auto read = [&](const char* name) {
+        std::ifstream in(folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string february = read("Februarie 2026");
+    EXPECT_TRUE(
+        february.ends_with(summaryBlock("Suma totala: 0.5 €....Timp total conectat: 0:10:00")))
+        << february;
+    EXPECT_EQ(read("Martie 2026").find("Suma totala"), std::string::npos);
+
+    lineDrops();
+    timers.advance(3000);
+    const std::string march = read("Martie 2026");
+    EXPECT_EQ(march.find("Suma totala"), std::string::npos) << march;
+    EXPECT_NE(march.find("02.03.2026 10:00:0"), std::string::npos) << march;
+}
+
 TEST_F(ZelvoriProgramTest, TheTariffOfTheLastAccountSetsTheStripsCurrency) {
     std::string week;
     for (int i = 0; i < 7; ++i) week += "|00-23-060  100\r\n";
