@@ -25,6 +25,10 @@ public:
     // Open the invoice window on a month file (afis_factura).
     virtual void openInvoice(const std::filesystem::path& file,
                              const std::string& monthFileName) = 0;
+    // The month's file has no room left for what was to be written: the
+    // line was not written, though its totals count. Told with
+    // invoiceFullText.
+    virtual void invoiceFull(const std::string& monthFileName) = 0;
 };
 
 }  // namespace zelvori

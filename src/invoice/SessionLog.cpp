@@ -106,8 +106,8 @@ void SessionLog::closeMonthOnStartDay(bool sessionRunning) {
 
     if (fexist(folder_, key)) {
         const std::string rate = store_.get(SettingsStore::kCursDolar, key);
-        lastWriteOk_ = files_.appendDurably(
-            folder_ / key, {},
+        lastWriteOk_ = appendToMonthFile(
+            key, {},
             summaryBlock(euroSummaryLine({monthEuroSum_, monthLeiSum_}, monthTime_, rate)));
     }
     resetMonthTotals();
@@ -120,9 +120,8 @@ void SessionLog::closePassedMonth(bool sessionRunning) {
     if (recorded) {
         keepRate(key);
         if (fexist(folder_, key)) {
-            lastWriteOk_ = files_.appendDurably(
-                folder_ / key, {},
-                summaryBlock(leiSummaryLine({monthEuroSum_, monthLeiSum_}, monthTime_)));
+            lastWriteOk_ = appendToMonthFile(
+                key, {}, summaryBlock(leiSummaryLine({monthEuroSum_, monthLeiSum_}, monthTime_)));
         }
     }
     resetMonthTotals();
@@ -144,11 +143,24 @@ void SessionLog::markSessionOpen() {
     store_.set(S, "oprit", "false");
 }
 
+bool SessionLog::appendToMonthFile(const std::string& fileName, std::string_view prefixIfNew,
+                                   std::string_view bytes) {
+    const std::filesystem::path file = folder_ / fileName;
+    std::error_code ec;
+    const std::size_t prefix = std::filesystem::exists(file, ec) ? 0 : prefixIfNew.size();
+    if (!invoiceHasRoomFor(file, prefix + bytes.size())) {
+        // Past the readers' limit the whole month would be refused.
+        view_.invoiceFull(fileName);
+        return false;
+    }
+    return files_.appendDurably(file, prefixIfNew, bytes);
+}
+
 bool SessionLog::appendSessionLine(const std::string& fileName, const std::string& line) {
     if (!isPlainFileName(fileName)) return false;
     std::string bytes = line;
     bytes += kLineEnd;
-    return files_.appendDurably(folder_ / fileName, invoiceHeader(fileName), bytes);
+    return appendToMonthFile(fileName, invoiceHeader(fileName), bytes);
 }
 
 double SessionLog::writeSessionLine(const SessionClose& session) {

@@ -94,6 +94,8 @@ public:
     bool lastWriteOk() const { return lastWriteOk_; }
 
 private:
+    bool appendToMonthFile(const std::string& fileName, std::string_view prefixIfNew,
+                           std::string_view bytes);
     bool appendSessionLine(const std::string& fileName, const std::string& line);
     bool lineAlreadyWritten(std::string_view startStamp) const;
     void addToMonth(double sum, bool euroTariff);

@@ -8,6 +8,8 @@
 #include "FakeDurableFiles.h"
 #include "RecordingInvoiceView.h"
 #include "TempDir.h"
+#include "common/DataFile.h"
+#include "invoice/InvoiceFiles.h"
 #include "invoice/SessionLog.h"
 #include "platform/PosixDurableFiles.h"
 
@@ -281,6 +283,52 @@ TEST_F(SessionLogTest, AMonthClosedAfterTheFactShowsItsEuroSumBesideTheLei) {
     EXPECT_EQ(get("totalsumdol"), "0");
 }
 
+// A month the program writes can always be read back: a line that would
+// carry the file past what the readers take is not written, and the user is
+// told; the session still counts in the totals.
+TEST_F(SessionLogTest, AMonthIsWrittenUpToWhatItsReadersTakeAndNoFurther) {
+    log->sessionStarted("05.04.2005 19:00:02");
+    log->closeSession(euroSession());
+    const std::uintmax_t line = files.appends.back().bytes.size();
+    const auto month = folder / "Aprilie 2005";
+    // Zero bytes at the end are a torn line: the append writes a line break first.
+    const struct {
+        std::uintmax_t size;
+        bool written;
+    } cases[] = {
+        {kInvoiceFileMaxBytes - 2 - line, true},  // ends right at the limit
+        {kInvoiceFileMaxBytes - 1 - line, false},
+        {kInvoiceFileMaxBytes, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::resize_file(month, c.size);
+        files.appends.clear();
+        view.requests.clear();
+        set("totalsumdol", "0");
+        restart();
+        log->sessionStarted("05.04.2005 19:00:02");
+        log->closeSession(euroSession());
+        EXPECT_EQ(log->lastWriteOk(), c.written) << c.size;
+        EXPECT_EQ(files.appends.size(), c.written ? 1u : 0u) << c.size;
+        EXPECT_EQ(view.requests, c.written ? std::vector<std::string>{}
+                                           : std::vector<std::string>{"full Aprilie 2005"});
+        EXPECT_EQ(get("totalsumdol"), "0.139");
+        EXPECT_LE(std::filesystem::file_size(month), kInvoiceFileMaxBytes);
+        EXPECT_EQ(checkDataFile(month, kInvoiceFileMaxBytes), FileRefusal::None);
+    }
+
+    // Nor does the summary of a full month go past it.
+    clock.setLocal(LocalDateTime::fromDate(2005, 5, 3, 9, 0, 0));
+    view.requests.clear();
+    EXPECT_EQ(log->monthCheck(true), MonthChange::MonthPassed);
+    EXPECT_EQ(view.requests, std::vector<std::string>{"full Aprilie 2005"});
+    EXPECT_FALSE(log->lastWriteOk());
+    EXPECT_EQ(std::filesystem::file_size(month), kInvoiceFileMaxBytes);
+    EXPECT_EQ(invoiceFullText("Aprilie 2005"),
+              "Factura Aprilie 2005 a ajuns la 64 MiB, cat poate fi citita: sesiunea nu a mai "
+              "fost scrisa in ea.");
+}
+
 // The warning of a month change waits for the user; a session that starts
 // meanwhile runs the month check again and must find the month changed.
 class WaitingPrompt final : public InvoiceViewRequests {
@@ -291,6 +339,7 @@ public:
         if (whileShown) whileShown();
     }
     void openInvoice(const std::filesystem::path&, const std::string&) override {}
+    void invoiceFull(const std::string&) override {}
     std::function<void()> whileShown;
 };
 

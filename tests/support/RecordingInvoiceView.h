@@ -18,6 +18,7 @@ public:
         requests.push_back("open " + name);
         openedFiles.push_back(file);
     }
+    void invoiceFull(const std::string& name) override { requests.push_back("full " + name); }
 
     int totalRefreshes = 0;
     int trafficResets = 0;

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "invoice/InvoiceFiles.h"
+
 namespace zelvori {
 
 void QtInvoiceView::refreshMonthlyTotal() {
@@ -30,6 +32,15 @@ void QtInvoiceView::openInvoice(const std::filesystem::path& file, const std::st
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+void QtInvoiceView::invoiceFull(const std::string& monthFileName) {
+    const std::string text = invoiceFullText(monthFileName);
+    if (invoiceFullWarning) {
+        invoiceFullWarning(text);
+        return;
+    }
+    QMessageBox::warning(nullptr, QStringLiteral("Zelvori"), QString::fromStdString(text));
 }
 
 }  // namespace zelvori

@@ -14,11 +14,14 @@ public:
     std::function<void(const std::string& monthFileName)> showInvoice;
     // The "see the invoice" warning; empty: the modal message box.
     std::function<void()> seeInvoiceWarning;
+    // The message that a month's file is full; empty: the modal message box.
+    std::function<void(const std::string& text)> invoiceFullWarning;
 
     void refreshMonthlyTotal() override;
     void resetTrafficLabels() override;
     void showSeeInvoiceWarning() override;
     void openInvoice(const std::filesystem::path& file, const std::string& name) override;
+    void invoiceFull(const std::string& monthFileName) override;
 };
 
 }  // namespace zelvori
