@@ -37,6 +37,7 @@
 #include "RecordingSoundPlayer.h"
 #include "TempDir.h"
 #include "billing/ui/InvoiceWindow.h"
+#include "invoice/InvoiceFiles.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/OptionsPanel.h"
@@ -346,6 +347,28 @@ TEST_F(ZelvoriProgramTest, TheSessionStartClosesTheRecordedMonthNotTheOneInMemor
     const std::string march = read("Martie 2026");
     EXPECT_EQ(march.find("Suma totala"), std::string::npos) << march;
     EXPECT_NE(march.find("02.03.2026 10:00:0"), std::string::npos) << march;
+}
+
+// A month's file that has reached what its readers take gets no more lines,
+// and the window says why the session is missing from it.
+TEST_F(ZelvoriProgramTest, ASessionThatFindsItsMonthFullIsToldToTheUser) {
+    const auto march = install.path() / "Facturi" / "Martie 2026";
+    test::writeMonthFile(march.parent_path(), "Martie 2026", {});
+    std::filesystem::resize_file(march, kInvoiceFileMaxBytes);
+    startProgram();
+    std::vector<std::string> told;
+    program->invoiceView().invoiceFullWarning = [&](const std::string& text) {
+        told.push_back(text);
+    };
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs + 70'000);
+    lineDrops();
+    timers.advance(3000);
+    ASSERT_FALSE(program->session().lineConnected());
+    EXPECT_EQ(told, std::vector<std::string>{invoiceFullText("Martie 2026")});
+    EXPECT_EQ(std::filesystem::file_size(march), kInvoiceFileMaxBytes);
+    EXPECT_EQ(store.get(S, "totalsumdol"), "0.02");  // the session still counts
 }
 
 TEST_F(ZelvoriProgramTest, TheTariffOfTheLastAccountSetsTheStripsCurrency) {
