@@ -51,6 +51,13 @@ int run(CliContext& ctx) {
     const std::string& action = args.front();
     ProgramList list(ProgramList::defaultFile());
     list.load();
+    // A list that could not be read is no empty list: listing, changing or
+    // launching it would say nothing of the programs it holds.
+    if (list.refusal() != FileRefusal::None && action != "file") {
+        ctx.err() << "zelvori-cli programs: " << list.file().string() << " "
+                  << refusalText(list.refusal(), ProgramList::kMaxFileBytes) << "\n";
+        return kExitFailure;
+    }
 
     if (action == "file" || action == "list") {
         if (args.size() != 1) return usage(ctx, "wrong number of arguments for " + action);

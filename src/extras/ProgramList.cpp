@@ -30,13 +30,30 @@ bool ProgramList::replaceFile(const std::string& text) const {
 void ProgramList::load() {
     places_.fill(ProgramEntry{});
     last_ = -1;
-    if (!exists()) return;
     std::string text;
-    if (!readText(text)) return;
+    refusal_ = readDataFile(file_, kMaxFileBytes, text);
+    if (refusal_ == FileRefusal::Missing) refusal_ = FileRefusal::None;
+    if (refusal_ != FileRefusal::None) return;
     for (const std::string& field : programlist::readFields(text)) {
         if (last_ + 1 >= kPlaces) break;
         places_[static_cast<std::size_t>(++last_)] = programlist::parseField(field);
     }
+}
+
+std::string ProgramList::refusalMessage() const {
+    switch (refusal_) {
+        case FileRefusal::None:
+        case FileRefusal::Missing:
+            return {};
+        case FileRefusal::TooLarge:
+            return "Lista e prea mare (peste " + byteSizeText(kMaxFileBytes) + ")";
+        case FileRefusal::Folder:
+        case FileRefusal::NotRegular:
+            return "Lista nu e un fisier obisnuit";
+        case FileRefusal::Unreadable:
+            return "Lista nu poate fi citita";
+    }
+    return {};
 }
 
 ProgramList::AddResult ProgramList::add(std::string_view path) {

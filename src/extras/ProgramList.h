@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/DataFile.h"
 #include "extras/ProgramEntry.h"
 
 namespace zelvori {
@@ -35,6 +36,12 @@ public:
     // Fills the places from the file; a missing or unreadable file is an empty
     // list, and fields after the seventh are ignored.
     void load();
+    // Why the last load read nothing from a file that is there (too large, a
+    // folder, a device, no permission): an empty list that is no empty file
+    // must be told as such. None when the file was read or is missing.
+    FileRefusal refusal() const { return refusal_; }
+    // The same in the window's words; empty with nothing refused.
+    std::string refusalMessage() const;
 
     // -1 when the list is empty.
     int lastIndex() const { return last_; }
@@ -71,6 +78,7 @@ private:
     std::filesystem::path file_;
     std::array<ProgramEntry, kPlaces> places_{};
     int last_ = -1;
+    FileRefusal refusal_ = FileRefusal::None;
 };
 
 }  // namespace zelvori

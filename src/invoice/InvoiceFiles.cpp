@@ -26,6 +26,19 @@ bool fexist(const std::filesystem::path& dir, std::string_view name) {
     return std::filesystem::is_regular_file(dir / std::string(name), ec);
 }
 
+bool invoiceHasRoomFor(const std::filesystem::path& file, std::uintmax_t bytes) {
+    constexpr std::uintmax_t kTornLineBreak = 2;
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) size = 0;  // a new file; one that cannot be written fails in the append
+    if (bytes > kInvoiceFileMaxBytes - kTornLineBreak) return false;
+    return size <= kInvoiceFileMaxBytes - kTornLineBreak - bytes;
+}
+
+std::string invoiceFullReason() {
+    return "a ajuns la " + byteSizeText(kInvoiceFileMaxBytes) + ", cat poate fi citita";
+}
+
 namespace {
 
 std::string_view withoutCarriageReturn(std::string_view line) {

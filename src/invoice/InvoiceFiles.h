@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace zelvori {
@@ -17,10 +18,21 @@ bool isPlainFileName(std::string_view name);
 // that is not a plain file name is never found.
 bool fexist(const std::filesystem::path& dir, std::string_view name);
 
-// The largest invoice file read. A month of a busy line is a few thousand
-// lines of about 95 bytes; this is some 700,000 of them, room for any real
-// month and for the 100,000-line benchmark, while a runaway file is refused.
+// The largest invoice file read, and so the largest one written: a month's
+// file takes no line that would carry it past this (invoiceHasRoomFor), so
+// every month the program writes can be read back whole. A usual session line
+// is some 100 bytes; this is some 670,000 of them, room for any real month
+// and for the 100,000-line benchmark, while a runaway file is refused and the
+// memory of a reading stays bounded.
 constexpr std::uintmax_t kInvoiceFileMaxBytes = 64ull * 1024 * 1024;
+
+// True when `bytes` appended to the invoice file (a missing one counts as
+// empty) keep it within kInvoiceFileMaxBytes, the line break an append puts
+// first after a torn last line included.
+bool invoiceHasRoomFor(const std::filesystem::path& file, std::uintmax_t bytes);
+
+// Why a line was refused when its month's file had no room for it.
+std::string invoiceFullReason();
 
 // Calls onLine for every line of the file, without its CR LF or LF. False when
 // the file cannot be opened, or is no regular file of at most maxBytes (see

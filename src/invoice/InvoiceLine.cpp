@@ -97,15 +97,35 @@ std::string summaryBlock(std::string_view summaryLine) {
     return b;
 }
 
-std::string euroSummaryLine(double monthEuroSum, std::string_view monthTime,
-                            std::string_view rateText) {
-    return "Suma totala: " + formatGeneral(roundTotal(monthEuroSum)) +
-           " €....Timp total conectat: " + std::string(monthTime) + " 1€=" + std::string(rateText);
+namespace {
+
+// "1.5 €", "1500 lei", or "1500 lei + 1.5 €" for a month that had both: a
+// month closed in one currency's form still shows what was spent in the
+// other. A month with no sum at all shows 0 in the form's own currency.
+std::string sumsText(MonthTotals sums, bool euroFirst) {
+    const std::string euro = formatGeneral(roundTotal(sums.euro)) + " €";
+    const std::string lei = formatGeneral(roundTotal(sums.lei)) + " lei";
+    const bool hasEuro = roundTotal(sums.euro) != 0.0;
+    const bool hasLei = roundTotal(sums.lei) != 0.0;
+    const std::string& first = euroFirst ? euro : lei;
+    const std::string& second = euroFirst ? lei : euro;
+    const bool hasFirst = euroFirst ? hasEuro : hasLei;
+    const bool hasSecond = euroFirst ? hasLei : hasEuro;
+    if (hasFirst && hasSecond) return first + " + " + second;
+    return hasSecond ? second : first;
 }
 
-std::string leiSummaryLine(double monthLeiSum, std::string_view monthTime) {
-    return "Suma totala: " + formatGeneral(roundTotal(monthLeiSum)) +
-           " lei....Timp total conectat: " + std::string(monthTime);
+}  // namespace
+
+std::string euroSummaryLine(MonthTotals sums, std::string_view monthTime,
+                            std::string_view rateText) {
+    return "Suma totala: " + sumsText(sums, true) +
+           "....Timp total conectat: " + std::string(monthTime) + " 1€=" + std::string(rateText);
+}
+
+std::string leiSummaryLine(MonthTotals sums, std::string_view monthTime) {
+    return "Suma totala: " + sumsText(sums, false) +
+           "....Timp total conectat: " + std::string(monthTime);
 }
 
 }  // namespace zelvori

@@ -44,11 +44,16 @@ std::string invoiceHeader(std::string_view fileName);
 
 // The block that closes a month: two blank lines, the stars and the summary line.
 std::string summaryBlock(std::string_view summaryLine);
-// The summary of a month closed on its billing start day (euro total and rate).
-std::string euroSummaryLine(double monthEuroSum, std::string_view monthTime,
+// What a billing month cost, in each currency its tariffs priced in.
+struct MonthTotals {
+    double euro = 0.0;
+    double lei = 0.0;
+};
+// The summary of a month closed on its billing start day (totals and the euro rate).
+std::string euroSummaryLine(MonthTotals sums, std::string_view monthTime,
                             std::string_view rateText);
-// The summary of a month closed after the fact (lei total).
-std::string leiSummaryLine(double monthLeiSum, std::string_view monthTime);
+// The summary of a month closed after the fact (totals).
+std::string leiSummaryLine(MonthTotals sums, std::string_view monthTime);
 
 // Control characters (line breaks above all) would split a line in two; they
 // become blanks in any text that goes into a line.

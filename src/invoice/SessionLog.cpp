@@ -110,8 +110,8 @@ void SessionLog::closeMonthOnStartDay(bool sessionRunning) {
 
     if (fexist(folder_, key)) {
         const std::string rate = store_.get(SettingsStore::kCursDolar, key);
-        const auto written =
-            appendToInvoice(key, summaryBlock(euroSummaryLine(monthEuroSum_, monthTime_, rate)));
+        const auto written = appendToInvoice(
+            key, summaryBlock(euroSummaryLine({monthEuroSum_, monthLeiSum_}, monthTime_, rate)));
         if (!written) tellWriteFailure(key, written.why);
     }
     resetMonthTotals();
@@ -125,8 +125,8 @@ void SessionLog::closePassedMonth(bool sessionRunning) {
     if (recorded) {
         keepRate(key);
         if (fexist(folder_, key)) {
-            const auto written =
-                appendToInvoice(key, summaryBlock(leiSummaryLine(monthLeiSum_, monthTime_)));
+            const auto written = appendToInvoice(
+                key, summaryBlock(leiSummaryLine({monthEuroSum_, monthLeiSum_}, monthTime_)));
             if (!written) tellWriteFailure(key, written.why);
         }
     }
@@ -152,8 +152,16 @@ void SessionLog::markSessionOpen() {
 DurableFiles::Result SessionLog::appendToInvoice(const std::string& fileName,
                                                  std::string_view bytes) {
     if (!isPlainFileName(fileName)) return {false, "not a file name"};
-    const DurableFiles::Result r =
-        files_.appendDurably(folder_ / fileName, invoiceHeader(fileName), bytes);
+    const std::filesystem::path file = folder_ / fileName;
+    std::error_code ec;
+    const std::size_t header =
+        std::filesystem::exists(file, ec) ? 0 : invoiceHeader(fileName).size();
+    if (!invoiceHasRoomFor(file, header + bytes.size())) {
+        // Past the readers' limit the whole month would be refused.
+        lastWriteOk_ = false;
+        return {false, invoiceFullReason()};
+    }
+    const DurableFiles::Result r = files_.appendDurably(file, invoiceHeader(fileName), bytes);
     lastWriteOk_ = r.written;
     return r;
 }

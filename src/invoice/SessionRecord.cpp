@@ -92,6 +92,38 @@ LineUnit unitAfterAmount(std::string_view line) {
     return u;
 }
 
+// What follows "folosind": the account name, then maybe a reason, then the
+// speed. A name is whatever the connection is called ("Mobil (Orange)",
+// "100%net", "Linia 2"), so the tail is read from the right, where the
+// writer's own markers stand: the speed after the last " %", and before it
+// the reason the writer appends after the name.
+void readAccountTail(SessionRecord& r, std::string_view tail) {
+    constexpr std::string_view kProgramEnd = "(deconectarea automata)";
+    constexpr std::string_view kRecovered = "S-a blocat";
+    std::size_t speedAt = tail.rfind(" %");
+    if (speedAt != npos) {
+        ++speedAt;
+    } else {
+        // Lines without the blank before "%" were never written by the
+        // program; they keep being read as they always were.
+        speedAt = tail.find('%');
+    }
+    if (speedAt != npos) {
+        r.speed = Val(tail.substr(speedAt + 1));
+        tail = tail.substr(0, speedAt);
+    }
+    tail = trim(tail);
+    if (tail.ends_with(kProgramEnd)) {
+        // Kept as the 21 characters earlier versions stored.
+        r.reason.assign(kProgramEnd.substr(0, 21));
+        tail.remove_suffix(kProgramEnd.size());
+    } else if (tail.ends_with(kRecovered)) {
+        r.reason.assign(kRecovered);
+        tail.remove_suffix(kRecovered.size());
+    }
+    r.account.assign(trim(tail));
+}
+
 }  // namespace
 
 bool carriesItsAmount(std::string_view line) {
@@ -110,7 +142,6 @@ void readSessionLine(SessionRecord& r, std::string_view line, int billingYear) {
     r.amount = 0.0;
     r.reason.clear();
     r.account.clear();
-    if (const std::size_t pct = instr(line, "%"); pct != 0) r.speed = Val(mid(line, pct + 1));
     r.startDate = mid(line, 1, 10);
     r.startTime = mid(line, 12, 8);
     r.stopDate = mid(line, 23, 10);
@@ -134,22 +165,9 @@ void readSessionLine(SessionRecord& r, std::string_view line, int billingYear) {
     const std::size_t folosind = instr(line, "folosind");
     if (folosind == 0) {
         if (b != 0) r.reason = mid(line, b);
+        if (const std::size_t pct = instr(line, "%"); pct != 0) r.speed = Val(mid(line, pct + 1));
     } else {
-        const std::size_t afterName = folosind + 8;
-        std::size_t reasonAt = instr(line, "(");
-        int kind = reasonAt != 0 ? 1 : 0;
-        if (kind == 0) {
-            reasonAt = instr(line, "S-a blocat");
-            kind = reasonAt != 0 ? 2 : 0;
-        }
-        std::size_t accountEnd = reasonAt;
-        if (kind == 0) accountEnd = instr(line, "%");
-        if (accountEnd == 0) accountEnd = line.size() + 1;
-        if (accountEnd > afterName) {
-            r.account.assign(trim(mid(line, afterName, accountEnd - afterName)));
-        }
-        if (kind == 1) r.reason.assign(trim(mid(line, reasonAt, 21)));
-        if (kind == 2) r.reason.assign(mid(line, reasonAt, 10));
+        readAccountTail(r, mid(line, folosind + 8));
     }
 
     r.durationSeconds = fieldValue(mid(r.duration, 1, 2)) * 3600 +

@@ -32,8 +32,11 @@ struct SessionRecord {
 
 // Reads one session line by its fixed columns and the marker words of its
 // tail; the currency is the unit right after the amount, never a word found
-// further on (an account's name may hold "eur" or "dol"). Nothing in the line can make it fail: a
-// field that cannot be read is left empty or 0. billingYear is the year given to the start moment.
+// further on (an account's name may hold "eur" or "dol"), and the account's
+// name is all that stands between "folosind" and the markers the writer puts
+// after it, whatever brackets or "%" the name holds. Nothing in the line can
+// make it fail: a field that cannot be read is left empty or 0. billingYear is
+// the year given to the start moment.
 SessionRecord load_element(std::string_view line, int billingYear);
 // True when the line goes on to its amount and the currency after it, which
 // a line cut short by a full disk or a crash does not.

@@ -27,7 +27,7 @@ inline void writeMonthFile(const std::filesystem::path& folder, const std::strin
     std::ofstream out(folder / name, std::ios::binary);
     out << invoiceHeader(name);
     for (const auto& l : lines) out << l << "\r\n";
-    if (closed) out << summaryBlock(leiSummaryLine(0, "0:00:00"));
+    if (closed) out << summaryBlock(leiSummaryLine({}, "0:00:00"));
 }
 
 }  // namespace zelvori::test

@@ -264,6 +264,31 @@ TEST_F(InvoiceCommandTest, IntervalStatsAndMonths) {
     EXPECT_EQ(cli({"months"}).out, "Mai 2005\nAprilie 2005\n");
 }
 
+// Connection names hold brackets and percent signs; their sessions count for
+// them, not for a name cut at the first "(" or "%".
+TEST_F(InvoiceCommandTest, AccountsNamedWithBracketsOrPercentKeepTheirSessions) {
+    const auto line = [](const std::string& day, const char* account) {
+        return composeInvoiceLine(day + " 10:00:00", day + " 10:10:00", "00:10:00", 0.5, true,
+                                  invoiceTail(SessionEnding::UserOrLine, true, account, 28800));
+    };
+    test::writeMonthFile(folder, "Aprilie 2005",
+                         {line("27.04.2005", "Mobil (Orange)"), line("28.04.2005", "100%net"),
+                          line("29.04.2005", "Mobil")});
+    for (const char* account : {"Mobil (Orange)", "100%net", "Mobil"}) {
+        const CliRun r = cli({"interval", "20.04", "30.04", "--account", account, "--json"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        // One row, the session of that name, read with its speed.
+        std::size_t rows = 0;
+        for (auto at = r.out.find("\"account\":"); at != std::string::npos;
+             at = r.out.find("\"account\":", at + 1))
+            ++rows;
+        EXPECT_EQ(rows, 1u) << account << r.out;
+        EXPECT_NE(r.out.find("\"account\":\"" + std::string(account) + "\",\"speed\":28800"),
+                  std::string::npos)
+            << account << r.out;
+    }
+}
+
 TEST_F(InvoiceCommandTest, TheRealProgramListsAMonth) {
     const auto r = test::runProcess(
         {ZELVORI_CLI, "--home", install.path().string(), "invoice", "show", "Mai 2005", "--csv"});

@@ -47,5 +47,25 @@ TEST(ProgramsCommand, BadNumbersAndUnstorablePathsSayWhatIsWrong) {
     EXPECT_EQ(cli({"programs"}).code, 2);
 }
 
+TEST(ProgramsCommand, AListFileTooLargeToReadIsNoEmptyList) {
+    test::TempConfigHome home;
+    cli({"programs", "add", "/bin/a"});
+    const fs::path file = home.path() / "config" / "Halvenic" / "progs";
+    fs::resize_file(file, 65'000'000);
+    for (const char* action : {"list", "launch", "toggle 1", "add /bin/b"}) {
+        std::vector<std::string> args{"programs"};
+        std::istringstream words(action);
+        for (std::string w; words >> w;) args.push_back(w);
+        const auto r = cli(args);
+        EXPECT_EQ(r.code, 3) << action;
+        EXPECT_EQ(r.out, "") << action;
+        EXPECT_EQ(r.err, "zelvori-cli programs: " + file.string() +
+                             " is larger than 1 MiB, more than such a file can hold\n")
+            << action;
+    }
+    EXPECT_EQ(cli({"programs", "file"}).out, file.string() + "\n");
+    EXPECT_EQ(fs::file_size(file), 65'000'000u);
+}
+
 }  // namespace
 }  // namespace zelvori

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "FileText.h"
@@ -180,6 +181,42 @@ TEST_F(ProgramListTest, AnOversizedFileIsNeitherReadNorRewritten) {
     EXPECT_EQ(list.add("/bin/b"), ProgramList::AddResult::WriteFailed);
     EXPECT_FALSE(list.remove(0));
     EXPECT_EQ(fs::file_size(file), 13 + big.size());
+}
+
+// An empty list and a list file that cannot be read are told apart.
+TEST_F(ProgramListTest, AListFileThatCannotBeReadSaysWhy) {
+    fs::create_directories(file.parent_path());
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        FileRefusal refusal;
+        const char* message;
+    } cases[] = {
+        {"missing", [] {}, FileRefusal::None, ""},
+        {"empty", [&] { writeAll(file, ""); }, FileRefusal::None, ""},
+        {"65 MB",
+         [&] {
+             writeAll(file, "/bin/a|True\r\n");
+             fs::resize_file(file, 65'000'000);
+         },
+         FileRefusal::TooLarge, "Lista e prea mare (peste 1 MiB)"},
+        {"a folder", [&] { fs::create_directory(file); }, FileRefusal::Folder,
+         "Lista nu e un fisier obisnuit"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(file);
+        c.make();
+        list.load();
+        EXPECT_EQ(list.count(), 0) << c.what;
+        EXPECT_EQ(list.refusal(), c.refusal) << c.what;
+        EXPECT_EQ(list.refusalMessage(), c.message) << c.what;
+    }
+    // A list read again after the file was mended says nothing more.
+    fs::remove_all(file);
+    writeAll(file, "/bin/a|True\r\n");
+    list.load();
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_EQ(list.refusal(), FileRefusal::None);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <limits>
 
 #include "../billing/InvoiceFixture.h"
 #include "TempDir.h"
@@ -60,6 +61,32 @@ TEST(InvoiceFiles, TheLimitLeavesRoomForTheBenchmarkedMonth) {
     EXPECT_EQ(linesOf(dir.path() / "Mare"), 100'000);
     // Several times the benchmark's size fits as well.
     EXPECT_GT(kInvoiceFileMaxBytes, 5 * 100'000 * line.size());
+}
+
+// What may still be written is what keeps the file within what the readers
+// take, the line break a torn last line gets counted in.
+TEST(InvoiceFiles, RoomIsWhatKeepsTheMonthReadable) {
+    test::TempDir dir;
+    const fs::path month = dir.path() / "Mai 2005";
+    constexpr std::uintmax_t max = kInvoiceFileMaxBytes;
+    const struct {
+        std::uintmax_t size;  // 0: no file yet
+        std::uintmax_t bytes;
+        bool room;
+    } cases[] = {
+        {0, 100, true},         {0, max - 2, true},
+        {0, max - 1, false},    {0, std::numeric_limits<std::uintmax_t>::max(), false},
+        {max - 102, 100, true}, {max - 101, 100, false},
+        {max, 0, false},        {max + 5, 1, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(month);
+        if (c.size != 0) {
+            std::ofstream(month, std::ios::binary).put('x');
+            fs::resize_file(month, c.size);
+        }
+        EXPECT_EQ(invoiceHasRoomFor(month, c.bytes), c.room) << c.size << " + " << c.bytes;
+    }
 }
 
 }  // namespace

@@ -78,19 +78,40 @@ TEST(InvoiceLine, HeaderAndSummaryBlockBytes) {
                                              std::string(29, ' ') + std::string(23, '>') + "\r\n" +
                                              std::string(16, ' ') + std::string(53, '-') +
                                              " \r\n   \r\n");
-    EXPECT_EQ(summaryBlock(euroSummaryLine(1.25, "3:10:00", "36000")),
+    EXPECT_EQ(summaryBlock(euroSummaryLine({1.25, 0}, "3:10:00", "36000")),
               "          \r\n          \r\n" + std::string(45, '*') +
                   "\r\nSuma totala: 1.25 €....Timp total conectat: 3:10:00 1€=36000\r\n");
-    EXPECT_EQ(leiSummaryLine(1500, "1:00:00"),
+    EXPECT_EQ(leiSummaryLine({0, 1500}, "1:00:00"),
               "Suma totala: 1500 lei....Timp total conectat: 1:00:00");
+}
+
+TEST(InvoiceLine, TheSummaryCarriesTheSumOfEveryCurrencyTheMonthWasBilledIn) {
+    const struct {
+        MonthTotals sums;
+        const char* afterTheFact;
+        const char* onTheStartDay;
+    } cases[] = {
+        {{0.5, 100}, "100 lei + 0.5 €", "0.5 € + 100 lei"},
+        {{0.5, 0}, "0.5 €", "0.5 €"},
+        {{0, 100}, "100 lei", "100 lei"},
+        {{0, 0}, "0 lei", "0 €"},
+        {{-0.25, 3}, "3 lei + -0.25 €", "-0.25 € + 3 lei"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(leiSummaryLine(c.sums, "1:00:00"), std::string("Suma totala: ") + c.afterTheFact +
+                                                         "....Timp total conectat: 1:00:00");
+        EXPECT_EQ(euroSummaryLine(c.sums, "1:00:00", "4.9"),
+                  std::string("Suma totala: ") + c.onTheStartDay +
+                      "....Timp total conectat: 1:00:00 1€=4.9");
+    }
 }
 
 TEST(InvoiceLine, TheMonthsSummaryCarriesNoNoiseOfTheAdditions) {
     double month = 0;
     for (int i = 0; i < 41; ++i) month += 0.0139;  // 0.569900000000001 to 15 digits
-    EXPECT_EQ(euroSummaryLine(month, "3:10:00", "36000"),
+    EXPECT_EQ(euroSummaryLine({month, 0}, "3:10:00", "36000"),
               "Suma totala: 0.5699 €....Timp total conectat: 3:10:00 1€=36000");
-    EXPECT_EQ(leiSummaryLine(month * 1000, "1:00:00"),
+    EXPECT_EQ(leiSummaryLine({0, month * 1000}, "1:00:00"),
               "Suma totala: 569.9 lei....Timp total conectat: 1:00:00");
 }
 

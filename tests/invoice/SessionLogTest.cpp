@@ -8,6 +8,8 @@
 #include "FakeDurableFiles.h"
 #include "RecordingInvoiceView.h"
 #include "TempDir.h"
+#include "common/DataFile.h"
+#include "invoice/InvoiceFiles.h"
 #include "invoice/SessionLog.h"
 #include "platform/PosixDurableFiles.h"
 
@@ -292,7 +294,7 @@ TEST(BillingMonth, NamingAndTheChangeDecision) {
     EXPECT_EQ(monthChangeDue(d(2005, 12, 25), 20, "Decembrie", 2005), MonthChange::None);
 }
 
-TEST_F(SessionLogTest, BillingDay25ClosesMarchOnThe26thWithTheEuroSummaryAndRate) {
+TEST_F(SessionLogTest, BillingDay25ClosesMarchOnThe26thWithTheSummaryAndRate) {
     clock.setLocal(LocalDateTime::fromDate(2005, 3, 26, 9, 0, 0));
     set("theday", "25");
     set("curentmonth", "Martie");
@@ -305,9 +307,10 @@ TEST_F(SessionLogTest, BillingDay25ClosesMarchOnThe26thWithTheEuroSummaryAndRate
 
     EXPECT_EQ(log->monthCheck(false), MonthChange::StartDayReached);
     EXPECT_EQ(store.get("Curs Dolar", "Martie 2005"), "36000");
-    EXPECT_EQ(file("Martie 2005"),
-              invoiceHeader("Martie 2005") +
-                  summaryBlock("Suma totala: 1.5 €....Timp total conectat: 2:00:00 1€=36000"));
+    EXPECT_EQ(
+        file("Martie 2005"),
+        invoiceHeader("Martie 2005") +
+            summaryBlock("Suma totala: 1.5 € + 20 lei....Timp total conectat: 2:00:00 1€=36000"));
     EXPECT_EQ(get("curentmonth"), "Aprilie");
     EXPECT_EQ(log->billingMonth(), (BillingMonth{"Aprilie", 2005}));
     for (const char* key : {"totalsum", "totalsumdol", "totalsnd", "totalrcv"}) {
@@ -355,6 +358,76 @@ TEST_F(SessionLogTest, BillingDay10ClosesAprilAfterTheFactWithTheLeiSummary) {
         EXPECT_EQ(get("totalsum"), "0");
         EXPECT_EQ(view.requests, (std::vector<std::string>{"open Aprilie 2005"}));
     }
+}
+
+TEST_F(SessionLogTest, AMonthClosedAfterTheFactShowsItsEuroSumBesideTheLei) {
+    clock.setLocal(LocalDateTime::fromDate(2005, 5, 3, 9, 0, 0));
+    set("theday", "10");
+    set("curentmonth", "Aprilie");
+    set("curyear", "2005");
+    set("totalsum", "100");
+    set("totalsumdol", "0.5");
+    set("totaltime", "1:00:00");
+    writeAll(folder / "Aprilie 2005", "");
+    restart();
+
+    EXPECT_EQ(log->monthCheck(true), MonthChange::MonthPassed);
+    EXPECT_EQ(file("Aprilie 2005"),
+              summaryBlock("Suma totala: 100 lei + 0.5 €....Timp total conectat: 1:00:00"));
+    EXPECT_EQ(get("totalsumdol"), "0");
+}
+
+// A month the program writes can always be read back: a line that would
+// carry the file past what the readers take is not written; it waits as one
+// the disk refused, uncounted, and the user is told why.
+TEST_F(SessionLogTest, AMonthIsWrittenUpToWhatItsReadersTakeAndNoFurther) {
+    log->sessionStarted("05.04.2005 19:00:02");
+    log->closeSession(euroSession());
+    const std::uintmax_t line = files.appends.back().bytes.size();
+    const auto month = folder / "Aprilie 2005";
+    const std::string told =
+        "Factura nu a putut fi scrisa: " + month.string() + ": " + invoiceFullReason();
+    EXPECT_EQ(invoiceFullReason(), "a ajuns la 64 MiB, cat poate fi citita");
+    // Zero bytes at the end are a torn line: the append writes a line break first.
+    const struct {
+        std::uintmax_t size;
+        bool written;
+    } cases[] = {
+        {kInvoiceFileMaxBytes - 2 - line, true},  // ends right at the limit
+        {kInvoiceFileMaxBytes - 1 - line, false},
+        {kInvoiceFileMaxBytes, false},
+    };
+    int minute = 0;
+    for (const auto& c : cases) {
+        std::filesystem::resize_file(month, c.size);
+        files.appends.clear();
+        view.notices.clear();
+        set("totalsumdol", "0");
+        restart();
+        // Each its own session: a kept line found whole in the file counts as written.
+        log->sessionStarted("05.04.2005 19:" + std::string(1, char('1' + minute++)) + "0:02");
+        log->closeSession(euroSession());
+        EXPECT_EQ(log->lastWriteOk(), c.written) << c.size;
+        EXPECT_EQ(files.appends.size(), c.written ? 1u : 0u) << c.size;
+        if (c.written) {
+            EXPECT_EQ(view.notices, std::vector<std::string>{}) << c.size;
+        } else {
+            ASSERT_FALSE(view.notices.empty()) << c.size;
+            EXPECT_EQ(view.notices.back(), told) << c.size;
+        }
+        EXPECT_EQ(get("totalsumdol"), c.written ? "0.139" : "0") << c.size;
+        EXPECT_LE(std::filesystem::file_size(month), kInvoiceFileMaxBytes);
+        EXPECT_EQ(checkDataFile(month, kInvoiceFileMaxBytes), FileRefusal::None);
+    }
+
+    // Nor does the summary of a full month go past it.
+    clock.setLocal(LocalDateTime::fromDate(2005, 5, 3, 9, 0, 0));
+    view.notices.clear();
+    EXPECT_EQ(log->monthCheck(true), MonthChange::MonthPassed);
+    ASSERT_FALSE(view.notices.empty());
+    EXPECT_EQ(view.notices.back(), told);
+    EXPECT_FALSE(log->lastWriteOk());
+    EXPECT_EQ(std::filesystem::file_size(month), kInvoiceFileMaxBytes);
 }
 
 // The warning of a month change waits for the user; a session that starts

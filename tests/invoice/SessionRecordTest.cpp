@@ -51,6 +51,11 @@ TEST(LoadElement, TailsOfEveryVersion) {
         {"500 lei       folosind My ISP %0", "lei", 500, "My ISP", "", 0},
         // Old versions priced in dollars; "dol" wins even when "lei" follows.
         {"0.5 dol       folosind leiuri %33600", "dol", 0.5, "leiuri", "", 33600},
+        // Without a speed, as some old lines end.
+        {"0.4309 eur       folosind Acasa  (deconectarea automata)", "eur", 0.4309, "Acasa",
+         "(deconectarea automat", 0},
+        {"0.05 eur       folosind NoSpeed", "eur", 0.05, "NoSpeed", "", 0},
+        {"0.05 eur       folosind Acasa%28800", "eur", 0.05, "Acasa", "", 28800},
         // No currency word at all: lei, amount unreadable.
         {"12", "lei", 0, "", "", 0},
     };
@@ -61,6 +66,37 @@ TEST(LoadElement, TailsOfEveryVersion) {
         EXPECT_EQ(r.account, c.account) << c.tail;
         EXPECT_EQ(r.reason, c.reason) << c.tail;
         EXPECT_EQ(r.speed, c.speed) << c.tail;
+    }
+}
+
+TEST(LoadElement, ReadsBackEveryAccountNameTheWriterWrites) {
+    // Connection names are the user's own: brackets, percent signs, blanks,
+    // diacritics and trailing numbers are all common.
+    const char* const names[] = {
+        "Mobil (Orange)", "100%net", "Ștefănescu Net", "My ISP",  "Linia 2",
+        "(Acasa)",        "50% 2",   "Vodafone %3",    "a ( b",   "x) (y",
+        "Net 100%",       "%",       "dolina (eur)",   "DSL S-a",
+    };
+    const struct {
+        SessionEnding ending;
+        const char* reason;
+    } endings[] = {{SessionEnding::UserOrLine, ""},
+                   {SessionEnding::Program, "(deconectarea automat"},
+                   {SessionEnding::Recovered, "S-a blocat"}};
+    for (const char* name : names) {
+        for (const auto& e : endings) {
+            for (const bool euro : {true, false}) {
+                const std::string line =
+                    composeInvoiceLine("05.04.2005 19:00:02", "05.04.2005 19:09:31", "00:09:29",
+                                       0.139, euro, invoiceTail(e.ending, true, name, 28800.5));
+                const SessionRecord r = load_element(line, 2005);
+                EXPECT_EQ(r.account, name) << line;
+                EXPECT_EQ(r.reason, e.reason) << line;
+                EXPECT_EQ(r.speed, 28800.5) << line;
+                EXPECT_EQ(r.currency, euro ? "eur" : "lei") << line;
+                EXPECT_EQ(r.amount, 0.139) << line;
+            }
+        }
     }
 }
 

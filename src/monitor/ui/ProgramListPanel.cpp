@@ -113,6 +113,13 @@ ImageButton* ProgramListPanel::sel(int row) const {
 void ProgramListPanel::reload() {
     list_->load();
     entry_->clear();
+    if (const std::string why = list_->refusalMessage(); !why.empty()) {
+        // In place of the programs, so that a list that cannot be read is not
+        // taken for an empty one; nothing to choose or run.
+        auto* item = new QListWidgetItem(QString::fromStdString(why), entry_);
+        item->setFlags(Qt::NoItemFlags);
+        item->setToolTip(QString::fromStdString(list_->file().string()));
+    }
     const auto entries = list_->entries();
     for (int i = 0; i < ProgramList::kPlaces; ++i) {
         const bool filled = i < static_cast<int>(entries.size());

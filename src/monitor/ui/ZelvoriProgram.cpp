@@ -138,6 +138,10 @@ ReginiSeams ZelvoriProgram::reginiSeams() {
 }
 
 void ZelvoriProgram::turnMonth(MonthChange change) {
+    // The change was decided on the month the store records, which another
+    // program may have set since the invoice side last read it: the month
+    // closed, its sums and its time are the store's.
+    log_.loadFromStore();
     if (change == MonthChange::StartDayReached)
         log_.closeMonthOnStartDay(monitor_.sessionRunning());
     if (change == MonthChange::MonthPassed) log_.closePassedMonth(monitor_.sessionRunning());

@@ -805,6 +805,23 @@ private slots:
         QCOMPARE(key("explorerpath"), QString("lynx"));
     }
 
+    void aProgramListTooLargeToReadIsShownAsSuch() {
+        const auto listFile = f_->home.path() / "progs";
+        std::ofstream(listFile, std::ios::binary) << "/bin/mail|True\r\n";
+        std::filesystem::resize_file(listFile, 65'000'000);
+        auto* pro = strip().programListPanel();
+        pro->attach(f_->launcher, listFile);
+        QCOMPARE(pro->entry()->count(), 1);
+        QCOMPARE(pro->entry()->item(0)->text(), QString("Lista e prea mare (peste 1 MiB)"));
+        QCOMPARE(pro->entry()->item(0)->flags(), Qt::NoItemFlags);
+        QVERIFY(!pro->sel(0)->isLit());
+        // Nothing to run or remove, and the file stays as it was.
+        clickImage(strip().findChild<ImageButton*>("Image12"));
+        QVERIFY(f_->launcher.asked.empty());
+        clickImage(strip().findChild<ImageButton*>("Image14"));
+        QCOMPARE(std::filesystem::file_size(listFile), std::uintmax_t{65'000'000});
+    }
+
     void theProgramListIsEditedFromItsPanel() {
         test::TempDir files;
         auto program = [&](const char* name, bool exec) {

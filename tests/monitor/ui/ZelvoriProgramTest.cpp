@@ -38,6 +38,7 @@
 #include "RecordingSoundPlayer.h"
 #include "TempDir.h"
 #include "billing/ui/InvoiceWindow.h"
+#include "invoice/InvoiceFiles.h"
 #include "invoice/InvoiceLine.h"
 #include "monitor/PendingLineRetry.h"
 #include "monitor/ui/ImageButton.h"
@@ -357,6 +358,63 @@ TEST_F(ZelvoriProgramTest, AMonthThatEndedWhileNobodyWatchedIsClosedAndShownAtSt
     InvoiceWindow& invoice = program->billing().views().invoiceWindow();
     EXPECT_TRUE(invoice.isVisible());
     EXPECT_EQ(invoice.windowTitle(), "Februarie 2026");
+}
+
+// Another program (or the user) set the recorded month back while Zelvori
+// ran: the session start closes the month the store names, with the store's
+// totals, and the month in memory is left open.
+TEST_F(ZelvoriProgramTest, TheSessionStartClosesTheRecordedMonthNotTheOneInMemory) {
+    const auto folder = install.path() / "Facturi";
+    test::writeMonthFile(folder, "Februarie 2026",
+                         {test::sessionLine("02.02.2026 10:00:00", "00:10:00", "0.5", "eur")});
+    test::writeMonthFile(folder, "Martie 2026",
+                         {test::sessionLine("01.03.2026 10:00:00", "00:10:00", "0.2", "eur")});
+    startProgram();
+    store.setStartup("curentmonth", "Februarie");
+    store.setStartup("totalsumdol", "0.5");
+    store.setStartup("totaltime", "0:10:00");
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);  // the session starts
+    ASSERT_TRUE(program->session().lineConnected());
+    EXPECT_EQ(store.get(S, "curentmonth"), "Martie");
+    const auto read = [&](const char* name) {
+        std::ifstream in(folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string february = read("Februarie 2026");
+    EXPECT_TRUE(
+        february.ends_with(summaryBlock("Suma totala: 0.5 €....Timp total conectat: 0:10:00")))
+        << february;
+    EXPECT_EQ(read("Martie 2026").find("Suma totala"), std::string::npos);
+
+    lineDrops();
+    timers.advance(3000);
+    const std::string march = read("Martie 2026");
+    EXPECT_EQ(march.find("Suma totala"), std::string::npos) << march;
+    EXPECT_NE(march.find("02.03.2026 10:00:0"), std::string::npos) << march;
+}
+
+// A month's file that has reached what its readers take gets no more lines:
+// the session waits as one the disk refused, and the strip says why.
+TEST_F(ZelvoriProgramTest, ASessionThatFindsItsMonthFullIsToldToTheUser) {
+    const auto march = install.path() / "Facturi" / "Martie 2026";
+    test::writeMonthFile(march.parent_path(), "Martie 2026", {});
+    std::filesystem::resize_file(march, kInvoiceFileMaxBytes);
+    startProgram();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs + 70'000);
+    lineDrops();
+    timers.advance(1000);
+    ASSERT_FALSE(program->session().lineConnected());
+    const std::string told =
+        "Factura nu a putut fi scrisa: " + march.string() + ": " + invoiceFullReason();
+    EXPECT_EQ(text("Label26").toStdString(), told);
+    ASSERT_EQ(desktop.sent.size(), 1u);
+    EXPECT_EQ(desktop.sent[0].second, told);
+    EXPECT_EQ(std::filesystem::file_size(march), kInvoiceFileMaxBytes);
+    EXPECT_EQ(store.get(S, "totalsumdol"), "0");  // counted once it is written
 }
 
 TEST_F(ZelvoriProgramTest, TheTariffOfTheLastAccountSetsTheStripsCurrency) {

@@ -48,7 +48,7 @@ void writeSampleInvoices(const std::filesystem::path& installDir, int year,
                                    28800 + 4000 * (i % 7)))
                 << kLineEnd;
         }
-        if (month < 5) out << summaryBlock(leiSummaryLine(0, "0:00:00"));
+        if (month < 5) out << summaryBlock(leiSummaryLine({}, "0:00:00"));
         if (month != 2) {
             settings.set(SettingsStore::kCursDolar, name, std::to_string(36000 + month * 250));
         }
