@@ -109,11 +109,11 @@ void SessionLifecycle::takeOverConnection() {
     hooks_.notifyChanged();
 }
 
-std::optional<LocalDateTime> SessionLifecycle::sessionLeftOpenOnThisCall() {
+std::optional<SessionLog::OpenSession> SessionLifecycle::sessionLeftOpenOnThisCall() {
     const auto st = firstConnectionStatistics(ras_);
     if (!st) return std::nullopt;
     const auto upMs = static_cast<std::int64_t>(st->connectDurationMs);
-    return log_.openSessionOnCall(clock_.localNow().addMs(-upMs));
+    return log_.openSessionOnCall(clock_.utcNowMs() - upMs);
 }
 
 void SessionLifecycle::startSession() {
@@ -121,9 +121,9 @@ void SessionLifecycle::startSession() {
     // A program stopped in the middle of a session (killed, crashed) and
     // started again while the call is still up: the session is not over, it
     // goes on from its recorded start and is written once, when the call ends.
-    const std::optional<LocalDateTime> leftOpen = sessionLeftOpenOnThisCall();
+    const std::optional<SessionLog::OpenSession> leftOpen = sessionLeftOpenOnThisCall();
     // Its byte counters go back to where the month stood when it began.
-    if (leftOpen) log_.recoverOpenSession(leftOpen->dateTimeText());
+    if (leftOpen) log_.recoverOpenSession(leftOpen->stamp, leftOpen->startUtcMs);
     settings_.set(SettingsStore::kCurentConexion, "totalsnd",
                   formatGeneral(settings_.number(S, "totalsnd")));
     settings_.set(SettingsStore::kCurentConexion, "totalrcv",
@@ -152,10 +152,7 @@ void SessionLifecycle::startSession() {
     }
     findModemLog();
     if (leftOpen) {
-        // The record holds wall-clock time; the call's length says which pass
-        // of a repeated autumn hour it meant.
-        const std::int64_t callStart = clock_.utcNowMs() - duration.value_or(0);
-        ticker_.startSession(clock_.zone().instantNear(*leftOpen, callStart));
+        ticker_.startSession(leftOpen->startUtcMs);
     } else {
         // A line that knows its connections' start (NetworkManager's, a PPP
         // link's) is not dated by a modem log some other line may have left.
@@ -182,9 +179,10 @@ void SessionLifecycle::startSession() {
     // the session clock is, so that the line's start, stop and duration agree.
     const LocalDateTime begun = ticker_.engine().clockStart();
     const std::string stamp = begun.dateText() + " " + begun.timeText();
-    log_.sessionStarted(stamp);
+    const std::int64_t begunUtcMs = ticker_.engine().clockStartUtcMs();
+    log_.sessionStarted(stamp, begunUtcMs);
 
-    if (settings_.get(S, "oprit") == "false") log_.recoverOpenSession(stamp);
+    if (settings_.get(S, "oprit") == "false") log_.recoverOpenSession(stamp, begunUtcMs);
 
     ticker_.runStopwatch();
     // The record belongs to this session before the session is marked open,

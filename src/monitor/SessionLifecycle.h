@@ -89,7 +89,7 @@ private:
     void settleAccount();
     void endDialStatus();
     void changeWindowForm();
-    std::optional<LocalDateTime> sessionLeftOpenOnThisCall();
+    std::optional<SessionLog::OpenSession> sessionLeftOpenOnThisCall();
 
     const Clock& clock_;
     TimerService& timers_;

@@ -92,6 +92,7 @@ public:
     std::int64_t connectionStartUtcMs() const { return startUtcMs_; }
     // The moment the session clock counts from: the start cut to its second.
     LocalDateTime clockStart() const { return clock_.zone().localAt(clockStartUtcMs_); }
+    std::int64_t clockStartUtcMs() const { return clockStartUtcMs_; }
     std::int64_t elapsedAtStart() const { return elapsedAtStart_; }
     // The tick at which the next pulse step is due; kNever when none is armed.
     std::int64_t nextBoundaryTick() const;
