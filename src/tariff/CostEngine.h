@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -106,6 +107,9 @@ public:
 
     double notificationAccumulator() const { return notificationSum_; }
     void resetNotificationAccumulator() { notificationSum_ = 0.0; }
+    void setNotificationAccumulator(double v) { notificationSum_ = v; }
+    // The price of each pulse paid in this session, in the order they began.
+    void forEachPulsePaid(const std::function<void(double price)>& visit) const;
     bool totalAlertAcknowledged() const { return totalAlertAcknowledged_; }
     void setTotalAlertAcknowledged(bool v) { totalAlertAcknowledged_ = v; }
     bool totalAlertSoundPlayed() const { return totalAlertSoundPlayed_; }
