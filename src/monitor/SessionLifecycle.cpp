@@ -94,6 +94,10 @@ void SessionLifecycle::connectionConfirmed() {
 void SessionLifecycle::takeOverConnection() {
     flags_.lineConnected = true;
     flags_.sessionRunning = true;
+    // Whether the Internet answers is told by a prober of this session, for
+    // a connection taken over as for one that came up under our eyes. It
+    // only probes: the program list and the browser are started below.
+    if (flags_.proberPid == -1) flags_.proberPid = startProber(ProberRole::ProbeOnly);
     watch_.followTakenOverLine();
     // A connection found up is confirmed by being taken over: a dial status
     // left behind would otherwise stay for the whole session and keep the
@@ -139,6 +143,10 @@ void SessionLifecycle::startSession() {
     endDone_ = false;
     watch_.forgetMisses();  // each session gets its own two chances
     settings_.set(S, "ready", "false");
+    // "ping" is the answer of this session's prober: one left by an earlier
+    // session would keep a dead session open ("true") or cut a working one
+    // ("false") before this session's prober says anything.
+    settings_.set(S, "ping", "false");
     flags_.sessionStarted = true;
 
     settleAccount();
@@ -254,7 +262,7 @@ void SessionLifecycle::armSessionStart() {
     });
 }
 
-int SessionLifecycle::startProber() {
+int SessionLifecycle::startProber(ProberRole role) {
     const std::filesystem::path program = installDir_ / kProberProgram;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec)) return -1;
@@ -268,6 +276,7 @@ int SessionLifecycle::startProber() {
         argv.push_back("--starter");
         argv.push_back(me);
     }
+    if (role == ProberRole::ProbeOnly) argv.push_back("--probe-only");
     const ProcessLauncher::Result r = launcher_.start(argv);
     return r.started ? r.pid : -1;
 }

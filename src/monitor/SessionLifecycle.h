@@ -71,8 +71,12 @@ public:
     // made this program's session.
     void takeOverConnection();
 
+    enum class ProberRole {
+        ProbeAndLaunch,  // starts the browser and the program list once the address answers
+        ProbeOnly,
+    };
     // Starts the connectivity prober hidden; its process id, or -1.
-    int startProber();
+    int startProber(ProberRole role = ProberRole::ProbeAndLaunch);
     // Once the line is down the prober is ended; exited children are reaped.
     void endProberOnceLineDown();
     // Finds the modems' keys and switches their log on, so that the next

@@ -164,7 +164,10 @@ TEST_F(SessionMonitorTest, AConnectionUpAtStartUpIsTakenOverBackDated) {
     EXPECT_TRUE(monitor.lineConnected());
     EXPECT_TRUE(monitor.sessionRunning());
     EXPECT_EQ(launches, 1);
-    EXPECT_TRUE(launcher.started.empty());  // the takeover does not start the prober
+    // The prober tells whether the Internet answers, and leaves the launch to the takeover.
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0],
+              (std::vector<std::string>{(install.path() / "Kestrany").string(), "--probe-only"}));
     EXPECT_EQ(pulsesPaid(), 3);
     // Dated from the connection's statistics, three seconds after the dial.
     EXPECT_EQ(monitor.session().timeText, "00:02:27");
