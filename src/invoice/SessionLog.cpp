@@ -1,5 +1,7 @@
 #include "invoice/SessionLog.h"
 
+#include <charconv>
+
 #include "common/MonthNames.h"
 #include "common/Text.h"
 #include "invoice/DayTotals.h"
@@ -18,6 +20,23 @@ constexpr std::string_view C = SettingsStore::kCurentConexion;
 // carries no noise of the additions (see roundTotal).
 std::string numberText(double v) {
     return formatGeneral(roundTotal(v));
+}
+
+std::optional<std::int64_t> epochSeconds(std::string_view text) {
+    text = trim(text);
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return v;
+}
+
+// Whether a wall-clock reading can be the instant read in some zone of the
+// world (UTC-12 to UTC+14, in quarter hours): the two were written together.
+bool readingOf(const LocalDateTime& reading, std::int64_t utcMs) {
+    constexpr std::int64_t kQuarterHourMs = 15 * 60'000;
+    const std::int64_t offset = reading.epochMs() - utcMs;
+    return offset % kQuarterHourMs == 0 && offset >= -12 * 4 * kQuarterHourMs &&
+           offset <= 14 * 4 * kQuarterHourMs;
 }
 
 }  // namespace
@@ -140,8 +159,9 @@ void SessionLog::closePassedMonth(bool sessionRunning) {
     closingPrompt(sessionRunning, key);
 }
 
-void SessionLog::sessionStarted(std::string stamp) {
+void SessionLog::sessionStarted(std::string stamp, std::optional<std::int64_t> startUtcMs) {
     sessionStartStamp_ = std::move(stamp);
+    sessionStartUtcMs_ = startUtcMs;
     lineWritten_ = false;
 }
 
@@ -391,21 +411,52 @@ bool SessionLog::lineAlreadyWritten(std::string_view startStamp) const {
     return found;
 }
 
-std::optional<LocalDateTime> SessionLog::openSessionOnCall(const LocalDateTime& callStart) const {
-    if (store_.get(S, "oprit") != "false") return std::nullopt;
-    const auto start = LocalDateTime::parse(store_.get(C, "starttime"));
-    const auto lastWritten = LocalDateTime::parse(store_.get(C, "stoptime"));
-    if (!start || !lastWritten || lastWritten->epochMs() < start->epochMs()) return std::nullopt;
-    // The record is written to the second: written within the call's first
-    // second still counts as written during the call.
-    if (lastWritten->epochMs() + 1000 <= callStart.epochMs()) return std::nullopt;
-    if (start->epochMs() > clock_.localNow().epochMs()) return std::nullopt;
-    return start;
+std::optional<std::int64_t> SessionLog::keptInstant(std::string_view textKey,
+                                                    std::string_view utcKey) const {
+    const auto reading = LocalDateTime::parse(store_.get(C, textKey));
+    const auto seconds = epochSeconds(store_.get(C, utcKey));
+    // Seconds beside a text that a program which does not know them has
+    // written since belong to an earlier record.
+    if (!reading || !seconds || !readingOf(*reading, *seconds * 1000)) return std::nullopt;
+    return *seconds * 1000;
 }
 
-SessionLog::Recovery SessionLog::recoverOpenSession(std::string_view currentStartStamp) {
+std::optional<std::int64_t> SessionLog::recordedInstant(std::string_view textKey,
+                                                        std::string_view utcKey,
+                                                        std::int64_t hintUtcMs) const {
+    // The text is what the zone of the program that wrote it read: a program
+    // started again in another zone would take it for another moment. The
+    // epoch seconds beside it mean one instant in every zone; a record
+    // without them is read by its text, in this zone.
+    if (const auto kept = keptInstant(textKey, utcKey)) return kept;
+    const auto reading = LocalDateTime::parse(store_.get(C, textKey));
+    if (!reading) return std::nullopt;
+    return clock_.zone().instantNear(*reading, hintUtcMs);
+}
+
+std::optional<SessionLog::OpenSession> SessionLog::openSessionOnCall(
+    std::int64_t callStartUtcMs) const {
+    if (store_.get(S, "oprit") != "false") return std::nullopt;
+    const std::int64_t now = clock_.utcNowMs();
+    // A repeated autumn hour is read as the pass the call's length points to.
+    const auto start = recordedInstant("starttime", "startutc", callStartUtcMs);
+    const auto lastWritten = recordedInstant("stoptime", "stoputc", now);
+    if (!start || !lastWritten || *lastWritten < *start) return std::nullopt;
+    // The record is written to the second: written within the call's first
+    // second still counts as written during the call.
+    if (*lastWritten + 1000 <= callStartUtcMs) return std::nullopt;
+    if (*start > now) return std::nullopt;
+    return OpenSession{store_.get(C, "starttime"), *start};
+}
+
+SessionLog::Recovery SessionLog::recoverOpenSession(std::string_view currentStartStamp,
+                                                    std::optional<std::int64_t> currentStartUtcMs) {
     const std::string starttime = store_.get(C, "starttime");
-    if (starttime == currentStartStamp) {
+    // The same session by its instant where both know it, else by its text.
+    const auto kept = keptInstant("starttime", "startutc");
+    const bool same = kept && currentStartUtcMs ? *kept / 1000 == *currentStartUtcMs / 1000
+                                                : starttime == currentStartStamp;
+    if (same) {
         store_.set(S, "totalsnd", store_.get(C, "totalsnd"));
         store_.set(S, "totalrcv", store_.get(C, "totalrcv"));
         return Recovery::SameSession;

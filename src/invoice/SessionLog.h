@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,9 +53,12 @@ public:
     void closePassedMonth(bool sessionRunning);
 
     // A session starts: its line is not written yet. stamp is
-    // "dd.mm.yyyy hh:mm:ss", back-dated to the real start of the connection.
-    void sessionStarted(std::string stamp);
+    // "dd.mm.yyyy hh:mm:ss", back-dated to the real start of the connection;
+    // startUtcMs is the instant it reads, kept beside it in the session's
+    // record so that the next start knows the session in any time zone.
+    void sessionStarted(std::string stamp, std::optional<std::int64_t> startUtcMs = std::nullopt);
     const std::string& sessionStartStamp() const { return sessionStartStamp_; }
+    std::optional<std::int64_t> sessionStartUtcMs() const { return sessionStartUtcMs_; }
     // "oprit" = "false": from here until the session is closed, a program that
     // stops leaves the session to be written out at the next start.
     void markSessionOpen();
@@ -83,15 +87,23 @@ public:
         AlreadyWritten,  // its line was in the file already: only the totals left undone
         Pending,         // its line could not be written: it waits with the lines kept for later
     };
-    // The start of the session the program left open ("oprit" "false") when
-    // its record shows it was timing the call that began at callStart: the
-    // record was last written while that call was up. Such a session is not
-    // over; it goes on from this start. Nothing when the record belongs to a
-    // call that is gone.
-    std::optional<LocalDateTime> openSessionOnCall(const LocalDateTime& callStart) const;
+    // The session the program left open ("oprit" "false"), as its record
+    // gives it: the start text and the real instant it began.
+    struct OpenSession {
+        std::string stamp;
+        std::int64_t startUtcMs = 0;
+    };
+    // The session left open when its record shows it was timing the call
+    // that began at callStartUtcMs: the record was last written while that
+    // call was up. Such a session is not over; it goes on from its start.
+    // Nothing when the record belongs to a call that is gone.
+    std::optional<OpenSession> openSessionOnCall(std::int64_t callStartUtcMs) const;
     // Writes out the session recorded in "CurentConexion". currentStartStamp is
-    // the start of the session now being started (empty at program start).
-    Recovery recoverOpenSession(std::string_view currentStartStamp);
+    // the start of the session now being started (empty at program start) and
+    // currentStartUtcMs its instant, which tells the session where the record
+    // keeps one too.
+    Recovery recoverOpenSession(std::string_view currentStartStamp,
+                                std::optional<std::int64_t> currentStartUtcMs = std::nullopt);
 
     double todaySum() const { return todaySum_; }
     const std::string& todayTime() const { return todayTime_; }
@@ -135,6 +147,10 @@ private:
     bool savePending();
     void tellWriteFailure(const std::string& fileName, const std::string& why);
     void tellStoreFailure();
+    std::optional<std::int64_t> keptInstant(std::string_view textKey,
+                                            std::string_view utcKey) const;
+    std::optional<std::int64_t> recordedInstant(std::string_view textKey, std::string_view utcKey,
+                                                std::int64_t hintUtcMs) const;
     void resetMonthTotals();
     void resetTraffic();
     void closingPrompt(bool sessionRunning, const std::string& endingFile);
@@ -155,6 +171,7 @@ private:
     std::string monthTime_ = "00:00:00";
     BillingMonth month_;
     std::string sessionStartStamp_;
+    std::optional<std::int64_t> sessionStartUtcMs_;
     bool lineWritten_ = false;
     bool lastWriteOk_ = true;
     std::vector<PendingLines> pending_;

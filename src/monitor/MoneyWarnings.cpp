@@ -1,6 +1,7 @@
 #include "monitor/MoneyWarnings.h"
 
 #include <cmath>
+#include <optional>
 
 #include "common/Text.h"
 #include "tariff/AmountText.h"
@@ -36,6 +37,39 @@ void MoneyWarnings::sessionStarted(const std::string&) {
     // last one warned at.
     lastStepAmount_ = 0.0;
     stepWarned_ = false;
+    countStepsFromTheStart();
+}
+
+double MoneyWarnings::stepAmount(const WarningOptions& o, bool euroTariff, double rate) const {
+    // The step is kept in euro; a lei tariff counts its pulses in lei.
+    const double step = euroTariff ? *o.stepEuro : *o.stepEuro * kVat * rate;
+    // No step: every pulse warns.
+    return step > 0 ? step : session_.pulsePriceInForce();
+}
+
+void MoneyWarnings::countStepsFromTheStart() {
+    // A session started again after a restart, or taken over long after its
+    // call began, has paid many pulses at once. The steps its earlier pulses
+    // reached were warned of by the program that timed them (or are long
+    // past): the accumulator keeps only what the pulses since the last of
+    // those steps cost, so that the next warning names the next step counted
+    // from the session's real start, not the whole sum at once. The pulse
+    // now begun is the one this session may still warn of.
+    if (!store_.flag(S, "notificare")) return;
+    const WarningOptions o = readWarningOptions(store_);
+    if (o.kind != WarningKind::Step || !o.stepEuro) return;
+    const double step = stepAmount(o, session_.euroTariff(), store_.number(S, "dolar"));
+    if (!(step > 0)) return;
+    double sinceStep = 0.0;
+    std::optional<double> current;
+    session_.forEachPulsePaid([&](double price) {
+        if (current) {
+            sinceStep += *current;
+            if (reached(sinceStep, step)) sinceStep = 0.0;
+        }
+        current = price;
+    });
+    if (current) session_.setNotificationAccumulator(sinceStep + *current);
 }
 
 void MoneyWarnings::costSecond(const Cost& cost) {
@@ -50,10 +84,7 @@ void MoneyWarnings::costSecond(const Cost& cost) {
 
 void MoneyWarnings::stepWarning(const Cost& cost, const WarningOptions& o, double rate) {
     if (!o.stepEuro || stepWarned_) return;
-    // The step is kept in euro; a lei tariff counts its pulses in lei.
-    double step = cost.euroTariff ? *o.stepEuro : *o.stepEuro * kVat * rate;
-    // No step: every pulse warns.
-    if (!(step > 0)) step = session_.pulsePriceInForce();
+    const double step = stepAmount(o, cost.euroTariff, rate);
     if (!reached(session_.notificationAccumulator(), step)) return;
 
     session_.resetNotificationAccumulator();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "monitor/SessionWatcher.h"
@@ -35,6 +36,10 @@ public:
         virtual bool sessionRunning() const = 0;
         virtual double notificationAccumulator() const = 0;
         virtual void resetNotificationAccumulator() = 0;
+        virtual void setNotificationAccumulator(double amount) = 0;
+        // The price of each pulse the session has paid, in the order they began.
+        virtual void forEachPulsePaid(const std::function<void(double price)>& visit) const = 0;
+        virtual bool euroTariff() const = 0;
         virtual bool totalAlertAcknowledged() const = 0;
         virtual void acknowledgeTotalAlert() = 0;
         virtual bool totalAlertSoundPlayed() const = 0;
@@ -59,6 +64,8 @@ public:
     void dismissed();
 
 private:
+    double stepAmount(const WarningOptions& o, bool euroTariff, double rate) const;
+    void countStepsFromTheStart();
     void stepWarning(const Cost& cost, const WarningOptions& o, double rate);
     void monthLimitWarning(const Cost& cost, const WarningOptions& o, double rate);
     void playAlert();

@@ -95,6 +95,10 @@ void SessionLifecycle::connectionConfirmed() {
 void SessionLifecycle::takeOverConnection() {
     flags_.lineConnected = true;
     flags_.sessionRunning = true;
+    // Whether the Internet answers is told by a prober of this session, for
+    // a connection taken over as for one that came up under our eyes. It
+    // only probes: the program list and the browser are started below.
+    if (flags_.proberPid == -1) flags_.proberPid = startProber(ProberRole::ProbeOnly);
     watch_.followTakenOverLine();
     // A connection found up is confirmed by being taken over: a dial status
     // left behind would otherwise stay for the whole session and keep the
@@ -110,11 +114,11 @@ void SessionLifecycle::takeOverConnection() {
     hooks_.notifyChanged();
 }
 
-std::optional<LocalDateTime> SessionLifecycle::sessionLeftOpenOnThisCall() {
+std::optional<SessionLog::OpenSession> SessionLifecycle::sessionLeftOpenOnThisCall() {
     const auto st = firstConnectionStatistics(ras_);
     if (!st) return std::nullopt;
     const auto upMs = static_cast<std::int64_t>(st->connectDurationMs);
-    return log_.openSessionOnCall(clock_.localNow().addMs(-upMs));
+    return log_.openSessionOnCall(clock_.utcNowMs() - upMs);
 }
 
 void SessionLifecycle::startSession() {
@@ -122,9 +126,9 @@ void SessionLifecycle::startSession() {
     // A program stopped in the middle of a session (killed, crashed) and
     // started again while the call is still up: the session is not over, it
     // goes on from its recorded start and is written once, when the call ends.
-    const std::optional<LocalDateTime> leftOpen = sessionLeftOpenOnThisCall();
+    const std::optional<SessionLog::OpenSession> leftOpen = sessionLeftOpenOnThisCall();
     // Its byte counters go back to where the month stood when it began.
-    if (leftOpen) log_.recoverOpenSession(leftOpen->dateTimeText());
+    if (leftOpen) log_.recoverOpenSession(leftOpen->stamp, leftOpen->startUtcMs);
     settings_.set(SettingsStore::kCurentConexion, "totalsnd",
                   formatGeneral(settings_.number(S, "totalsnd")));
     settings_.set(SettingsStore::kCurentConexion, "totalrcv",
@@ -140,6 +144,10 @@ void SessionLifecycle::startSession() {
     endDone_ = false;
     watch_.forgetMisses();  // each session gets its own two chances
     settings_.set(S, "ready", "false");
+    // "ping" is the answer of this session's prober: one left by an earlier
+    // session would keep a dead session open ("true") or cut a working one
+    // ("false") before this session's prober says anything.
+    settings_.set(S, "ping", "false");
     flags_.sessionStarted = true;
 
     settleAccount();
@@ -153,10 +161,7 @@ void SessionLifecycle::startSession() {
     }
     findModemLog();
     if (leftOpen) {
-        // The record holds wall-clock time; the call's length says which pass
-        // of a repeated autumn hour it meant.
-        const std::int64_t callStart = clock_.utcNowMs() - duration.value_or(0);
-        ticker_.startSession(clock_.zone().instantNear(*leftOpen, callStart));
+        ticker_.startSession(leftOpen->startUtcMs);
     } else {
         // A line that knows its connections' start (NetworkManager's, a PPP
         // link's) is not dated by a modem log some other line may have left.
@@ -183,9 +188,10 @@ void SessionLifecycle::startSession() {
     // the session clock is, so that the line's start, stop and duration agree.
     const LocalDateTime begun = ticker_.engine().clockStart();
     const std::string stamp = begun.dateText() + " " + begun.timeText();
-    log_.sessionStarted(stamp);
+    const std::int64_t begunUtcMs = ticker_.engine().clockStartUtcMs();
+    log_.sessionStarted(stamp, begunUtcMs);
 
-    if (settings_.get(S, "oprit") == "false") log_.recoverOpenSession(stamp);
+    if (settings_.get(S, "oprit") == "false") log_.recoverOpenSession(stamp, begunUtcMs);
     retry_.follow();
 
     ticker_.runStopwatch();
@@ -259,7 +265,7 @@ void SessionLifecycle::armSessionStart() {
     });
 }
 
-int SessionLifecycle::startProber() {
+int SessionLifecycle::startProber(ProberRole role) {
     const std::filesystem::path program = installDir_ / kProberProgram;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec)) return -1;
@@ -273,6 +279,7 @@ int SessionLifecycle::startProber() {
         argv.push_back("--starter");
         argv.push_back(me);
     }
+    if (role == ProberRole::ProbeOnly) argv.push_back("--probe-only");
     const ProcessLauncher::Result r = launcher_.start(argv);
     return r.started ? r.pid : -1;
 }

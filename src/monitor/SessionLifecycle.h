@@ -76,8 +76,12 @@ public:
     void writePendingLines() { retry_.tryNow(); }
     void followPendingLines() { retry_.follow(); }
 
+    enum class ProberRole {
+        ProbeAndLaunch,  // starts the browser and the program list once the address answers
+        ProbeOnly,
+    };
     // Starts the connectivity prober hidden; its process id, or -1.
-    int startProber();
+    int startProber(ProberRole role = ProberRole::ProbeAndLaunch);
     // Once the line is down the prober is ended; exited children are reaped.
     void endProberOnceLineDown();
     // Finds the modems' keys and switches their log on, so that the next
@@ -94,7 +98,7 @@ private:
     void settleAccount();
     void endDialStatus();
     void changeWindowForm();
-    std::optional<LocalDateTime> sessionLeftOpenOnThisCall();
+    std::optional<SessionLog::OpenSession> sessionLeftOpenOnThisCall();
 
     const Clock& clock_;
     TimerService& timers_;

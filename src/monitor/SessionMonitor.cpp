@@ -117,6 +117,10 @@ void SessionMonitor::resetNotificationAccumulator() {
     ticker_.warningState().resetNotificationAccumulator();
 }
 
+void SessionMonitor::setNotificationAccumulator(double amount) {
+    ticker_.warningState().setNotificationAccumulator(amount);
+}
+
 bool SessionMonitor::totalAlertAcknowledged() const {
     return ticker_.engine().totalAlertAcknowledged();
 }

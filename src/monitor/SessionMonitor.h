@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -131,6 +132,10 @@ public:
     // MoneyWarnings::Session (sessionRunning above).
     double notificationAccumulator() const override;
     void resetNotificationAccumulator() override;
+    void setNotificationAccumulator(double amount) override;
+    void forEachPulsePaid(const std::function<void(double)>& visit) const override {
+        ticker_.engine().forEachPulsePaid(visit);
+    }
     bool totalAlertAcknowledged() const override;
     void acknowledgeTotalAlert() override;
     bool totalAlertSoundPlayed() const override;

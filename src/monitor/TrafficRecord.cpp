@@ -67,7 +67,9 @@ void TrafficRecord::record() {
     }
     CurrentConnectionValues v;
     v.sessionStartStamp = log_.sessionStartStamp();
-    v.now = clock_.localNow();
+    v.sessionStartUtcMs = log_.sessionStartUtcMs();
+    v.nowUtcMs = clock_.utcNowMs();
+    v.now = clock_.zone().localAt(v.nowUtcMs);
     v.sessionTimeText = engine_.sessionTimeText();
     v.sessionAmount = engine_.sessionSum();
     v.connectionSpeed = speed_;

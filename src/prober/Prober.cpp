@@ -138,9 +138,11 @@ void Prober::finishProbe(std::uint64_t seq, bool reached) {
 void Prober::firstSuccess() {
     stopTimer(check_);
     s_.settings.setStartup("online", "true");
-    ProgramList list(s_.programList);
-    list.load();
-    launchOnConnect(s_.settings, list.entries(), s_.launcher);
+    if (s_.launchOnFirstSuccess) {
+        ProgramList list(s_.programList);
+        list.load();
+        launchOnConnect(s_.settings, list.entries(), s_.launcher);
+    }
     phase_ = Phase::Periodic;
     check2_ = s_.timers.start(interval_, [this] { onCheck2(); });
 }

@@ -40,6 +40,9 @@ public:
         // Whether the program that started this one still runs, asked on
         // every end check; empty when there is none to watch.
         std::function<bool()> starterAlive = {};
+        // Whether the first success starts the browser and the program list;
+        // not for a connection Zelvori took over, which started them itself.
+        bool launchOnFirstSuccess = true;
     };
 
     enum class Phase { Idle, Waiting, Periodic, Ended };

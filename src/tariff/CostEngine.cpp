@@ -171,4 +171,19 @@ SessionSummary CostEngine::finishSession() {
     return s;
 }
 
+void CostEngine::forEachPulsePaid(const std::function<void(double price)>& visit) const {
+    if (!gridArmed_) return;
+    // The grid never moves: walked again from the start, it meets the very
+    // pulses that were paid.
+    std::int64_t t = startUtcMs_;
+    for (std::int64_t paid = 0; paid < pulses_ && t < nextStepUtcMs_;) {
+        const PulseStep step = pulseStep(table_, clock_.zone(), t);
+        if (step.charged) {
+            visit(step.price);
+            ++paid;
+        }
+        t = step.nextMs;
+    }
+}
+
 }  // namespace zelvori

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -92,6 +93,7 @@ public:
     std::int64_t connectionStartUtcMs() const { return startUtcMs_; }
     // The moment the session clock counts from: the start cut to its second.
     LocalDateTime clockStart() const { return clock_.zone().localAt(clockStartUtcMs_); }
+    std::int64_t clockStartUtcMs() const { return clockStartUtcMs_; }
     std::int64_t elapsedAtStart() const { return elapsedAtStart_; }
     // The tick at which the next pulse step is due; kNever when none is armed.
     std::int64_t nextBoundaryTick() const;
@@ -105,6 +107,9 @@ public:
 
     double notificationAccumulator() const { return notificationSum_; }
     void resetNotificationAccumulator() { notificationSum_ = 0.0; }
+    void setNotificationAccumulator(double v) { notificationSum_ = v; }
+    // The price of each pulse paid in this session, in the order they began.
+    void forEachPulsePaid(const std::function<void(double price)>& visit) const;
     bool totalAlertAcknowledged() const { return totalAlertAcknowledged_; }
     void setTotalAlertAcknowledged(bool v) { totalAlertAcknowledged_ = v; }
     bool totalAlertSoundPlayed() const { return totalAlertSoundPlayed_; }

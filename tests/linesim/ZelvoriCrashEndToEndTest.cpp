@@ -1,7 +1,9 @@
 // Zelvori killed in the middle of a session on the simulated line, then
 // started again: nothing is lost and nothing is written twice.
 
+#include "ScopedTimeZone.h"
 #include "ZelvoriOnTheLine.h"
+#include "platform/SystemTimeZone.h"
 
 namespace zelvori {
 namespace {
@@ -123,6 +125,61 @@ TEST_F(ZelvoriCrash, ACallGoneAndANewOneUpAtTheRestartAreTwoSessions) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(sessionLines().size(), 2u);
+}
+
+// Killed in one time zone and started again in another while the call is
+// still up: the session is the same call, written once.
+TEST_F(ZelvoriCrash, ACallStillUpAtARestartInAnotherTimeZoneIsWrittenOnce) {
+    const struct {
+        const char* killedIn;
+        const char* restartedIn;
+    } cases[] = {
+        {test::ScopedTimeZone::kBucharest, "UTC0"},
+        {"UTC0", test::ScopedTimeZone::kBucharest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.killedIn) + " then " + c.restartedIn);
+        std::filesystem::remove_all(folder / "Facturi");
+        dial();
+        std::int64_t startUtc = 0;
+        {
+            const test::ScopedTimeZone zone(c.killedIn);
+            sessionKilled();
+            const auto start = LocalDateTime::parse(killedStart);
+            ASSERT_TRUE(start) << killedStart;
+            startUtc = SystemTimeZone().instantsOf(*start).earlier;
+        }
+        const double monthBefore = monthTotal();
+        const int runs = std::stoi(startup("runed"));
+        const test::ScopedTimeZone zone(c.restartedIn);
+        const std::string startHere = SystemTimeZone().localAt(startUtc).dateTimeText();
+        ASSERT_NE(startHere, killedStart);
+        {
+            test::ChildProcess zelvori({zelvoriProgram()});
+            ASSERT_TRUE(zelvori.started());
+            ASSERT_TRUE(waitUntil([&] { return std::stoi(startup("runed")) >= runs + 2; }, 8000));
+            ASSERT_TRUE(waitUntil([&] { return record("starttime") == startHere; }, 3000))
+                << record("starttime") << "\n"
+                << allInvoices();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_TRUE(sessionLines().empty()) << allInvoices();
+
+            drop();
+            ASSERT_TRUE(waitUntil([&] { return !sessionLines().empty(); }, 5000));
+            EXPECT_TRUE(waitUntil([&] { return startup("oprit") == "true"; }, 3000));
+            const double amount = amountOf(sessionLines()[0]);
+            EXPECT_TRUE(
+                waitUntil([&] { return monthTotal() - monthBefore >= amount - 1e-9; }, 3000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_NEAR(monthTotal() - monthBefore, amount, 1e-9);
+            zelvori.kill(SIGTERM);
+            zelvori.waitExit(2000);
+        }
+        const auto lines = sessionLines();
+        ASSERT_EQ(lines.size(), 1u) << allInvoices();
+        EXPECT_EQ(lines[0].find("S-a blocat"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].substr(0, 19), startHere) << lines[0];
+    }
 }
 
 }  // namespace

@@ -182,6 +182,61 @@ TEST_F(MoneyWarningsTest, AStepOfZeroWarnsOnceAPulse) {
     }
 }
 
+// The program stopped in the middle of a session and started again while its
+// call is up: the session goes on from its real start, its pulses paid so far
+// all at once. The step warnings still fall on the steps counted from that
+// start, as those of the session timed throughout: 0.15 lei is passed at the
+// third pulse (0.17 lei), the sixth (0.34) and the ninth (0.52).
+TEST_F(MoneyWarningsTest, ASessionTakenUpAgainWarnsAtTheStepsCountedFromItsRealStart) {
+    const std::string_view C = SettingsStore::kCurentConexion;
+    mode(WarningMode::Popup);
+    setWarningKind(settings, WarningKind::Step);
+    enterStep(settings, "0.15", 4.9, 0.0);
+    const struct {
+        int pulsesPaid;                    // when the program comes back, half-way into the last
+        std::vector<std::string> amounts;  // the warnings from then to the tenth pulse
+    } cases[] = {
+        {2, {"0.17", "0.34", "0.52"}},
+        {5, {"0.34", "0.52"}},
+        {6, {"0.34", "0.52"}},  // the pulse now begun reached the step
+        {7, {"0.52"}},
+    };
+    monitor.openLine();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pulsesPaid);
+        view.shown.clear();
+        const std::int64_t upMs = (c.pulsesPaid - 1) * 60'000 + 30'000;
+        const std::int64_t startUtc = clock.utcNowMs() - upMs;
+        const std::int64_t lastRecordUtc = clock.utcNowMs() - 2000;
+        for (auto [k, v] : {std::pair<std::string, std::string>{
+                                "starttime", zone.localAt(startUtc).dateTimeText()},
+                            {"startutc", std::to_string(startUtc / 1000)},
+                            {"StopTime", zone.localAt(lastRecordUtc).dateTimeText()},
+                            {"stoputc", std::to_string(lastRecordUtc / 1000)},
+                            {"cont", "Demo"}}) {
+            settings.set(C, k, v);
+        }
+        settings.set(S, "oprit", "false");
+        auto& conn = ras.conns[kConn];
+        conn.info.handle = kConn;
+        conn.info.entryName = "Demo";
+        conn.status.state = ras::ConnState::Connected;
+        conn.stats.connectDurationMs = static_cast<std::uint64_t>(upMs);
+        monitor.startUpConnection();
+        ASSERT_EQ(files.appends.size(), 0u);  // the same session: nothing written out
+        ASSERT_NEAR(monitor.session().sum, c.pulsesPaid * 0.01, 1e-9);
+        // To a second into the tenth pulse.
+        timers.advance(1500 + 30'000 + (10 - c.pulsesPaid - 1) * 60'000);
+        ASSERT_NEAR(monitor.session().sum, 0.10, 1e-9);
+        std::vector<std::string> want;
+        for (const std::string& a : c.amounts)
+            want.push_back(std::string("step Ati ajuns la suma de|") + a + " Lei");
+        EXPECT_EQ(view.shown, want);
+        endSession();
+        files.appends.clear();
+    }
+}
+
 // The month's total (the sessions already written plus this one) at or above
 // the limit: the pop-up is asked for on every second until the user dismisses
 // it, then comes back at the next pulse; by sound it plays once a pulse.

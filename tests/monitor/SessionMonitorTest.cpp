@@ -164,7 +164,10 @@ TEST_F(SessionMonitorTest, AConnectionUpAtStartUpIsTakenOverBackDated) {
     EXPECT_TRUE(monitor.lineConnected());
     EXPECT_TRUE(monitor.sessionRunning());
     EXPECT_EQ(launches, 1);
-    EXPECT_TRUE(launcher.started.empty());  // the takeover does not start the prober
+    // The prober tells whether the Internet answers, and leaves the launch to the takeover.
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0],
+              (std::vector<std::string>{(install.path() / "Kestrany").string(), "--probe-only"}));
     EXPECT_EQ(pulsesPaid(), 3);
     // Dated from the connection's statistics, three seconds after the dial.
     EXPECT_EQ(monitor.session().timeText, "00:02:27");
@@ -212,17 +215,22 @@ TEST_F(SessionMonitorTest, ASessionLeftOpenGoesOnOnlyWhenItsCallIsStillUp) {
     const struct {
         const char* what;
         std::uint64_t callUpMs;  // the call up at the restart, up this long
+        const char* startutc;    // the start's epoch seconds beside its text
         bool oneSession;
     } cases[] = {
         // Up since 09:59:58, after the record's last write at 09:59:57.
-        {"a new call", 2'000, false},
+        {"a new call", 2'000, "", false},
         // Up since 09:58:42, while the session dated 09:58:44 by the modem
         // log (its dial three seconds before) was recorded.
-        {"the same call", 78'000, true},
+        {"the same call", 78'000, "", true},
+        // The seconds of a session the day before, left beside a text that
+        // a program which keeps none wrote since: the text tells.
+        {"the same call, the seconds of another", 78'000, "1772351924", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         settings.set(S, "oprit", "false");
+        settings.set(C, "startutc", c.startutc);
         settings.set(C, "starttime", "02.03.2026 09:58:44");
         settings.set(C, "StopTime", "02.03.2026 09:59:57");
         settings.set(C, "timespend", "00:01:13");

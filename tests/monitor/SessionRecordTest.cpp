@@ -21,7 +21,9 @@ protected:
 TEST_F(Record, TheSessionIsMirroredIntoCurentConexion) {
     CurrentConnectionValues v;
     v.sessionStartStamp = "14.12.2026 09:00:05";
+    v.sessionStartUtcMs = 1'797'231'605'000;  // 07:00:05 UTC, read in Bucharest
     v.now = LocalDateTime::fromDate(2026, 12, 14, 9, 30, 7);
+    v.nowUtcMs = 1'797'233'407'400;
     v.sessionTimeText = "0:30:02";
     v.sessionAmount = 0.41699999;
     v.connectionSpeed = 45333;
@@ -29,11 +31,19 @@ TEST_F(Record, TheSessionIsMirroredIntoCurentConexion) {
     ASSERT_TRUE(writeCurrentConnection(store, v));
     const auto C = SettingsStore::kCurentConexion;
     EXPECT_EQ(store.get(C, "starttime"), "14.12.2026 09:00:05");
+    EXPECT_EQ(store.get(C, "startutc"), "1797231605");
     EXPECT_EQ(store.get(C, "StopTime"), "14.12.2026 09:30:07");
+    EXPECT_EQ(store.get(C, "stoputc"), "1797233407");
     EXPECT_EQ(store.get(C, "timespend"), "0:30:02");
     EXPECT_EQ(store.get(C, "suma"), "0.417");
     EXPECT_EQ(store.get(C, "ispeed"), "45333");
     EXPECT_EQ(store.get(C, "cont"), "Acasa");
+
+    // A session whose start is not known yet leaves no seconds of the last one.
+    v.sessionStartStamp.clear();
+    v.sessionStartUtcMs.reset();
+    ASSERT_TRUE(writeCurrentConnection(store, v));
+    EXPECT_EQ(store.get(C, "startutc"), "");
 }
 
 TEST_F(Record, MonthTrafficAddsTheSessionToTheTotalsAtStart) {

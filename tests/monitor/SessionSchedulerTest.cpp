@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -162,9 +163,9 @@ TEST_F(SessionSchedulerTest, EditingTheBoxOfTheArmedModeOrClickingItsButtonDisar
 TEST_F(SessionSchedulerTest, TheUnreachabilityLimitCountsOnlyWhileTheProbeGetsNoAnswer) {
     settings.set(S, "inactivitytime", "2");
     scheduler.setIdleLimit(true);
-    settings.set(S, "ping", "true");
     startSession();
-    timers.advance(5000);  // confirmed, and looked at
+    settings.set(S, "ping", "true");  // the session's prober has an answer
+    timers.advance(5000);             // confirmed, and looked at
     ASSERT_TRUE(monitor.sessionRunning());
     EXPECT_EQ(scheduler.reachable(), true);
     timers.advance(300'000);
@@ -180,6 +181,48 @@ TEST_F(SessionSchedulerTest, TheUnreachabilityLimitCountsOnlyWhileTheProbeGetsNo
     timers.advance(1000 + 2);  // first seen silent within a second; ended just past the limit
     EXPECT_TRUE(hungUp());
     EXPECT_FALSE(scheduler.idleLimitOn());  // spent until ticked again
+}
+
+// "ping" is the answer of this session's prober. One left by an earlier
+// session neither keeps open a session whose address never answers (its
+// prober, still waiting for a first answer, writes none), nor ends a session
+// taken over at start-up whose address answers: a prober runs for it too.
+TEST_F(SessionSchedulerTest, APingLeftByAnEarlierSessionDecidesNothing) {
+    settings.set(S, "inactivitytime", "1");
+    const struct {
+        const char* what;
+        const char* leftBehind;
+        bool takenOver;
+        bool addressAnswers;
+        bool ended;
+    } cases[] = {
+        {"dialled, never answering", "true", false, false, true},
+        {"taken over, answering", "false", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.set(S, "ping", c.leftBehind);
+        scheduler.setIdleLimit(true);
+        launcher.started.clear();
+        if (c.takenOver) {
+            connectionUp();
+            monitor.startUpConnection();
+        } else {
+            startSession();
+        }
+        ASSERT_TRUE(monitor.lineConnected());
+        timers.advance(2000);
+        // The prober started for this session tells what it finds.
+        const bool proberRuns =
+            std::any_of(launcher.started.begin(), launcher.started.end(),
+                        [](const auto& argv) { return argv[0].ends_with("/Kestrany"); });
+        if (proberRuns && c.addressAnswers) settings.set(S, "ping", "true");
+        timers.advance(98'000);  // 100 s on a one-minute limit
+        EXPECT_EQ(hungUp(), c.ended);
+        lineDrops();
+        monitor.mainTick();  // the prober is ended with the line
+        ras.hungUp.clear();
+    }
 }
 
 TEST_F(SessionSchedulerTest, WithTheLimitOffAnUnansweredProbeEndsNothing) {
@@ -267,7 +310,6 @@ TEST_F(SessionSchedulerTest, WithRememberTheSavedModeIsArmedAtStartUpAndAtEveryS
                         {"timpstop", "00:01:30"},
                         {"autoclose", "true"},
                         {"inact", "true"},
-                        {"ping", "true"},
                         {"autoconect", "true"},
                         {"za_tstart", "06:30"}}) {
         settings.set(S, k, v);
@@ -283,6 +325,7 @@ TEST_F(SessionSchedulerTest, WithRememberTheSavedModeIsArmedAtStartUpAndAtEveryS
     EXPECT_EQ(reloads, 1);
 
     startSession();
+    settings.set(S, "ping", "true");  // the Internet answers throughout
     timers.advance(90'000);
     ASSERT_EQ(ras.hungUp.size(), 1u);
     lineDrops();
@@ -292,6 +335,7 @@ TEST_F(SessionSchedulerTest, WithRememberTheSavedModeIsArmedAtStartUpAndAtEveryS
 
     timers.advance(5000);
     startSession();  // armed again, counted from this start
+    settings.set(S, "ping", "true");
     EXPECT_EQ(scheduler.armedMode(), Mode::Duration);
     EXPECT_TRUE(scheduler.connectArmed());
     EXPECT_EQ(settings.get(S, "autoconect"), "true");

@@ -24,8 +24,9 @@ protected:
     }
     Prober& prober() {
         if (!prober_) {
-            prober_ = std::make_unique<Prober>(Prober::Services{
-                settings, timers, http, launcher, listFile, [this] { ++quits; }, starterAlive});
+            prober_ = std::make_unique<Prober>(
+                Prober::Services{settings, timers, http, launcher, listFile, [this] { ++quits; },
+                                 starterAlive, launchOnFirstSuccess});
             prober_->start();
         }
         return *prober_;
@@ -43,6 +44,7 @@ protected:
     std::filesystem::path listFile = home.path() / "progs";
     int quits = 0;
     std::function<bool()> starterAlive;
+    bool launchOnFirstSuccess = true;
     std::unique_ptr<Prober> prober_;
 };
 
@@ -71,6 +73,23 @@ TEST_F(ProberTest, ProbesEverySecondUntilReachedThenLaunchesOnceInOrder) {
     EXPECT_EQ(http.urls.size(), before + 4);
     EXPECT_EQ(launcher.started.size(), 3u);
     EXPECT_EQ(http.urls.back(), "http://probe.example/");
+}
+
+// Started for a connection Zelvori took over, which started the browser and
+// the program list itself: the first answer launches nothing, the probes go on.
+TEST_F(ProberTest, AProbeOnlyProberLaunchesNothingAndReportsEachAnswer) {
+    settings.setStartup("startexplorer", "true");
+    settings.setStartup("explorerpath", "/opt/br");
+    writeList("/bin/mail|True\r\n");
+    launchOnFirstSuccess = false;
+    http.autoAnswer = true;
+    prober();
+    timers.advance(1000);
+    EXPECT_EQ(prober().phase(), Phase::Periodic);
+    EXPECT_EQ(key("online"), "true");
+    timers.advance(5000);
+    EXPECT_EQ(key("ping"), "true");
+    EXPECT_TRUE(launcher.started.empty());
 }
 
 TEST_F(ProberTest, PingFollowsEachPeriodicAnswer) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../linesim/ZelvoriOnTheLine.h"
@@ -105,6 +108,70 @@ TEST_F(ZelvoriAndKestrany, KestranyEndsWhenZelvoriAndTheLineDaemonAreKilledToget
     kill(static_cast<pid_t>(daemon), SIGKILL);
     EXPECT_EQ(zelvori.waitExit(3000), std::optional<int>(128 + SIGKILL));
     EXPECT_TRUE(waitUntil([&] { return !processIdentity(*kestrany).has_value(); }, 8000));
+}
+
+// A call already up when Zelvori starts is taken over, and a prober runs for
+// it too. The unreachability limit hears only that prober: a "ping" left by
+// an earlier session neither ends the session while its address answers
+// ("false" left behind) nor keeps it open while it never does ("true").
+TEST_F(ZelvoriAndKestrany, TheLimitOfASessionTakenOverHearsOnlyItsOwnProber) {
+    const struct {
+        const char* what;
+        const char* leftBehind;
+        bool addressAnswers;
+    } cases[] = {
+        {"answering", "false", true},
+        {"never answering", "true", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "Facturi");
+        {
+            SettingsStore store(*reg);
+            // A limit of 6 s, remembered so that the start arms it; no power-off.
+            for (auto [k, v] : {std::pair<std::string, std::string>{"ping", c.leftBehind},
+                                {"remember", "true"},
+                                {"temporizare", "false"},
+                                {"inact", "true"},
+                                {"inactivitytime", "0.1"},
+                                {"autoclose", "false"}}) {
+                store.setStartup(k, v);
+            }
+        }
+        if (c.addressAnswers) {
+            ASSERT_TRUE(server.start());
+        } else {
+            server.stop();
+        }
+        dial();
+        test::ChildProcess zelvori({zelvoriProgram()});
+        ASSERT_TRUE(zelvori.started());
+        ASSERT_TRUE(sessionOpen());
+        if (c.addressAnswers) {
+            // Well past the limit: the session is still up, its prober answered.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10'000));
+            EXPECT_EQ(startup("oprit"), "false");
+            EXPECT_TRUE(sessionLines().empty()) << allInvoices();
+            EXPECT_EQ(startup("ping"), "true");
+            // The prober only probes: the takeover launched the programs itself.
+            ASSERT_TRUE((kestrany = findKestrany()).has_value());
+            const auto words = commandLine(*kestrany);
+            EXPECT_NE(std::find(words.begin(), words.end(), "--probe-only"), words.end());
+            drop();
+        } else {
+            // Ended by the program once the limit passed with no answer.
+            ASSERT_TRUE(waitUntil([&] { return !sessionLines().empty(); }, 15000))
+                << "ping=" << startup("ping");
+            EXPECT_NE(sessionLines()[0].find("(deconectarea automata)"), std::string::npos)
+                << sessionLines()[0];
+        }
+        EXPECT_TRUE(waitUntil([&] { return startup("oprit") == "true"; }, 5000));
+        EXPECT_EQ(sessionLines().size(), 1u) << allInvoices();
+        // The prober ends with the session.
+        EXPECT_TRUE(waitUntil([&] { return !findKestrany().has_value(); }, 8000));
+        zelvori.kill(SIGTERM);
+        zelvori.waitExit(3000);
+    }
 }
 
 }  // namespace

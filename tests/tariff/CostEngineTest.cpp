@@ -213,6 +213,20 @@ TEST_F(CostEngineTest, HoursWithoutAPriceAreNotChargedAndTheWalkGoesOn) {
     EXPECT_DOUBLE_EQ(engine.sessionSum(), 0.01 + 0.02);
 }
 
+// The pulses paid, walked again from the start: across a change of price and
+// an hour without one, those of the catch-up and those paid since, in order.
+TEST_F(CostEngineTest, ThePulsesPaidAreTheOnesChargedInTheirOrder) {
+    useTariff("|00-23-060 1\r\n|00-09-060  100|10-10-000  900|11-23-060  200\r\n");
+    clock.setLocal(LocalDateTime::fromDate(2026, 3, 2, 10, 0, 30));
+    start(LocalDateTime::fromDate(2026, 3, 2, 9, 58, 30));
+    tickAfter(3'600'000);  // to 11:00:30
+    std::vector<double> prices;
+    engine.forEachPulsePaid([&prices](double p) { prices.push_back(p); });
+    EXPECT_EQ(prices, (std::vector<double>{0.01, 0.01, 0.02}));
+    EXPECT_EQ(static_cast<std::int64_t>(prices.size()), engine.pulses());
+    EXPECT_EQ(events.charged.size(), prices.size());
+}
+
 // The engine, woken only when it says it has something to do, charges what
 // the operator does, and sleeps in between.
 TEST_F(CostEngineTest, WokenOnlyWhenDueItChargesLikeTheOperator) {

@@ -2,6 +2,8 @@
 // no window; it runs on a Qt event loop only for its timers and the network.
 // Started as `Kestrany --starter PID:START` (a process id and the start time
 // the kernel gives it), it ends when that process ends, whatever ends it.
+// With `--probe-only` it starts neither the browser nor the program list:
+// Zelvori started them itself for a connection it took over.
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -24,17 +26,21 @@
 int main(int argc, char** argv) {
     using namespace zelvori;
     std::optional<ProcessIdentity> starter;
+    bool probeOnly = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--starter") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--probe-only") == 0) {
+            probeOnly = true;
+        } else if (std::strcmp(argv[i], "--starter") == 0 && i + 1 < argc) {
             starter = ProcessIdentity::parse(argv[++i]);
             if (!starter) {
                 std::fprintf(stderr, "Kestrany: --starter takes PID:START, not %s\n", argv[i]);
                 return 64;
             }
         } else {
-            std::fprintf(stderr,
-                         "Kestrany: unexpected %s (usage: Kestrany [--starter PID:START])\n",
-                         argv[i]);
+            std::fprintf(
+                stderr,
+                "Kestrany: unexpected %s (usage: Kestrany [--starter PID:START] [--probe-only])\n",
+                argv[i]);
             return 64;
         }
     }
@@ -76,6 +82,7 @@ int main(int argc, char** argv) {
                                                             &QCoreApplication::quit,
                                                             Qt::QueuedConnection);
                               }};
+    services.launchOnFirstSuccess = !probeOnly;
     if (starterWatch) {
         // Asked on the end check; the descriptor below tells at once where there is one.
         services.starterAlive = [&starterWatch] { return starterWatch->alive(); };
