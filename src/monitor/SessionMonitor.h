@@ -118,6 +118,7 @@ public:
     // SessionScheduler::Line (lineConnected, sessionRunning and euroTariff above).
     std::optional<std::int64_t> sessionClockStartTick() const override;
     void hangUpByProgram() override { ticker_.hangUpNow(); }
+    void disarmHangUp() override { ticker_.disarmHangUp(); }
     bool endedByProgram() const override { return flags_.autoStopped; }
     void dialLastAccount() override;
     std::optional<TariffSlotInfo> slotInForce() const override { return currentSlot(); }

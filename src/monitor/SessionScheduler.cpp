@@ -112,6 +112,8 @@ void SessionScheduler::arm(Mode mode) {
     }
     settings_.set(S, "tiptemporizare", modeKey(mode));
     settings_.set(S, "temporizare", "true");
+    // One mode at a time: the one armed before gives up its hang-up too.
+    if (mode_ == Mode::Amount && mode != Mode::Amount) line_.disarmHangUp();
     mode_ = mode;
     stopTargetTick_ = 0;
     durationTargetTick_ = 0;
@@ -143,6 +145,9 @@ void SessionScheduler::arm(Mode mode) {
 
 void SessionScheduler::disarm() {
     settings_.set(S, "temporizare", "false");
+    // The amount, once reached, arms the cost engine's hang-up before the
+    // next pulse: a limit taken back must not still end the session then.
+    if (mode_ == Mode::Amount) line_.disarmHangUp();
     mode_ = Mode::None;
     stopTargetTick_ = 0;
     durationTargetTick_ = 0;

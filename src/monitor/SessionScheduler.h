@@ -46,6 +46,8 @@ public:
         virtual std::optional<std::int64_t> sessionClockStartTick() const = 0;
         // Hangs up now as the program (the invoice line says so).
         virtual void hangUpByProgram() = 0;
+        // Takes back the hang-up the amount mode armed before the next pulse.
+        virtual void disarmHangUp() = 0;
         // The session that just ended was ended by the program.
         virtual bool endedByProgram() const = 0;
         // Dials the last account through the dial sequence.

@@ -130,6 +130,11 @@ void CostEngine::armHangUpBeforeNextPulse() {
     hangUpArmed_ = true;
 }
 
+void CostEngine::disarmHangUp() {
+    hangUpArmed_ = false;
+    hangUpTick_ = 0;
+}
+
 void CostEngine::hangUpNow() {
     hangUpArmed_ = false;
     hangUpTick_ = 0;

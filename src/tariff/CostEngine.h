@@ -74,6 +74,8 @@ public:
     // Arms the hang-up kHangUpLeadMs before the next pulse begins (at once
     // when that is nearer), so that pulse is never paid.
     void armHangUpBeforeNextPulse();
+    // The limit that armed the hang-up was taken back: nothing is hung up.
+    void disarmHangUp();
     // Hangs up now: the session ends as stopped by the program.
     void hangUpNow();
 

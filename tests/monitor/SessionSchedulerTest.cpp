@@ -137,6 +137,42 @@ TEST_F(SessionSchedulerTest, TheAmountModeHangsUpBeforeThePulseThatWouldCrossIt)
     EXPECT_NE(lastLine().find("(deconectarea automata)"), std::string::npos);
 }
 
+// The amount, once reached, has the hang-up waiting for the end of the pulse
+// paid: taking the limit back in any way cancels that wait, and the session
+// goes on, is ended by the user and is followed by no power-off.
+TEST_F(SessionSchedulerTest, TakingBackAReachedAmountCancelsItsHangUp) {
+    struct Case {
+        const char* name;
+        void (*takeBack)(SessionScheduler&);
+    } cases[] = {
+        {"its button again", [](SessionScheduler& s) { s.toggle(Mode::Amount); }},
+        {"its box edited", [](SessionScheduler& s) { s.boxEdited(Mode::Amount); }},
+        {"the hour mode armed", [](SessionScheduler& s) { s.arm(Mode::Hour); }},
+        {"the duration mode armed", [](SessionScheduler& s) { s.arm(Mode::Duration); }},
+    };
+    settings.set(S, "stopsum", "0.1");
+    settings.set(S, "laora", "23:00");
+    settings.set(S, "timpstop", "05:00:00");
+    scheduler.setAutoClose(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ras.hungUp.clear();
+        startSession();
+        scheduler.arm(Mode::Amount);
+        timers.advance(61'000);  // the second pulse reached the limit: hang-up due at 108 s
+        ASSERT_TRUE(monitor.sessionRunning());
+        c.takeBack(scheduler);
+        timers.advance(120'000);
+        EXPECT_FALSE(hungUp());
+        lineDrops();
+        EXPECT_EQ(lastLine().find("(deconectarea automata)"), std::string::npos) << lastLine();
+        EXPECT_FALSE(powerOff.running());
+        EXPECT_EQ(power.requests, 0);
+        scheduler.disarm();
+        timers.advance(10'000);
+    }
+}
+
 TEST_F(SessionSchedulerTest, AnEmptyAmountBoxTakesOnePulseInLei) {
     settings.set(S, "stopsum", "");
     startSession();
