@@ -218,6 +218,7 @@ void SessionLifecycle::endSession() {
             SessionClose close;
             close.sum = sum.sum;
             close.sessionTimeText = sum.sessionTimeText;
+            close.stop = sum.end;
             close.euroTariff = sum.euroTariff;
             close.account = flags_.currentConnectionName;
             close.accountKnown = flags_.accountKnown;

@@ -119,6 +119,9 @@ public:
     std::optional<std::int64_t> sessionClockStartTick() const override;
     void hangUpByProgram() override { ticker_.hangUpNow(); }
     void disarmHangUp() override { ticker_.disarmHangUp(); }
+    std::int64_t hangUpTickFor(std::int64_t tick) const override {
+        return ticker_.engine().hangUpTickFor(tick);
+    }
     bool endedByProgram() const override { return flags_.autoStopped; }
     void dialLastAccount() override;
     std::optional<TariffSlotInfo> slotInForce() const override { return currentSlot(); }

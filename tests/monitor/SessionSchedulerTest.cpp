@@ -77,6 +77,35 @@ TEST_F(SessionSchedulerTest, TheDurationModeEndsTheSessionAtItsLengthAndTheLineS
     EXPECT_EQ(settings.get(S, "temporizare"), "true");  // the key keeps it
 }
 
+// A length that ends on a pulse boundary, or within the lead before one,
+// would pay that pulse for the moments the line takes to hang up: the session
+// is ended 12 s before it, as the amount mode ends it, and its line says so.
+TEST_F(SessionSchedulerTest, ADurationEndingOnAPulseHangsUpBeforeThatPulse) {
+    struct Case {
+        const char* length;
+        std::int64_t hangUpMs;
+        const char* line;
+    } cases[] = {
+        {"00:02:00", 108'000, "|00:01:48 >> 0.02 eur"},
+        {"00:01:55", 108'000, "|00:01:48 >> 0.02 eur"},
+        {"00:01:47", 107'000, "|00:01:47 >> 0.02 eur"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        ras.hungUp.clear();
+        settings.set(S, "timpstop", c.length);
+        startSession();
+        scheduler.arm(Mode::Duration);
+        timers.advance(c.hangUpMs - 1);
+        EXPECT_FALSE(hungUp());
+        timers.advance(1);
+        ASSERT_TRUE(hungUp());
+        lineDrops();
+        EXPECT_NE(lastLine().find(c.line), std::string::npos) << lastLine();
+        timers.advance(10'000);
+    }
+}
+
 TEST_F(SessionSchedulerTest, TheHourModeEndsTheSessionWhenTheWallClockShowsTheStopHour) {
     settings.set(S, "laora", "10:05");
     startSession();  // 10:00:03
@@ -248,12 +277,12 @@ TEST_F(SessionSchedulerTest, PowerOffFollowsOnlyAnAutomaticEndAndWaitsAMinute) {
         SCOPED_TRACE(c.name);
         power.requests = 0;
         ras.hungUp.clear();
-        settings.set(S, "timpstop", "00:01:00");
+        settings.set(S, "timpstop", "00:00:40");
         scheduler.setAutoClose(c.autoClose);
         startSession();
         scheduler.arm(Mode::Duration);
         if (c.automatic) {
-            timers.advance(60'000);
+            timers.advance(40'000);
             ASSERT_TRUE(hungUp());
         } else {
             timers.advance(30'000);
