@@ -1,6 +1,7 @@
 #include "dialup/DialController.h"
 
 #include "common/Text.h"
+#include "dialup/LastAccount.h"
 #include "legacy/ras/RasRaisedError.h"
 
 namespace zelvori {
@@ -53,8 +54,36 @@ DialController::~DialController() {
     timers_.stop(failureText_);
 }
 
-int DialController::lastAccountIndex() const {
-    return static_cast<int>(Val(flags_.lastAccount));
+std::string DialController::lastAccountName() const {
+    return lastAccountIn(flags_.lastAccount, view_.combo);
+}
+
+PhoneEntry* DialController::lastAccountEntry(std::string& whyNot) {
+    std::vector<std::string> names;
+    for (int i = 0; PhoneEntry* e = engine_->phoneEntry(i); ++i) names.push_back(e->EntryName());
+    const std::string name = settleLastAccount(flags_.lastAccount, settings_, names);
+    for (int i = 0; PhoneEntry* e = engine_->phoneEntry(i); ++i) {
+        if (!name.empty() && e->EntryName() == name) return e;
+    }
+    const std::string& stored = flags_.lastAccount;
+    if (names.empty()) {
+        whyNot = "Nu exista niciun cont!";
+    } else if (stored == "-1") {
+        whyNot = "Nu a fost ales niciun cont!";
+    } else if (isListPlace(stored)) {
+        whyNot = "Ultimul cont folosit nu mai exista!";
+    } else {
+        whyNot = "Contul " + stored + " nu mai exista!";
+    }
+    return nullptr;
+}
+
+void DialController::cannotDial(const std::string& why) {
+    flags_.dialPending = false;
+    flags_.accountKnown = false;
+    stopStatusPoll();
+    idleTooltip();
+    showFailure(why);
 }
 
 void DialController::DialLastAccount() {
@@ -74,19 +103,29 @@ void DialController::dialFromEngineStep() {
     view_.conectTooltip = kDeconecteaza;
     flags_.sessionStarted = false;
     ras::RasHandle started = 0;
+    std::string whyNot;
     if (engine_) {
+        PhoneEntry* e = lastAccountEntry(whyNot);
         try {
-            if (PhoneEntry* e = engine_->phoneEntry(lastAccountIndex()); e != nullptr) {
+            if (e != nullptr) {
                 e->DialEntry(true);
                 flags_.dialStartTick = engine_->dialStartTick();
             }
-        } catch (const RasRaisedError&) {
+        } catch (const RasRaisedError& raised) {
             flags_.dialStartTick = engine_->dialStartTick();
+            flags_.rasErrorNumber = raised.code();
         }
         started = engine_->dialTag();
     }
     // A dial that did not start leaves no handle behind, never the previous one.
     flags_.dialHandle = started;
+    if (started == 0) {
+        // Nothing dials: a pending dial would stay so for good, with F11
+        // refused and no redial to come.
+        cannotDial(!whyNot.empty() ? whyNot
+                                   : "Contul " + flags_.lastAccount + " nu a putut fi format!");
+        return;
+    }
     if (!timers_.isActive(statusPoll_)) {
         statusPoll_ = timers_.start(kStatusPollMs, [this] { statusPollTick(); });
     }
@@ -115,7 +154,7 @@ void DialController::ShowConnecting() {
 
 void DialController::idleTooltip() {
     if (settings_.flag(SettingsStore::kStartup, "direct")) {
-        view_.conectTooltip = "Conecteaza la " + accounts_.accountName(lastAccountIndex());
+        view_.conectTooltip = "Conecteaza la " + lastAccountName();
     } else {
         view_.conectTooltip = "Alege contul";
     }
@@ -370,7 +409,9 @@ void DialController::dialButton() {
     flags_.accountKnown = true;
     flags_.ownDial = true;
     const int selected = view_.selected;
-    flags_.lastAccount = std::to_string(selected);
+    // By name: an account deleted before it in the list must not make the
+    // next dial another's. Nothing selected: none, as "-1" always said.
+    flags_.lastAccount = selected < 0 ? "-1" : accounts_.accountName(selected);
     settings_.setStartup("last", flags_.lastAccount);
     accounts_.hidePanel();
     host_.resetSessionCost(true);
@@ -401,8 +442,7 @@ void DialController::setDirect(bool on) {
     settings_.setStartup("direct", on ? "true" : "false");
     // During a call the button hangs up, whatever the option: so its tooltip says.
     if (flags_.lineConnected || flags_.dialPending) return;
-    view_.conectTooltip =
-        on ? "Conecteaza la " + accounts_.accountName(lastAccountIndex()) : "Alege Contul";
+    view_.conectTooltip = on ? "Conecteaza la " + lastAccountName() : "Alege Contul";
 }
 
 void DialController::setAutodial(bool on) {

@@ -74,7 +74,14 @@ private:
     void showFailure(const std::string& text);
     void dialFromEngineStep();
     void idleTooltip();
-    int lastAccountIndex() const;
+    // The last account's name among the accounts the panel lists.
+    std::string lastAccountName() const;
+    // The last account's entry in the engine's phonebook; null when it has
+    // none (none chosen, or deleted since), with what to tell the user.
+    PhoneEntry* lastAccountEntry(std::string& whyNot);
+    // A dial that could not start: the user is told why, nothing is left
+    // pending and no redial follows.
+    void cannotDial(const std::string& why);
 
     ras::RasService& ras_;
     const Clock& clock_;

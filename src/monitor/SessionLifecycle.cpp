@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "dialup/LastAccount.h"
 #include "monitor/ActiveConnection.h"
 #include "monitor/WindowForm.h"
 
@@ -47,7 +48,8 @@ void SessionLifecycle::findModemLog() {
 void SessionLifecycle::rememberConnectedAccount() {
     // The connection's entry, found in the account list, becomes the last account.
     flags_.currentConnectionName = dialer_.GetConnectedName();
-    flags_.lastAccount = "0";
+    // Without a match the session is the first account's, as it always was.
+    flags_.lastAccount = accounts_.accountName(0);
     const std::string wanted(trim(flags_.currentConnectionName));
     // A connection of an account the list has not seen yet (a PPP link that
     // just came up, a profile made since the list was filled) is looked for
@@ -57,7 +59,7 @@ void SessionLifecycle::rememberConnectedAccount() {
     if (!listed && !wanted.empty()) accounts_.refill();
     for (std::size_t i = 0; i < view_.combo.size(); ++i) {
         if (trim(view_.combo[i]) == wanted) {
-            flags_.lastAccount = std::to_string(i);
+            flags_.lastAccount = view_.combo[i];
             settings_.set(S, "last", flags_.lastAccount);
         }
     }
@@ -65,7 +67,7 @@ void SessionLifecycle::rememberConnectedAccount() {
 
 void SessionLifecycle::settleAccount() {
     if (!flags_.accountKnown) rememberConnectedAccount();
-    flags_.currentConnectionName = accounts_.accountName(static_cast<int>(Val(flags_.lastAccount)));
+    flags_.currentConnectionName = lastAccountIn(flags_.lastAccount, view_.combo);
     flags_.accountKnown = true;
 }
 

@@ -131,6 +131,18 @@ TEST_F(SessionMonitorTest, ADialedSessionIsTimedPricedAndWrittenOnce) {
     EXPECT_EQ(launcher.terminated, (std::vector<int>{4000}));
 }
 
+// The store's old form, the account's place in the list, is read once at
+// start-up: from then on "last" holds the account's name.
+TEST_F(SessionMonitorTest, TheLastAccountsOldPlaceIsStoredByNameAtStartUp) {
+    ras.addEntry("Birou");
+    settings.set(S, "last", "1");
+    monitor.openLine();
+    EXPECT_EQ(settings.get(S, "last"), "Birou");
+    ras.deleteEntry("Demo");
+    monitor.openLine();
+    EXPECT_EQ(settings.get(S, "last"), "Birou");
+}
+
 TEST_F(SessionMonitorTest, KestranyStartsWithAFreshHandShakeAndIsToldWhoStartedIt) {
     launcher.identity = "4242:987654";
     settings.set(S, "ready", "true");  // as the last session's end left it
