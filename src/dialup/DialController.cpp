@@ -170,11 +170,53 @@ void DialController::ShowIdle() {
     view_.displayFontPt = 16;
     if (settings_.flag(SettingsStore::kStartup, "autodial") && !flags_.sessionStarted &&
         !timers_.isActive(redial_)) {
-        redial_ = timers_.singleShot(kRedialMs, [this] {
-            redial_ = 0;
-            DialLastAccount();
-        });
+        armRedial();
     }
+}
+
+void DialController::armRedial() {
+    redial_ = timers_.singleShot(kRedialMs, [this] {
+        redial_ = 0;
+        redial();
+    });
+}
+
+bool DialController::lineHeldByAnotherCall() {
+    std::vector<ConnectionInfo> list;
+    if (ras_.enumConnections(list) != 0) return false;
+    for (const auto& c : list) {
+        if (c.handle != flags_.dialHandle) return true;
+    }
+    return false;
+}
+
+void DialController::redial() {
+    // A new dial replaces the engine, and that hangs up every connection: a
+    // call another program dialled meanwhile would be cut, its modem taken,
+    // and, come up between two tries, billed to the account redialled here.
+    // The redial leaves the line to it, and looks again later; a session of
+    // that call ends the redialling as any session does.
+    if (flags_.lineConnected || lineHeldByAnotherCall()) {
+        if (settings_.flag(SettingsStore::kStartup, "autodial") && !flags_.sessionStarted) {
+            armRedial();
+        }
+        return;
+    }
+    DialLastAccount();
+}
+
+void DialController::hangUpOwnDial() {
+    if (flags_.dialHandle != 0) ras_.hangUp(flags_.dialHandle);
+}
+
+bool DialController::ownDialUp() {
+    if (flags_.dialHandle == 0) return false;
+    std::vector<ConnectionInfo> list;
+    if (ras_.enumConnections(list) != 0) return false;
+    for (const auto& c : list) {
+        if (c.handle == flags_.dialHandle) return true;
+    }
+    return false;
 }
 
 std::string DialController::GetConnectedName() {
@@ -188,7 +230,7 @@ void DialController::statusPollTick() {
     if (rc != 0) {
         flags_.rasErrorNumber = rc;
         view_.label26.clear();
-        hangUp();
+        hangUpOwnDial();
         stopStatusPoll();
         return;
     }
@@ -280,7 +322,9 @@ void DialController::statusPollTick() {
             break;
     }
     if (text != nullptr) showFailure(text);
-    hangUp();
+    // Only the failed dial is ours to hang up: a call another program dialled
+    // as this one failed keeps the line.
+    hangUpOwnDial();
     stopStatusPoll();
 }
 

@@ -62,6 +62,9 @@ public:
     void stopStatusPoll();
     bool statusPollActive() const;
     bool redialArmed() const;
+    // Whether the connection up is the one this program dialled last; a call
+    // another program dialled is not (its session's account is its own).
+    bool ownDialUp();
     RASEngine* engine() { return engine_.get(); }
 
     // Events of the RAS service.
@@ -71,6 +74,13 @@ public:
 
 private:
     void statusPollTick();
+    // The automatic redial: the dial sequence again, unless a call this
+    // program did not dial holds the line; then it waits for the line.
+    void redial();
+    void armRedial();
+    bool lineHeldByAnotherCall();
+    // A failed dial of ours gives up its own connection, and only that one.
+    void hangUpOwnDial();
     void showFailure(const std::string& text);
     void dialFromEngineStep();
     void idleTooltip();

@@ -66,6 +66,10 @@ void SessionLifecycle::rememberConnectedAccount() {
 }
 
 void SessionLifecycle::settleAccount() {
+    // The last account is the session's only when the call up is the one
+    // dialled for it: a call another program dialled meanwhile is its own
+    // account's, as its connection names it.
+    if (flags_.accountKnown && !dialer_.ownDialUp()) flags_.accountKnown = false;
     if (!flags_.accountKnown) rememberConnectedAccount();
     flags_.currentConnectionName = lastAccountIn(flags_.lastAccount, view_.combo);
     flags_.accountKnown = true;

@@ -321,6 +321,34 @@ TEST_F(Dialer, FailedDialRedialsAfterIdleWhenAutodialIsOn) {
     EXPECT_TRUE(dialer.statusPollActive());
 }
 
+// A call another program dialled as ours failed keeps the line: the failed
+// dial hangs up only itself, and the redial does not dial (which would hang
+// up every connection) while that call holds the line; it dials once the
+// line is free again.
+TEST_F(Dialer, TheRedialLeavesTheLineToACallAnotherProgramDialled) {
+    settings.setStartup("autodial", "true");
+    const RasHandle h = dialFirst();
+    constexpr RasHandle kOther = 500;
+    auto& other = ras.conns[kOther];
+    other.info.handle = kOther;
+    other.info.entryName = "Other";
+    other.status.state = ConnState::Authenticate;
+    ras.setState(h, ConnState::ConnectDevice, err::kLineBusy);
+    timers.advance(100);
+    EXPECT_EQ(ras.hungUp, std::vector<RasHandle>{h});
+    dialer.onCallState(5, callstate::kIdle);
+    ASSERT_TRUE(dialer.redialArmed());
+    timers.advance(2500 * 3);
+    EXPECT_EQ(ras.dials.size(), 1u);
+    EXPECT_EQ(ras.hungUp, std::vector<RasHandle>{h});
+    EXPECT_TRUE(ras.conns.count(kOther));
+    EXPECT_TRUE(dialer.redialArmed());  // still waiting for the line
+    ras.conns.erase(kOther);            // that call failed and was hung up by its program
+    timers.advance(2500);
+    EXPECT_EQ(ras.dials.size(), 2u);
+    EXPECT_TRUE(flags.dialPending);
+}
+
 TEST_F(Dialer, NoRedialAfterASessionStarted) {
     settings.setStartup("autodial", "true");
     dialFirst();
