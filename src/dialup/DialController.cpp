@@ -1,6 +1,7 @@
 #include "dialup/DialController.h"
 
 #include "common/Text.h"
+#include "dialup/LastAccount.h"
 #include "legacy/ras/RasRaisedError.h"
 
 namespace zelvori {
@@ -53,8 +54,36 @@ DialController::~DialController() {
     timers_.stop(failureText_);
 }
 
-int DialController::lastAccountIndex() const {
-    return static_cast<int>(Val(flags_.lastAccount));
+std::string DialController::lastAccountName() const {
+    return lastAccountIn(flags_.lastAccount, view_.combo);
+}
+
+PhoneEntry* DialController::lastAccountEntry(std::string& whyNot) {
+    std::vector<std::string> names;
+    for (int i = 0; PhoneEntry* e = engine_->phoneEntry(i); ++i) names.push_back(e->EntryName());
+    const std::string name = settleLastAccount(flags_.lastAccount, settings_, names);
+    for (int i = 0; PhoneEntry* e = engine_->phoneEntry(i); ++i) {
+        if (!name.empty() && e->EntryName() == name) return e;
+    }
+    const std::string& stored = flags_.lastAccount;
+    if (names.empty()) {
+        whyNot = "Nu exista niciun cont!";
+    } else if (stored == "-1") {
+        whyNot = "Nu a fost ales niciun cont!";
+    } else if (isListPlace(stored)) {
+        whyNot = "Ultimul cont folosit nu mai exista!";
+    } else {
+        whyNot = "Contul " + stored + " nu mai exista!";
+    }
+    return nullptr;
+}
+
+void DialController::cannotDial(const std::string& why) {
+    flags_.dialPending = false;
+    flags_.accountKnown = false;
+    stopStatusPoll();
+    idleTooltip();
+    showFailure(why);
 }
 
 void DialController::DialLastAccount() {
@@ -74,19 +103,29 @@ void DialController::dialFromEngineStep() {
     view_.conectTooltip = kDeconecteaza;
     flags_.sessionStarted = false;
     ras::RasHandle started = 0;
+    std::string whyNot;
     if (engine_) {
+        PhoneEntry* e = lastAccountEntry(whyNot);
         try {
-            if (PhoneEntry* e = engine_->phoneEntry(lastAccountIndex()); e != nullptr) {
+            if (e != nullptr) {
                 e->DialEntry(true);
                 flags_.dialStartTick = engine_->dialStartTick();
             }
-        } catch (const RasRaisedError&) {
+        } catch (const RasRaisedError& raised) {
             flags_.dialStartTick = engine_->dialStartTick();
+            flags_.rasErrorNumber = raised.code();
         }
         started = engine_->dialTag();
     }
     // A dial that did not start leaves no handle behind, never the previous one.
     flags_.dialHandle = started;
+    if (started == 0) {
+        // Nothing dials: a pending dial would stay so for good, with F11
+        // refused and no redial to come.
+        cannotDial(!whyNot.empty() ? whyNot
+                                   : "Contul " + flags_.lastAccount + " nu a putut fi format!");
+        return;
+    }
     if (!timers_.isActive(statusPoll_)) {
         statusPoll_ = timers_.start(kStatusPollMs, [this] { statusPollTick(); });
     }
@@ -115,7 +154,7 @@ void DialController::ShowConnecting() {
 
 void DialController::idleTooltip() {
     if (settings_.flag(SettingsStore::kStartup, "direct")) {
-        view_.conectTooltip = "Conecteaza la " + accounts_.accountName(lastAccountIndex());
+        view_.conectTooltip = "Conecteaza la " + lastAccountName();
     } else {
         view_.conectTooltip = "Alege contul";
     }
@@ -131,11 +170,53 @@ void DialController::ShowIdle() {
     view_.displayFontPt = 16;
     if (settings_.flag(SettingsStore::kStartup, "autodial") && !flags_.sessionStarted &&
         !timers_.isActive(redial_)) {
-        redial_ = timers_.singleShot(kRedialMs, [this] {
-            redial_ = 0;
-            DialLastAccount();
-        });
+        armRedial();
     }
+}
+
+void DialController::armRedial() {
+    redial_ = timers_.singleShot(kRedialMs, [this] {
+        redial_ = 0;
+        redial();
+    });
+}
+
+bool DialController::lineHeldByAnotherCall() {
+    std::vector<ConnectionInfo> list;
+    if (ras_.enumConnections(list) != 0) return false;
+    for (const auto& c : list) {
+        if (c.handle != flags_.dialHandle) return true;
+    }
+    return false;
+}
+
+void DialController::redial() {
+    // A new dial replaces the engine, and that hangs up every connection: a
+    // call another program dialled meanwhile would be cut, its modem taken,
+    // and, come up between two tries, billed to the account redialled here.
+    // The redial leaves the line to it, and looks again later; a session of
+    // that call ends the redialling as any session does.
+    if (flags_.lineConnected || lineHeldByAnotherCall()) {
+        if (settings_.flag(SettingsStore::kStartup, "autodial") && !flags_.sessionStarted) {
+            armRedial();
+        }
+        return;
+    }
+    DialLastAccount();
+}
+
+void DialController::hangUpOwnDial() {
+    if (flags_.dialHandle != 0) ras_.hangUp(flags_.dialHandle);
+}
+
+bool DialController::ownDialUp() {
+    if (flags_.dialHandle == 0) return false;
+    std::vector<ConnectionInfo> list;
+    if (ras_.enumConnections(list) != 0) return false;
+    for (const auto& c : list) {
+        if (c.handle == flags_.dialHandle) return true;
+    }
+    return false;
 }
 
 std::string DialController::GetConnectedName() {
@@ -149,7 +230,7 @@ void DialController::statusPollTick() {
     if (rc != 0) {
         flags_.rasErrorNumber = rc;
         view_.label26.clear();
-        hangUp();
+        hangUpOwnDial();
         stopStatusPoll();
         return;
     }
@@ -241,7 +322,9 @@ void DialController::statusPollTick() {
             break;
     }
     if (text != nullptr) showFailure(text);
-    hangUp();
+    // Only the failed dial is ours to hang up: a call another program dialled
+    // as this one failed keeps the line.
+    hangUpOwnDial();
     stopStatusPoll();
 }
 
@@ -370,7 +453,9 @@ void DialController::dialButton() {
     flags_.accountKnown = true;
     flags_.ownDial = true;
     const int selected = view_.selected;
-    flags_.lastAccount = std::to_string(selected);
+    // By name: an account deleted before it in the list must not make the
+    // next dial another's. Nothing selected: none, as "-1" always said.
+    flags_.lastAccount = selected < 0 ? "-1" : accounts_.accountName(selected);
     settings_.setStartup("last", flags_.lastAccount);
     accounts_.hidePanel();
     host_.resetSessionCost(true);
@@ -401,8 +486,7 @@ void DialController::setDirect(bool on) {
     settings_.setStartup("direct", on ? "true" : "false");
     // During a call the button hangs up, whatever the option: so its tooltip says.
     if (flags_.lineConnected || flags_.dialPending) return;
-    view_.conectTooltip =
-        on ? "Conecteaza la " + accounts_.accountName(lastAccountIndex()) : "Alege Contul";
+    view_.conectTooltip = on ? "Conecteaza la " + lastAccountName() : "Alege Contul";
 }
 
 void DialController::setAutodial(bool on) {

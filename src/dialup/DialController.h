@@ -62,6 +62,9 @@ public:
     void stopStatusPoll();
     bool statusPollActive() const;
     bool redialArmed() const;
+    // Whether the connection up is the one this program dialled last; a call
+    // another program dialled is not (its session's account is its own).
+    bool ownDialUp();
     RASEngine* engine() { return engine_.get(); }
 
     // Events of the RAS service.
@@ -71,10 +74,24 @@ public:
 
 private:
     void statusPollTick();
+    // The automatic redial: the dial sequence again, unless a call this
+    // program did not dial holds the line; then it waits for the line.
+    void redial();
+    void armRedial();
+    bool lineHeldByAnotherCall();
+    // A failed dial of ours gives up its own connection, and only that one.
+    void hangUpOwnDial();
     void showFailure(const std::string& text);
     void dialFromEngineStep();
     void idleTooltip();
-    int lastAccountIndex() const;
+    // The last account's name among the accounts the panel lists.
+    std::string lastAccountName() const;
+    // The last account's entry in the engine's phonebook; null when it has
+    // none (none chosen, or deleted since), with what to tell the user.
+    PhoneEntry* lastAccountEntry(std::string& whyNot);
+    // A dial that could not start: the user is told why, nothing is left
+    // pending and no redial follows.
+    void cannotDial(const std::string& why);
 
     ras::RasService& ras_;
     const Clock& clock_;

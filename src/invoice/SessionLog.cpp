@@ -197,7 +197,8 @@ double SessionLog::writeSessionLine(const SessionClose& session) {
         sum = session.currentSlotPrice;
     }
     const std::string line = composeInvoiceLine(
-        sessionStartStamp_, now.dateTimeText(), session.sessionTimeText, sum, session.euroTariff,
+        sessionStartStamp_, session.stop.value_or(now).dateTimeText(), session.sessionTimeText, sum,
+        session.euroTariff,
         invoiceTail(session.ending, session.accountKnown, session.account, session.speed));
     const std::string fileName = month_.fileName();
     // Lines of this file still waiting go first: the file keeps the order

@@ -21,6 +21,9 @@ namespace zelvori {
 struct SessionClose {
     double sum = 0.0;             // session sum, tariff currency
     std::string sessionTimeText;  // "hh:mm:ss"
+    // The stop the line shows, start plus duration; the wall clock at the
+    // close when none is given.
+    std::optional<LocalDateTime> stop;
     bool euroTariff = true;
     std::string account;  // currentConnectionName
     bool accountKnown = false;

@@ -79,6 +79,11 @@ void CostTicker::stopStopwatch() {
     stopwatchTimer_.Enable(false);
 }
 
+void CostTicker::disarmHangUp() {
+    engine_.disarmHangUp();
+    armBoundaryTimer();
+}
+
 void CostTicker::clearCost(bool alsoAmount) {
     if (alsoAmount && !engine_.timing()) engine_.finishSession();
 }

@@ -64,6 +64,8 @@ public:
     void stopStopwatch();
     // Hangs up now as the program: the scheduler's limits.
     void hangUpNow() { engine_.hangUpNow(); }
+    // The hang-up armed before the next pulse is taken back.
+    void disarmHangUp();
     // The money warnings' state in the engine: the accumulator they empty at
     // a step warning, and the month-limit flags they set.
     CostEngine& warningState() { return engine_; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "dialup/LastAccount.h"
 #include "monitor/ActiveConnection.h"
 #include "monitor/WindowForm.h"
 
@@ -48,7 +49,8 @@ void SessionLifecycle::findModemLog() {
 void SessionLifecycle::rememberConnectedAccount() {
     // The connection's entry, found in the account list, becomes the last account.
     flags_.currentConnectionName = dialer_.GetConnectedName();
-    flags_.lastAccount = "0";
+    // Without a match the session is the first account's, as it always was.
+    flags_.lastAccount = accounts_.accountName(0);
     const std::string wanted(trim(flags_.currentConnectionName));
     // A connection of an account the list has not seen yet (a PPP link that
     // just came up, a profile made since the list was filled) is looked for
@@ -58,15 +60,19 @@ void SessionLifecycle::rememberConnectedAccount() {
     if (!listed && !wanted.empty()) accounts_.refill();
     for (std::size_t i = 0; i < view_.combo.size(); ++i) {
         if (trim(view_.combo[i]) == wanted) {
-            flags_.lastAccount = std::to_string(i);
+            flags_.lastAccount = view_.combo[i];
             settings_.set(S, "last", flags_.lastAccount);
         }
     }
 }
 
 void SessionLifecycle::settleAccount() {
+    // The last account is the session's only when the call up is the one
+    // dialled for it: a call another program dialled meanwhile is its own
+    // account's, as its connection names it.
+    if (flags_.accountKnown && !dialer_.ownDialUp()) flags_.accountKnown = false;
     if (!flags_.accountKnown) rememberConnectedAccount();
-    flags_.currentConnectionName = accounts_.accountName(static_cast<int>(Val(flags_.lastAccount)));
+    flags_.currentConnectionName = lastAccountIn(flags_.lastAccount, view_.combo);
     flags_.accountKnown = true;
 }
 
@@ -226,6 +232,7 @@ void SessionLifecycle::endSession() {
             SessionClose close;
             close.sum = sum.sum;
             close.sessionTimeText = sum.sessionTimeText;
+            close.stop = sum.end;
             close.euroTariff = sum.euroTariff;
             close.account = flags_.currentConnectionName;
             close.accountKnown = flags_.accountKnown;

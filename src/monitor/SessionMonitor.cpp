@@ -1,6 +1,7 @@
 #include "monitor/SessionMonitor.h"
 
 #include "common/Text.h"
+#include "dialup/LastAccount.h"
 
 namespace zelvori {
 namespace {
@@ -46,6 +47,7 @@ void SessionMonitor::openLine() {
     if (watch_.openLineMonitor()) view_.display = "NECONECTAT";
     flags_.lastAccount = settings_.get(S, "last");
     accounts_.refill();
+    settleLastAccount(flags_.lastAccount, settings_, view_.combo);
 }
 
 void SessionMonitor::findModemLog() {
@@ -53,7 +55,7 @@ void SessionMonitor::findModemLog() {
 }
 
 void SessionMonitor::loadLastAccountTariff() {
-    ticker_.loadTariffOf(accounts_.accountName(static_cast<int>(Val(flags_.lastAccount))));
+    ticker_.loadTariffOf(lastAccountIn(flags_.lastAccount, view_.combo));
     hooks_.notifyChanged();
 }
 

@@ -124,6 +124,10 @@ public:
     // SessionScheduler::Line (lineConnected, sessionRunning and euroTariff above).
     std::optional<std::int64_t> sessionClockStartTick() const override;
     void hangUpByProgram() override { ticker_.hangUpNow(); }
+    void disarmHangUp() override { ticker_.disarmHangUp(); }
+    std::int64_t hangUpTickFor(std::int64_t tick) const override {
+        return ticker_.engine().hangUpTickFor(tick);
+    }
     bool endedByProgram() const override { return flags_.autoStopped; }
     void dialLastAccount() override;
     std::optional<TariffSlotInfo> slotInForce() const override { return currentSlot(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "tariff/CostEngine.h"
 #include "tariff/PulseWalk.h"
 
 namespace zelvori {
@@ -112,6 +113,8 @@ void SessionScheduler::arm(Mode mode) {
     }
     settings_.set(S, "tiptemporizare", modeKey(mode));
     settings_.set(S, "temporizare", "true");
+    // One mode at a time: the one armed before gives up its hang-up too.
+    if (mode_ == Mode::Amount && mode != Mode::Amount) line_.disarmHangUp();
     mode_ = mode;
     stopTargetTick_ = 0;
     durationTargetTick_ = 0;
@@ -143,6 +146,9 @@ void SessionScheduler::arm(Mode mode) {
 
 void SessionScheduler::disarm() {
     settings_.set(S, "temporizare", "false");
+    // The amount, once reached, arms the cost engine's hang-up before the
+    // next pulse: a limit taken back must not still end the session then.
+    if (mode_ == Mode::Amount) line_.disarmHangUp();
     mode_ = Mode::None;
     stopTargetTick_ = 0;
     durationTargetTick_ = 0;
@@ -184,6 +190,17 @@ void SessionScheduler::aimDuration() {
     } else {
         durationTargetTick_ = clock_.tickMs() + durationMs_;
     }
+}
+
+std::int64_t SessionScheduler::durationStopTick() const {
+    // A length that ends on a pulse boundary (or just before one) would pay
+    // a pulse for the moments the line takes to hang up; it is ended before
+    // that pulse, as the amount mode ends it. Only the last lead before the
+    // length can move it.
+    if (clock_.tickMs() < durationTargetTick_ - CostEngine::kHangUpLeadMs) {
+        return durationTargetTick_;
+    }
+    return line_.hangUpTickFor(durationTargetTick_);
 }
 
 void SessionScheduler::setIdleLimit(bool on) {
@@ -321,7 +338,7 @@ void SessionScheduler::lineTick() {
         while (now >= stopTargetTick_) stopTargetTick_ += kDayMs;
     }
     if (mode_ == Mode::Duration && !stopping_ && line_.sessionRunning() &&
-        line_.sessionClockStartTick() && durationTargetTick_ != 0 && now >= durationTargetTick_) {
+        line_.sessionClockStartTick() && durationTargetTick_ != 0 && now >= durationStopTick()) {
         stopNow();
     }
     if (line_.sessionRunning()) {
@@ -374,7 +391,10 @@ void SessionScheduler::checkConnect() {
 
 std::int64_t SessionScheduler::nextDue() const {
     std::int64_t due = kNever;
-    if (mode_ == Mode::Duration && durationTargetTick_ != 0) due = durationTargetTick_;
+    if (mode_ == Mode::Duration && durationTargetTick_ != 0) {
+        const std::int64_t lookFrom = durationTargetTick_ - CostEngine::kHangUpLeadMs;
+        due = clock_.tickMs() < lookFrom ? lookFrom : durationStopTick();
+    }
     if (idleArmed_ && idleLimitOn_) {
         const auto limitMs =
             static_cast<std::int64_t>(settings_.number(S, "inactivitytime") * 60000);

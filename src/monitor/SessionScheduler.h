@@ -46,6 +46,11 @@ public:
         virtual std::optional<std::int64_t> sessionClockStartTick() const = 0;
         // Hangs up now as the program (the invoice line says so).
         virtual void hangUpByProgram() = 0;
+        // Takes back the hang-up the amount mode armed before the next pulse.
+        virtual void disarmHangUp() = 0;
+        // Where a hang-up meant for a tick comes so as not to pay a pulse
+        // that would begin at it or just after (CostEngine::hangUpTickFor).
+        virtual std::int64_t hangUpTickFor(std::int64_t tick) const = 0;
         // The session that just ended was ended by the program.
         virtual bool endedByProgram() const = 0;
         // Dials the last account through the dial sequence.
@@ -147,6 +152,9 @@ private:
     void loadRemembered();
     void aimHour();
     void aimDuration();
+    // When the duration mode hangs up: at its length, or before a pulse that
+    // would begin then.
+    std::int64_t durationStopTick() const;
     void stopNow();
     void checkIdle(std::int64_t now);
     void checkConnect();

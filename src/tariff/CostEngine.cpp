@@ -30,6 +30,7 @@ void CostEngine::chargeSinceConnectionStart(std::int64_t connectionStartUtcMs) {
     sum_ = 0.0;
     pulses_ = 0;
     nextStepUtcMs_ = startUtcMs_;
+    lastPulseUtcMs_ = startUtcMs_;
     gridArmed_ = true;
     // The pulse beginning at this very moment has begun too: it is paid now.
     walkTo(nowUtc, true);
@@ -61,6 +62,7 @@ void CostEngine::walkTo(std::int64_t limitUtcMs, bool inclusive) {
 }
 
 void CostEngine::chargePulse(const PulseStep& step) {
+    lastPulseUtcMs_ = step.startMs;
     sum_ += step.price;
     ++pulses_;
     notificationSum_ += step.price;
@@ -79,6 +81,19 @@ void CostEngine::tickBoundaries() {
 std::int64_t CostEngine::sessionSeconds() const {
     if (!timing_) return 0;
     return std::max<std::int64_t>(0, (clock_.tickMs() - clockStartTick_) / 1000);
+}
+
+std::int64_t CostEngine::lineSeconds() const {
+    const std::int64_t seconds = sessionSeconds();
+    if (!timing_ || pulses_ == 0) return seconds;
+    // The line counts from its start's whole second and cuts its stop to the
+    // second; the pulses begin on the call's own fraction of a second. A pulse
+    // begun in the fraction past the line's last whole second was paid (the
+    // call had started it) and lies beyond the line's stop: the line then
+    // takes in that second.
+    const SessionPrice shown = priceSessionInRuns(table_, clock_.zone(), clockStartUtcMs_,
+                                                  clockStartUtcMs_ + seconds * 1000);
+    return shown.pulses < pulses_ ? seconds + 1 : seconds;
 }
 
 void CostEngine::refreshClock(std::int64_t now) {
@@ -130,6 +145,27 @@ void CostEngine::armHangUpBeforeNextPulse() {
     hangUpArmed_ = true;
 }
 
+std::int64_t CostEngine::hangUpTickFor(std::int64_t targetTick) const {
+    if (!timing_ || !gridArmed_) return targetTick;
+    const std::int64_t target = utcOf(targetTick);
+    std::int64_t lastBegun = lastPulseUtcMs_;
+    std::int64_t t = nextStepUtcMs_;
+    PulseStep step = pulseStep(table_, clock_.zone(), t);
+    while (t < target) {
+        if (step.charged) lastBegun = t;
+        t = step.nextMs;
+        step = pulseStep(table_, clock_.zone(), t);
+    }
+    // The first step at or after the target: a pulse there is the one not to pay.
+    if (!step.charged || t - target >= kHangUpLeadMs) return targetTick;
+    return std::min(targetTick, tickOf(std::max(t - kHangUpLeadMs, lastBegun)));
+}
+
+void CostEngine::disarmHangUp() {
+    hangUpArmed_ = false;
+    hangUpTick_ = 0;
+}
+
 void CostEngine::hangUpNow() {
     hangUpArmed_ = false;
     hangUpTick_ = 0;
@@ -153,9 +189,9 @@ SessionSummary CostEngine::finishSession() {
         s.connectionStart = connectionStart();
         s.startUtcMs = startUtcMs_;
         s.endUtcMs = utcOf(now);
-        s.end = clock_.zone().localAt(s.endUtcMs);
-        s.seconds = shownSeconds_;
-        s.sessionTimeText = sessionTimeText_;
+        s.seconds = lineSeconds();
+        s.end = clock_.localNow().addSeconds(s.seconds - sessionSeconds());
+        s.sessionTimeText = clockText(s.seconds);
         s.sum = sum_;
         s.pulses = pulses_;
     }

@@ -20,10 +20,14 @@ namespace zelvori {
 // What a finished session leaves for the invoice line and the totals.
 struct SessionSummary {
     LocalDateTime connectionStart;  // when the call began (the pulse grid's origin)
-    LocalDateTime end;              // when the session was closed
-    std::int64_t startUtcMs = 0;    // the same two as real instants
+    // The stop the invoice line shows: the wall clock at the close, a second
+    // on when the last pulse paid began in the line's last second.
+    LocalDateTime end;
+    std::int64_t startUtcMs = 0;  // the same two as real instants
     std::int64_t endUtcMs = 0;
-    std::int64_t seconds = 0;     // the session clock: real time, whatever the wall clock did
+    // The session clock (real time, whatever the wall clock did), covering
+    // every pulse paid: the line's start and duration price to its sum.
+    std::int64_t seconds = 0;
     std::string sessionTimeText;  // "hh:mm:ss"
     double sum = 0.0;             // tariff currency, unrounded
     std::int64_t pulses = 0;
@@ -75,14 +79,28 @@ public:
     // Arms the hang-up kHangUpLeadMs before the next pulse begins (at once
     // when that is nearer), so that pulse is never paid.
     void armHangUpBeforeNextPulse();
+    // The limit that armed the hang-up was taken back: nothing is hung up.
+    void disarmHangUp();
     // Hangs up now: the session ends as stopped by the program.
     void hangUpNow();
+    // Where a hang-up meant for a tick comes so that no pulse is paid for
+    // nothing: a pulse that would begin at that tick, or less than
+    // kHangUpLeadMs after it, is not waited for; the hang-up comes
+    // kHangUpLeadMs before that pulse, as the cost limit's does, though not
+    // before the pulse paid last began. Never later than the tick itself.
+    std::int64_t hangUpTickFor(std::int64_t targetTick) const;
 
     // Pays the pulses begun before now that no tick reached yet.
     void settle();
     // The session end: settles, returns what the invoice needs and clears
     // the session (sum 0, clock "00:00:00", hang-up disarmed).
     SessionSummary finishSession();
+
+    // The whole seconds an invoice line written now shows from the start's
+    // second: the session clock's, one more when the last pulse paid began
+    // within its current second, so that the line's own start and duration
+    // price to the sum paid.
+    std::int64_t lineSeconds() const;
 
     bool timing() const { return timing_; }
     double sessionSum() const { return sum_; }
@@ -141,6 +159,7 @@ private:
     std::int64_t utcMinusTick_ = 0;
     std::int64_t startUtcMs_ = 0;
     std::int64_t nextStepUtcMs_ = 0;
+    std::int64_t lastPulseUtcMs_ = 0;  // where the last pulse paid began
     bool gridArmed_ = false;
 
     std::int64_t elapsedAtStart_ = 0;  // seconds

@@ -18,7 +18,7 @@ struct SessionFlags {
     bool sessionStarted = false;  // a session has started since the last dial
     bool pollingMode = false;     // no line monitor: connections are found by polling
     bool autoStopped = false;  // the session was ended by the program (the cost engine writes it)
-    std::string lastAccount;   // index of the last-used account, as text
+    std::string lastAccount;   // name of the last-used account ("last")
     std::string currentConnectionName;
     std::int64_t dialStartTick = 0;
     ras::RasHandle dialHandle = 0;

@@ -44,17 +44,81 @@ TEST_F(Dialer, NewDialHangsUpWhatWasUp) {
     EXPECT_NE(flags.dialHandle, first);
 }
 
-TEST_F(Dialer, EmptyPhonebookDialsNothingAndLeavesNoHandle) {
-    flags.dialHandle = 77;
-    flags.lastAccount = "0";
+// A dial that finds no account to dial says why and leaves nothing pending:
+// F11 dials again at once, and no redial follows.
+TEST_F(Dialer, ADialThatCannotStartSaysWhyAndLeavesNothingPending) {
+    struct Case {
+        const char* phonebook;  // one letter an account
+        const char* last;
+        const char* text;
+    } cases[] = {
+        {"", "0", "Nu exista niciun cont!"},
+        {"A", "-1", "Nu a fost ales niciun cont!"},
+        {"AC", "B", "Contul B nu mai exista!"},
+        {"A", "3", "Ultimul cont folosit nu mai exista!"},  // a place past the list's end
+    };
+    settings.setStartup("autodial", "true");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        ras.entries.clear();
+        for (const char* n = c.phonebook; *n != '\0'; ++n) ras.addEntry(std::string(1, *n));
+        flags.dialHandle = 77;
+        flags.lastAccount = c.last;
+        dialer.DialLastAccount();
+        EXPECT_TRUE(ras.dials.empty());
+        EXPECT_EQ(flags.dialHandle, 0u);
+        EXPECT_FALSE(flags.dialPending);
+        EXPECT_FALSE(dialer.statusPollActive());
+        EXPECT_EQ(view.label26, c.text);
+        timers.advance(5000);
+        EXPECT_FALSE(dialer.redialArmed());
+        EXPECT_TRUE(ras.dials.empty());
+        const int resets = host.costResets;
+        dialer.hotKeys("F11");  // not refused as pending
+        EXPECT_EQ(host.costResets, resets + 1);
+        timers.advance(10'000);
+    }
+}
+
+// The last account is remembered by name: the accounts before it in the list
+// may be deleted, and F11 still dials it, never the one that took its place.
+TEST_F(Dialer, TheLastAccountIsRememberedByNameWhenAnEarlierOneIsDeleted) {
+    ras.addEntry("A");
+    ras.addEntry("B");
+    ras.addEntry("C");
+    accounts.dunshow();
+    accounts.select(1);
+    dialer.dialButton();
+    EXPECT_EQ(settings.startup("last"), "B");
+    dialer.hangUp();
+    flags.dialPending = false;
+    accounts.dunshow();
+    accounts.select(0);
+    accounts.deleteAccount();
+    ASSERT_EQ(view.combo, (std::vector<std::string>{"B", "C"}));
+    dialer.hotKeys("F11");
+    ASSERT_EQ(ras.dials.size(), 2u);
+    EXPECT_EQ(ras.dials[1].entryName, "B");
+}
+
+// A store written before holds the account's place: read once as the
+// account there, then kept by name.
+TEST_F(Dialer, AnOldPlaceInTheListIsReadOnceThenKeptByName) {
+    ras.addEntry("A");
+    ras.addEntry("B");
+    settings.setStartup("last", "1");
+    flags.lastAccount = settings.startup("last");
     dialer.DialLastAccount();
-    EXPECT_TRUE(ras.dials.empty());
-    EXPECT_EQ(flags.dialHandle, 0u);
-    // The poll finds no status and gives up quietly.
-    timers.advance(100);
-    EXPECT_FALSE(dialer.statusPollActive());
-    EXPECT_EQ(view.label26, "");
-    EXPECT_EQ(flags.rasErrorNumber, err::kInvalidHandle);
+    ASSERT_EQ(ras.dials.size(), 1u);
+    EXPECT_EQ(ras.dials[0].entryName, "B");
+    EXPECT_EQ(settings.startup("last"), "B");
+    EXPECT_EQ(flags.lastAccount, "B");
+    dialer.hangUp();
+    ras.deleteEntry("A");
+    flags.dialPending = false;
+    dialer.hotKeys("F11");
+    ASSERT_EQ(ras.dials.size(), 2u);
+    EXPECT_EQ(ras.dials[1].entryName, "B");
 }
 
 TEST_F(Dialer, StatusTextsFollowTheConnectionState) {
@@ -257,6 +321,34 @@ TEST_F(Dialer, FailedDialRedialsAfterIdleWhenAutodialIsOn) {
     EXPECT_TRUE(dialer.statusPollActive());
 }
 
+// A call another program dialled as ours failed keeps the line: the failed
+// dial hangs up only itself, and the redial does not dial (which would hang
+// up every connection) while that call holds the line; it dials once the
+// line is free again.
+TEST_F(Dialer, TheRedialLeavesTheLineToACallAnotherProgramDialled) {
+    settings.setStartup("autodial", "true");
+    const RasHandle h = dialFirst();
+    constexpr RasHandle kOther = 500;
+    auto& other = ras.conns[kOther];
+    other.info.handle = kOther;
+    other.info.entryName = "Other";
+    other.status.state = ConnState::Authenticate;
+    ras.setState(h, ConnState::ConnectDevice, err::kLineBusy);
+    timers.advance(100);
+    EXPECT_EQ(ras.hungUp, std::vector<RasHandle>{h});
+    dialer.onCallState(5, callstate::kIdle);
+    ASSERT_TRUE(dialer.redialArmed());
+    timers.advance(2500 * 3);
+    EXPECT_EQ(ras.dials.size(), 1u);
+    EXPECT_EQ(ras.hungUp, std::vector<RasHandle>{h});
+    EXPECT_TRUE(ras.conns.count(kOther));
+    EXPECT_TRUE(dialer.redialArmed());  // still waiting for the line
+    ras.conns.erase(kOther);            // that call failed and was hung up by its program
+    timers.advance(2500);
+    EXPECT_EQ(ras.dials.size(), 2u);
+    EXPECT_TRUE(flags.dialPending);
+}
+
 TEST_F(Dialer, NoRedialAfterASessionStarted) {
     settings.setStartup("autodial", "true");
     dialFirst();
@@ -330,7 +422,7 @@ TEST_F(Dialer, DialButtonDialsTheSelectedAccount) {
     accounts.dunshow();
     accounts.select(1);
     dialer.dialButton();
-    EXPECT_EQ(settings.startup("last"), "1");
+    EXPECT_EQ(settings.startup("last"), "B");
     ASSERT_EQ(ras.dials.size(), 1u);
     EXPECT_EQ(ras.dials[0].entryName, "B");
     EXPECT_TRUE(flags.ownDial);

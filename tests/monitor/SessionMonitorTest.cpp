@@ -131,6 +131,47 @@ TEST_F(SessionMonitorTest, ADialedSessionIsTimedPricedAndWrittenOnce) {
     EXPECT_EQ(launcher.terminated, (std::vector<int>{4000}));
 }
 
+// The store's old form, the account's place in the list, is read once at
+// start-up: from then on "last" holds the account's name.
+TEST_F(SessionMonitorTest, TheLastAccountsOldPlaceIsStoredByNameAtStartUp) {
+    ras.addEntry("Birou");
+    settings.set(S, "last", "1");
+    monitor.openLine();
+    EXPECT_EQ(settings.get(S, "last"), "Birou");
+    ras.deleteEntry("Demo");
+    monitor.openLine();
+    EXPECT_EQ(settings.get(S, "last"), "Birou");
+}
+
+// A dial of the last account failed; a call another program dialled comes
+// up before the next try: its session is its own account's, not the one
+// being redialled.
+TEST_F(SessionMonitorTest, ACallAnotherProgramDialledIsNotBilledToTheAccountRedialled) {
+    ras.addEntry("Other");
+    settings.set(S, "autodial", "true");
+    monitor.openLine();
+    monitor.hotKeyPressed("F11");
+    ASSERT_EQ(ras.dials.size(), 1u);
+    EXPECT_EQ(ras.dials[0].entryName, "Demo");
+    ras.setState(lastDialHandle(), ras::ConnState::ConnectDevice, ras::err::kLineBusy);
+    timers.advance(100);
+    lineReports(ras::callstate::kIdle);
+
+    connectionUp();
+    ras.conns[kConn].info.entryName = "Other";
+    ras.connectedNameValue = "Other";
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000 + 5000);
+    ASSERT_TRUE(monitor.sessionRunning());
+    EXPECT_EQ(ras.dials.size(), 1u);  // no redial took the line
+    EXPECT_EQ(monitor.session().accountName, "Other");
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    ASSERT_FALSE(files.appends.empty());
+    EXPECT_NE(files.appends.back().bytes.find("folosind Other"), std::string::npos)
+        << files.appends.back().bytes;
+}
+
 TEST_F(SessionMonitorTest, KestranyStartsWithAFreshHandShakeAndIsToldWhoStartedIt) {
     launcher.identity = "4242:987654";
     settings.set(S, "ready", "true");  // as the last session's end left it

@@ -78,6 +78,35 @@ TEST_F(SessionSchedulerTest, TheDurationModeEndsTheSessionAtItsLengthAndTheLineS
     EXPECT_EQ(settings.get(S, "temporizare"), "true");  // the key keeps it
 }
 
+// A length that ends on a pulse boundary, or within the lead before one,
+// would pay that pulse for the moments the line takes to hang up: the session
+// is ended 12 s before it, as the amount mode ends it, and its line says so.
+TEST_F(SessionSchedulerTest, ADurationEndingOnAPulseHangsUpBeforeThatPulse) {
+    struct Case {
+        const char* length;
+        std::int64_t hangUpMs;
+        const char* line;
+    } cases[] = {
+        {"00:02:00", 108'000, "|00:01:48 >> 0.02 eur"},
+        {"00:01:55", 108'000, "|00:01:48 >> 0.02 eur"},
+        {"00:01:47", 107'000, "|00:01:47 >> 0.02 eur"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        ras.hungUp.clear();
+        settings.set(S, "timpstop", c.length);
+        startSession();
+        scheduler.arm(Mode::Duration);
+        timers.advance(c.hangUpMs - 1);
+        EXPECT_FALSE(hungUp());
+        timers.advance(1);
+        ASSERT_TRUE(hungUp());
+        lineDrops();
+        EXPECT_NE(lastLine().find(c.line), std::string::npos) << lastLine();
+        timers.advance(10'000);
+    }
+}
+
 TEST_F(SessionSchedulerTest, TheHourModeEndsTheSessionWhenTheWallClockShowsTheStopHour) {
     settings.set(S, "laora", "10:05");
     startSession();  // 10:00:03
@@ -136,6 +165,42 @@ TEST_F(SessionSchedulerTest, TheAmountModeHangsUpBeforeThePulseThatWouldCrossIt)
     lineDrops();
     EXPECT_NE(lastLine().find("|00:01:48 >> 0.02 eur"), std::string::npos) << lastLine();
     EXPECT_NE(lastLine().find("(deconectarea automata)"), std::string::npos);
+}
+
+// The amount, once reached, has the hang-up waiting for the end of the pulse
+// paid: taking the limit back in any way cancels that wait, and the session
+// goes on, is ended by the user and is followed by no power-off.
+TEST_F(SessionSchedulerTest, TakingBackAReachedAmountCancelsItsHangUp) {
+    struct Case {
+        const char* name;
+        void (*takeBack)(SessionScheduler&);
+    } cases[] = {
+        {"its button again", [](SessionScheduler& s) { s.toggle(Mode::Amount); }},
+        {"its box edited", [](SessionScheduler& s) { s.boxEdited(Mode::Amount); }},
+        {"the hour mode armed", [](SessionScheduler& s) { s.arm(Mode::Hour); }},
+        {"the duration mode armed", [](SessionScheduler& s) { s.arm(Mode::Duration); }},
+    };
+    settings.set(S, "stopsum", "0.1");
+    settings.set(S, "laora", "23:00");
+    settings.set(S, "timpstop", "05:00:00");
+    scheduler.setAutoClose(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ras.hungUp.clear();
+        startSession();
+        scheduler.arm(Mode::Amount);
+        timers.advance(61'000);  // the second pulse reached the limit: hang-up due at 108 s
+        ASSERT_TRUE(monitor.sessionRunning());
+        c.takeBack(scheduler);
+        timers.advance(120'000);
+        EXPECT_FALSE(hungUp());
+        lineDrops();
+        EXPECT_EQ(lastLine().find("(deconectarea automata)"), std::string::npos) << lastLine();
+        EXPECT_FALSE(powerOff.running());
+        EXPECT_EQ(power.requests, 0);
+        scheduler.disarm();
+        timers.advance(10'000);
+    }
 }
 
 TEST_F(SessionSchedulerTest, AnEmptyAmountBoxTakesOnePulseInLei) {
@@ -255,12 +320,12 @@ TEST_F(SessionSchedulerTest, PowerOffFollowsOnlyAnAutomaticEndAndWaitsAMinute) {
         SCOPED_TRACE(c.name);
         power.requests = 0;
         ras.hungUp.clear();
-        settings.set(S, "timpstop", "00:01:00");
+        settings.set(S, "timpstop", "00:00:40");
         scheduler.setAutoClose(c.autoClose);
         startSession();
         scheduler.arm(Mode::Duration);
         if (c.automatic) {
-            timers.advance(60'000);
+            timers.advance(40'000);
             ASSERT_TRUE(hungUp());
         } else {
             timers.advance(30'000);

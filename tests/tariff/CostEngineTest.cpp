@@ -198,6 +198,74 @@ TEST_F(CostEngineTest, FinishingPaysTheBoundariesNoTickReachedAndClearsTheSessio
     EXPECT_EQ(engine.finishSession().pulses, 1);
 }
 
+// The call begins on a fraction of a second; its line shows whole seconds
+// from the start's own second. A pulse the call began in the fraction past
+// the line's last whole second was paid: the line takes in that second, so
+// that its own start and duration price to its sum.
+TEST_F(CostEngineTest, TheLinesStartAndDurationPriceToTheSumPaid) {
+    useTariff(week("|00-23-010  100"));
+    struct Case {
+        std::int64_t startFractionMs;  // of the call's start
+        std::int64_t lastedMs;         // from the call's start to its end
+        std::int64_t pulses;
+        const char* line;  // the duration the line shows
+    } cases[] = {
+        {400, 300'200, 31, "00:05:01"},  // the 31st pulse begun 0.2 s before the end
+        {400, 299'800, 30, "00:05:00"},  // ended 0.2 s before it
+        {0, 60'300, 7, "00:01:01"},
+        {700, 40'100, 5, "00:00:41"},  // ends in the line's 41st second
+        {700, 40'500, 5, "00:00:41"},
+        {0, 60'000, 6, "00:01:00"},  // at the boundary itself: not begun
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        clock.setLocal(kMonday);
+        clock.setUtc(clock.utcNowMs() + c.startFractionMs);
+        start();
+        const std::int64_t end = clock.tickMs() + c.lastedMs;
+        while (engine.nextBoundaryTick() < end) {
+            clock.setTick(engine.nextBoundaryTick());
+            engine.tickBoundaries();
+        }
+        clock.setTick(end);
+        const LocalDateTime lineStart = engine.clockStart();
+        const SessionSummary s = engine.finishSession();
+        EXPECT_EQ(s.pulses, c.pulses);
+        EXPECT_EQ(s.sessionTimeText, c.line);
+        EXPECT_EQ(s.end.dateTimeText(), lineStart.addSeconds(s.seconds).dateTimeText());
+        const std::int64_t from = clock.zone().instantsOf(lineStart).earlier;
+        const SessionPrice p = priceSession(table, clock.zone(), from, from + s.seconds * 1000);
+        EXPECT_EQ(p.pulses, s.pulses);
+        EXPECT_EQ(p.sum, s.sum);
+    }
+}
+
+// A hang-up meant for a moment at or just before a pulse boundary comes the
+// lead before that pulse, not before the pulse paid last began, never later
+// than meant; one meant well inside a pulse comes when meant.
+TEST_F(CostEngineTest, AHangUpIsNotLeftToPayAPulseForNothing) {
+    struct Case {
+        const char* tariff;
+        std::int64_t targetS;  // after the call's start
+        std::int64_t hangUpS;
+    } cases[] = {
+        {"|00-23-060  100", 120, 108}, {"|00-23-060  100", 115, 108}, {"|00-23-060  100", 108, 108},
+        {"|00-23-060  100", 107, 107}, {"|00-23-060  100", 150, 150}, {"|00-23-010  100", 300, 290},
+        {"|00-23-010  100", 295, 290}, {"|00-23-010  100", 290, 280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tariff) + " " + std::to_string(c.targetS));
+        useTariff(week(c.tariff));
+        start();
+        const std::int64_t origin = clock.tickMs();
+        EXPECT_EQ(engine.hangUpTickFor(origin + c.targetS * 1000), origin + c.hangUpS * 1000);
+        tickAfter(100'000);  // walked from a later pulse, the same
+        EXPECT_EQ(engine.hangUpTickFor(origin + c.targetS * 1000), origin + c.hangUpS * 1000);
+        engine.finishSession();
+    }
+    EXPECT_EQ(engine.hangUpTickFor(kStartTick + 5), kStartTick + 5);  // no session: as meant
+}
+
 TEST_F(CostEngineTest, HoursWithoutAPriceAreNotChargedAndTheWalkGoesOn) {
     // Monday 10-11 is uncovered, 12 has a pulse length of 0.
     useTariff("|00-23-060 1\r\n|00-09-060  100|12-12-000  900|13-23-060  200\r\n");
@@ -330,7 +398,17 @@ TEST(CostEngineProperty, TheLiveEngineChargesExactlyWhatThePriceWalkDoes) {
         ASSERT_EQ(s.pulses, p.pulses) << "round " << round << "\n" << text;
         ASSERT_EQ(s.sum, p.sum) << "round " << round << "\n" << text;
         ASSERT_EQ(events.charged.size(), static_cast<std::size_t>(p.pulses));
-        ASSERT_EQ(s.seconds, (s.endUtcMs - (connected - connected % 1000)) / 1000) << round;
+        // The line's own start and duration, whole seconds, price to its sum:
+        // its length is the clock's, or a second more for a pulse the call
+        // began within the clock's last second.
+        const std::int64_t lineStart = connected - connected % 1000;
+        const std::int64_t clockSeconds = (s.endUtcMs - lineStart) / 1000;
+        ASSERT_GE(s.seconds, clockSeconds) << round;
+        ASSERT_LE(s.seconds, clockSeconds + 1) << round;
+        const SessionPrice line =
+            priceSession(table, zone, lineStart, lineStart + s.seconds * 1000);
+        ASSERT_EQ(line.pulses, p.pulses) << "round " << round << "\n" << text;
+        ASSERT_EQ(line.sum, p.sum) << "round " << round << "\n" << text;
 
         // The same call noticed only at its end: the catch-up walk pays the
         // pulse that begins at that very moment too.

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "dialup/LastAccount.h"
 #include "invoice/BillingMonth.h"
 
 namespace zelvori {
@@ -18,10 +19,7 @@ std::string StripBillingHost::currentAccount() const {
         const std::string name = session_.session().accountName;
         if (!name.empty()) return name;
     }
-    const std::vector<std::string> names = accountNames();
-    const double last = store_.number(SettingsStore::kStartup, "last");
-    if (last < 0 || last >= static_cast<double>(names.size())) return {};
-    return names[static_cast<std::size_t>(last)];
+    return lastAccountIn(store_.startup("last"), accountNames());
 }
 
 std::string StripBillingHost::currentMonthName() const {

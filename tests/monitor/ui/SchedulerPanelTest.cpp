@@ -283,15 +283,15 @@ TEST_F(SchedulerPanelTest, TheMinuteBeforeThePowerOffShowsAWindowThatCancelsIt) 
     startProgram();
     clickAuto(Qt::LeftButton);
     type(box("hhh"), "0");
-    type(box("mmm"), "1");
-    type(box("sss"), "0");
+    type(box("mmm"), "0");
+    type(box("sss"), "40");
     click(find<QRadioButton>("Option5"));
     click(find<QCheckBox>("autoclose"));
     click(find<ImageButton>("Image3"));
     EXPECT_EQ(store.get(S, "autoclose"), "true");
     connectionUp();
     lineReports(ras::callstate::kConnected);
-    timers.advance(3000 + 60'000);
+    timers.advance(3000 + 40'000);
     lineDrops();
     PowerOffWindow* w = program->powerOffWindow();
     ASSERT_NE(w, nullptr);
