@@ -1,19 +1,31 @@
 #!/usr/bin/env python3
-"""Crash soak: dial on the simulated line, kill Zelvori (and in some runs the
-line daemon too) at a random instant, start it again, end the call, and check
-the invoice after every run.
+"""Crash soak: dial on the simulated line, kill Zelvori at a random instant and
+start it again, and check the invoice after every run. The runs take turns:
+
+  in the call    Zelvori is killed during the session (and in some runs the
+                 line daemon too, which ends the call) and the call is
+                 dropped once it is back;
+  while down     Zelvori is killed during the session and the call is dropped
+                 (or the line daemon killed) before it is started again;
+  at hang-up     the call is dropped and Zelvori killed a moment later, while
+                 it may be ending the session.
 
     scripts/crash-soak.py [--runs N] [--seed S] [--build build] [--keep]
 
-Each run must leave: every call written to the month's invoice exactly once,
-its line starting within a few seconds of the moment the call came up, the
-month's total ("totalsumdol") equal to the sum of the lines, and at the end no
-process of the soak's own still running. Everything runs in a folder of its
-own with private settings and a private line daemon; nothing goes to the
-network (Kestrany's address is a local port nobody listens on).
+Each run must leave: every call written to the month's invoice exactly once;
+its line starting where the line daemon's own record of the call puts it (the
+dial moment in the modem's log, whole seconds, plus the three seconds a call
+is taken to begin after the dial); its sum the price `zelvori-cli price`
+gives for its own start and stop (or for a stop one or two seconds later:
+the line's times are whole seconds); the month's total ("totalsumdol") equal
+to the sum of the lines; and at the end no process of the soak's own still
+running. Everything runs in a folder of its own with private settings and a
+private line daemon; nothing goes to the network (Kestrany's address is a
+local port nobody listens on).
 """
 
 import argparse
+import json
 import os
 import random
 import re
@@ -23,9 +35,21 @@ import subprocess
 import sys
 import tempfile
 import time
-from datetime import datetime
+from datetime import datetime, timedelta
 
-LINE = re.compile(r"^(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)-->.*>> ([0-9.]+) eur")
+LINE = re.compile(r"^(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)-->(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)"
+                  r" +\|(\d+):(\d\d):(\d\d) >> ([0-9.]+) eur")
+# The modem log's dial command, stamped month first, to the millisecond.
+DIAL = re.compile(r"^(\d\d)-(\d\d)-(\d{4}) (\d\d):(\d\d):(\d\d)\.(\d{3}) - Send: ATDT")
+STAMP = "%d.%m.%Y %H:%M:%S"
+# One-second pulses: every second of a call is paid, so a pulse lost or paid
+# twice across a crash shows in the line's sum.
+TARIFF = "$Soak_1s.txt"
+DAYS = ("Duminica", "Luni", "Marti", "Miercuri", "Joi", "Vineri", "Sambata")
+# A call is taken to begin this long after its dial command (or its start
+# as the connection's statistics give it).
+CALL_AFTER_DIAL_S = 3
+KINDS = ("in the call", "while down", "at hang-up")
 
 
 class Soak:
@@ -38,6 +62,8 @@ class Soak:
         built = os.path.join(self.build, "Zelvori")
         shutil.copy2(os.path.join(built, "Zelvori"), self.folder)
         shutil.copytree(os.path.join(built, "Tarife"), os.path.join(self.folder, "Tarife"))
+        with open(os.path.join(self.folder, "Tarife", TARIFF), "wb") as f:
+            f.write("".join(f"{day:<10}|00-23-001  104\r\n" for day in DAYS).encode())
         self.linesim = os.path.join(built, "linesim")
         self.cli = os.path.join(built, "zelvori-cli")
         runtime = os.path.join(self.root, "run")
@@ -55,7 +81,9 @@ class Soak:
         })
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.zelvori = None
-        self.calls = []  # the moment each call came up
+        # For each call, the whole seconds its line may start at, from the
+        # line daemon's own record of the call.
+        self.calls = []
 
     # -- helpers ----------------------------------------------------------
     def run(self, *args, stdin=None):
@@ -102,6 +130,51 @@ class Soak:
                 pass
         return pids
 
+    def call_start(self, dialled_at):
+        """The seconds a call's line may start at, from the line daemon's record
+        of the call just dialled: the dial moment in the modem's log, which the
+        session start reads to the second, or, without a log, the connection's
+        duration, which the line daemon gives to the second and the session
+        start reads to the millisecond and rounds."""
+        log = os.path.join(self.env["XDG_CONFIG_HOME"], "Halvenic", "ModemLog_Linesim.txt")
+        try:
+            with open(log, "rb") as f:
+                text = f.read().decode("latin-1")
+        except OSError:
+            text = ""
+        for raw in text.splitlines():
+            m = DIAL.match(raw)
+            if m:
+                mo, d, y, hh, mi, ss, ms = (int(x) for x in m.groups())
+                dial = datetime(y, mo, d, hh, mi, ss)
+                # A log from before this call (left by a daemon that never
+                # dialled it) is not its record.
+                if dial.timestamp() + ms / 1000 >= dialled_at - 1:
+                    t = dial.timestamp() + CALL_AFTER_DIAL_S
+                    return {t}, f"dial command at {dial.strftime(STAMP)}.{ms:03d} in the modem log"
+        before = time.time()
+        out = self.run(self.linesim, "status")
+        after = time.time()
+        m = re.search(r"\tDemo\tconnected\t(\d+) s", out)
+        if not m:
+            raise AssertionError(f"the line daemon has no record of the call: {out!r}")
+        up_s = int(m.group(1))
+        # The duration is cut to the second: the call came up within this
+        # second. The session start takes it 20 ms later and rounds.
+        earliest, latest = after - up_s - 1, before - up_s
+        starts = {float(t + CALL_AFTER_DIAL_S)
+                  for t in range(round(earliest + 0.02), round(latest + 0.02) + 1)}
+        return starts, f"connection up {up_s} s by the line daemon's statistics"
+
+    def price(self, start, stop):
+        tariff = os.path.join(self.folder, "Tarife", TARIFF)
+        r = subprocess.run([self.cli, "price", "--tariff", tariff, "--from", start, "--to", stop,
+                            "--json"], env=self.env,
+                           capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            raise RuntimeError(f"zelvori-cli price {start} {stop}: {r.stderr.strip()}")
+        return json.loads(r.stdout)["sum"]
+
     def lines(self):
         found = []
         invoices = os.path.join(self.folder, "Facturi")
@@ -126,7 +199,7 @@ class Soak:
                            ("cc", "false"), ("startexplorer", "false"),
                            ("pingadress", "http://127.0.0.1:9/")]:
             self.set(key, value)
-        self.run(self.cli, "settings", "set", "conturi", "Demo", "$Romtelecom_normal.txt")
+        self.run(self.cli, "settings", "set", "conturi", "Demo", TARIFF)
         self.run(self.linesim, "add", "Demo", "--number", "0888", "--user", "demo",
                  "--password-file", "-", stdin="demo\n")
 
@@ -151,18 +224,30 @@ class Soak:
         if len(lines) != len(self.calls):
             problems.append(f"{len(self.calls)} calls but {len(lines)} lines")
         total = 0.0
-        for i, (line, up) in enumerate(zip(lines, self.calls)):
+        for i, (line, (starts, record)) in enumerate(zip(lines, self.calls)):
             m = LINE.match(line)
             if not m:
                 problems.append(f"line {i + 1} unreadable: {line!r}")
                 continue
-            total += float(m.group(2))
-            start = datetime.strptime(m.group(1), "%d.%m.%Y %H:%M:%S").timestamp()
-            # The call's start is the dial moment from the modem log plus the
-            # modems' training, or the line's own statistics: seconds from
-            # the moment the dialer saw it come up.
-            if abs(start - up) > 6:
-                problems.append(f"line {i + 1} starts {start - up:+.0f} s from the call: {line!r}")
+            start_text, stop_text, h, mi, sec, sum_text = m.groups()
+            total += float(sum_text)
+            start = datetime.strptime(start_text, STAMP)
+            stop = datetime.strptime(stop_text, STAMP)
+            if start.timestamp() not in starts:
+                want = " or ".join(datetime.fromtimestamp(t).strftime("%H:%M:%S")
+                                   for t in sorted(starts))
+                problems.append(f"line {i + 1} starts {start_text}, not {want} ({record}): "
+                                f"{line!r}")
+            if int(h) * 3600 + int(mi) * 60 + int(sec) != round((stop - start).total_seconds()):
+                problems.append(f"line {i + 1}: its duration is not stop - start: {line!r}")
+            # Whole seconds: the session lasted up to a second and a half more
+            # than its times show, and a pulse begun then was rightly paid.
+            prices = [self.price(start_text, (stop + timedelta(seconds=later)).strftime(STAMP))
+                      for later in (0, 1, 2)]
+            if not any(abs(float(sum_text) - round(p, 4)) <= 0.00005 + 1e-9 for p in prices):
+                problems.append(f"line {i + 1}: sum {sum_text} is none of the prices "
+                                f"{', '.join('%.4f' % p for p in prices)} of its start and stop "
+                                f"(and 1 or 2 s later): {line!r}")
         month = float(self.setting("totalsumdol") or 0)
         if abs(month - total) > 1e-6 * max(1.0, total):
             problems.append(f"month total {month} but the lines sum to {total}")
@@ -171,30 +256,53 @@ class Soak:
         return total
 
     def one_run(self, run, rnd):
+        kind = KINDS[(run - 1) % len(KINDS)]
         if self.zelvori is None:
             self.start()
+        dialled_at = time.time()
         self.run(self.linesim, "dial", "Demo")
-        self.calls.append(time.time())
+        self.calls.append(self.call_start(dialled_at))
         # The kill falls within the session Zelvori has taken in hand: a call
         # that comes and goes while no Zelvori watches it is no one's to write.
         if not self.wait(self.session_open, 20):
             raise AssertionError(f"run {run}: Zelvori did not take the call within 20 s")
         time.sleep(rnd.uniform(0.0, 4.0))
-        self.kill_zelvori()
-        line_killed = rnd.random() < 0.3
-        if line_killed:
-            self.kill_line()
-        self.start()
-        if not line_killed:
-            time.sleep(rnd.uniform(0.0, 3.0))
-            self.run(self.linesim, "drop", "Demo")
+        line_killed = False
+        if kind == "at hang-up":
+            # The line is written some 6 ms after the drop command starts
+            # (measured here); the kill falls within 15 ms of that start:
+            # before Zelvori hears of the drop, while it ends the session
+            # (the line written or not yet, "oprit" set or not yet), or after.
+            drop = subprocess.Popen([self.linesim, "drop", "Demo"], env=self.env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(rnd.uniform(0.0, 0.015))
+            self.kill_zelvori()
+            if drop.wait(timeout=30) != 0:
+                raise RuntimeError(f"run {run}: linesim drop failed")
+            self.start()
+        else:
+            self.kill_zelvori()
+            line_killed = rnd.random() < 0.3
+            if line_killed:
+                self.kill_line()
+            if kind == "while down":
+                if not line_killed:
+                    self.run(self.linesim, "drop", "Demo")
+                time.sleep(rnd.uniform(0.0, 1.0))
+            self.start()
+            if kind == "in the call" and not line_killed:
+                time.sleep(rnd.uniform(0.0, 3.0))
+                self.run(self.linesim, "drop", "Demo")
         want = len(self.calls)
         if not self.wait(lambda: len(self.lines()) >= want and self.setting("oprit") == "true",
                          20):
-            raise AssertionError(f"run {run}: the call was not written within 20 s "
+            raise AssertionError(f"run {run} ({kind}): the call was not written within 20 s "
                                  f"({len(self.lines())} lines for {want} calls)")
         time.sleep(0.3)  # a second line, if one were coming, would be here by now
-        return self.check(run), line_killed
+        try:
+            return self.check(run), kind, line_killed
+        except AssertionError as e:
+            raise AssertionError(f"{e} [{kind}]") from None
 
     def finish(self):
         self.kill_zelvori(signal.SIGTERM)
@@ -222,13 +330,15 @@ def main():
     print(f"crash soak: {a.runs} runs, seed {seed}, folder {soak.root}")
     failed = None
     lines_killed = 0
+    started = time.monotonic()
     try:
         soak.prepare()
         for run in range(1, a.runs + 1):
-            total, line_killed = soak.one_run(run, rnd)
+            total, kind, line_killed = soak.one_run(run, rnd)
             lines_killed += line_killed
-            print(f"run {run}: ok, {len(soak.calls)} calls written once, month {total:.4f} eur"
-                  + (" (line daemon killed too)" if line_killed else ""), flush=True)
+            print(f"run {run} ({kind}): ok, {len(soak.calls)} calls written once, month "
+                  f"{total:.4f} eur" + (" (line daemon killed too)" if line_killed else ""),
+                  flush=True)
     except (AssertionError, RuntimeError, subprocess.TimeoutExpired) as e:
         failed = str(e)
     finally:
@@ -238,8 +348,10 @@ def main():
     if failed:
         print(f"crash soak FAILED: {failed}\nfolder kept: {soak.root}", file=sys.stderr)
         return 1
-    print(f"crash soak: {a.runs} runs ({lines_killed} with the line daemon killed), every call "
-          f"written once from its start, totals equal to the lines, nothing left running")
+    print(f"crash soak: {a.runs} runs ({lines_killed} with the line daemon killed) in "
+          f"{time.monotonic() - started:.0f} s, every call written once from the line daemon's "
+          f"start of it and priced by its own times, totals equal to the lines, nothing left "
+          f"running")
     soak.clean()
     return 0
 

@@ -28,8 +28,8 @@ constexpr std::string_view kHelp =
     "names are compared without regard to case.\n\n"
     "  get   prints the value; exit status 1 when the key is missing\n"
     "  set   writes the value; a known key refuses a value that does not fit its\n"
-    "        encoding (a flag is \"true\" or \"false\", a number is decimal) unless\n"
-    "        --force is given\n"
+    "        encoding (a flag is \"true\" or \"false\", a number is decimal, the\n"
+    "        billing day \"theday\" a whole number from 1 to 31) unless --force is given\n"
     "  list  prints KEY=VALUE for every key of the section\n"
     "  keys  lists the known keys with their encoding and meaning\n";
 

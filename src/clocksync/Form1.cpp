@@ -14,6 +14,13 @@ std::string failureText(const ClockSetResult& r) {
     return text;
 }
 
+std::string tooFarText(std::int64_t utcSeconds, std::int64_t maxChangeSeconds) {
+    return "Ceasul nu a fost schimbat: ora primită de la server, " +
+           LocalDateTime::fromEpochMs(utcSeconds * 1000).dateTimeText() +
+           " UTC, diferă de ceasul sistemului cu mai mult de " + std::to_string(maxChangeSeconds) +
+           " secunde.\nDacă ora este totuși bună: Tempryn --force (sau --max-change-seconds N).";
+}
+
 Form1::Form1(const Clock& clock, TimerService& timers, TTOSock& winsock, SystemTimeSetter& setter,
              UserMessages& messages, TemprynSettings settings)
     : clock_(clock),
@@ -88,6 +95,15 @@ void Form1::convertAndSet(std::int64_t elapsedMs) {
         messages_.information(
             kTitle, "Ora serverului: " + t.dateTimeText() + " UTC (ceasul nu a fost schimbat)");
         end(Outcome::ClockSet);
+        return;
+    }
+    // A reply years away is far likelier a server's fault (a count of 0 reads
+    // as 2036) than the machine's: it is shown, not set, unless forced.
+    const std::int64_t changeMs = *utc * 1000 - clock_.utcNowMs();
+    if (!settings_.force && (changeMs > settings_.maxChangeSeconds * 1000 ||
+                             -changeMs > settings_.maxChangeSeconds * 1000)) {
+        messages_.failure(kTitle, tooFarText(*utc, settings_.maxChangeSeconds));
+        end(Outcome::TooFar);
         return;
     }
     const ClockSetResult r = setter_.setUtc(*utc);

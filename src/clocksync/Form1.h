@@ -22,6 +22,7 @@ public:
     enum class Outcome {
         ClockSet,        // clock set (or, in a dry run, the time reported)
         ClockSetFailed,  // the system refused the new time; the user was told
+        TooFar,          // the reply is too far from the machine's clock; the user was told
         BadReply,        // the reply was not exactly four bytes
         TimedOut,        // Timer1 ended the wait
         ServerClosed,    // the server closed the connection without sending a byte
@@ -70,5 +71,7 @@ private:
 };
 
 std::string failureText(const ClockSetResult& r);
+// Why a reply too far from the machine's clock was not set, and how to set it all the same.
+std::string tooFarText(std::int64_t utcSeconds, std::int64_t maxChangeSeconds);
 
 }  // namespace zelvori

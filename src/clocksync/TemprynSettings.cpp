@@ -5,8 +5,8 @@
 namespace zelvori {
 namespace {
 
-std::optional<long> wholeNumber(const std::string& text, long lo, long hi) {
-    long v = 0;
+std::optional<long long> wholeNumber(const std::string& text, long long lo, long long hi) {
+    long long v = 0;
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, v);
     if (ec != std::errc() || p != end || text.empty() || v < lo || v > hi) return std::nullopt;
@@ -24,12 +24,18 @@ std::string temprynUsage() {
            ")\n"
            "  --port N              portul TCP al serverului (implicit 37)\n"
            "  --limit-seconds N     după câte secunde renunță (implicit 59)\n"
+           "  --max-change-seconds N  refuză o oră care diferă de ceasul sistemului cu mai\n"
+           "                        mult de N secunde (implicit " +
+           std::to_string(TemprynSettings::kDefaultMaxChangeSeconds) +
+           ", o zi)\n"
+           "  --force               schimbă ceasul oricât de departe ar fi ora primită\n"
            "  --dry-run             doar afișează ora primită (UTC), fără a schimba ceasul\n"
            "  --help                acest text\n"
            "\n"
            "Coduri de ieșire: 0 ceas sincronizat, 1 ceasul nu a putut fi schimbat,\n"
            "2 răspuns greșit de la server, 3 niciun răspuns în timpul limită,\n"
-           "4 o altă copie rulează deja, 64 opțiuni greșite.\n";
+           "4 o altă copie rulează deja, 5 ora primită este prea departe de ceasul\n"
+           "sistemului (vezi --max-change-seconds, --force), 64 opțiuni greșite.\n";
 }
 
 TemprynCommandLine parseTemprynCommandLine(const std::vector<std::string>& args) {
@@ -41,7 +47,8 @@ TemprynCommandLine parseTemprynCommandLine(const std::vector<std::string>& args)
             value = name.substr(eq + 1);
             name.resize(eq);
         }
-        const bool takesValue = name == "--server" || name == "--port" || name == "--limit-seconds";
+        const bool takesValue = name == "--server" || name == "--port" ||
+                                name == "--limit-seconds" || name == "--max-change-seconds";
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 cl.error = "Lipsește valoarea pentru " + name;
@@ -53,6 +60,16 @@ TemprynCommandLine parseTemprynCommandLine(const std::vector<std::string>& args)
             cl.help = true;
         } else if (name == "--dry-run" && !value) {
             cl.settings.dryRun = true;
+        } else if (name == "--force" && !value) {
+            cl.settings.force = true;
+        } else if (name == "--max-change-seconds") {
+            // Up to a century: past that no reply could be refused anyway.
+            const auto secs = wholeNumber(*value, 1, 100LL * 366 * 86400);
+            if (!secs) {
+                cl.error = "Abatere maximă greșită: " + *value;
+                return cl;
+            }
+            cl.settings.maxChangeSeconds = *secs;
         } else if (name == "--server") {
             if (value->empty()) {
                 cl.error = "Numele serverului este gol";

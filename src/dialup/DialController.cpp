@@ -371,6 +371,10 @@ void DialController::LineCallback(std::uint32_t device, std::uint32_t message, s
             break;
         case callstate::kConnected:
             if (device == 0) return;
+            // A call that connects within a second of the last one's end would
+            // find that call's prober still held (the main tick lets go of it)
+            // and start none of its own, and its session would never be probed.
+            if (!flags_.lineConnected) host_.endProberOfEndedCall();
             flags_.lineConnected = true;
             if (flags_.proberPid == -1) flags_.proberPid = host_.startProber();
             host_.armSessionStart();

@@ -12,6 +12,9 @@ public:
     virtual void endSession() = 0;
     // Starts the connectivity prober hidden; its process id, or -1.
     virtual int startProber() = 0;
+    // Ends the prober of a call that has ended, if the session monitor still
+    // holds one. A host that starts no real prober has none to end.
+    virtual void endProberOfEndedCall() {}
     // Arms the one-shot timer that starts the session three seconds later.
     virtual void armSessionStart() = 0;
     // Shows a zero session cost ("0 lei" or "0 €") when the cost label shows the

@@ -18,6 +18,7 @@
 #include "linesim/ModemLog.h"
 #include "linesim/Phonebook.h"
 #include "platform/PollTimerService.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
 #include "platform/SystemClock.h"
 #include "platform/ras/LineSimSocket.h"
@@ -92,7 +93,16 @@ int runDaemon(const DaemonOptions& options, std::ostream& err) {
             return 0;
         }
     }
-    Phonebook phonebook(Phonebook::defaultPath());
+    // The phonebook (with its passwords), the modem's log and the settings
+    // live in one folder; one that another user could have made is not used.
+    const fs::path book = Phonebook::defaultPath();
+    std::error_code ec;
+    fs::create_directories(book.parent_path().parent_path(), ec);
+    if (!preparePrivateFolder(book.parent_path(), error, true)) {
+        err << "linesim: " << error << "\n";
+        return 1;
+    }
+    Phonebook phonebook(book);
     loadPhonebook(phonebook, err);
 
     sigset_t mask;

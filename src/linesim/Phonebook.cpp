@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/Text.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
 #include "platform/ras/RasProtocol.h"
 
@@ -82,7 +83,10 @@ bool Phonebook::save() {
     }
     const std::string data = out.str();
     std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
+    const fs::path folder = file_.parent_path();
+    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+    std::string why;
+    if (!folder.empty() && !preparePrivateFolder(folder, why, true)) return false;
     const fs::path tmp = file_.string() + ".new";
     // Created owner-only from the first byte: the passwords are never readable by others.
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -151,6 +151,7 @@ public:
 private:
     // DialHost.
     int startProber() override { return lifecycle_.startProber(); }
+    void endProberOfEndedCall() override { lifecycle_.endProberOnceLineDown(); }
     void armSessionStart() override { lifecycle_.armSessionStart(); }
     void resetSessionCost(bool alsoAmount) override;
     void dialViewChanged() override { hooks_.notifyChanged(); }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/Text.h"
+#include "platform/PrivateFolder.h"
 
 namespace zelvori {
 namespace fs = std::filesystem;
@@ -197,11 +198,13 @@ Registry::OpenResult Registry::openDefault() {
 Registry::OpenResult Registry::open(const fs::path& file) {
     OpenResult result;
     std::error_code ec;
-    if (file.has_parent_path()) {
-        fs::create_directories(file.parent_path(), ec);
-        fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
-    }
     std::string why;
+    if (file.parent_path().has_parent_path())
+        fs::create_directories(file.parent_path().parent_path(), ec);
+    if (file.has_parent_path() && !preparePrivateFolder(file.parent_path(), why, true)) {
+        result.error = "Cannot open the settings store " + file.string() + ": " + why;
+        return result;
+    }
     sqlite3* db = openChecked(file, why);
     if (db == nullptr && isDamage(why)) {
         const fs::path aside = asideName(file);

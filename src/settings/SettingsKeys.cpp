@@ -1,6 +1,7 @@
 #include "settings/SettingsKeys.h"
 
 #include <array>
+#include <charconv>
 
 #include "common/MonthNames.h"
 #include "common/Text.h"
@@ -79,7 +80,7 @@ constexpr std::array kKeys = {
     KeyInfo{S, "stopsum", E::Number, "amount of the scheduled disconnect"},
     KeyInfo{S, "sunet", E::Text, "sound file of the cost alert"},
     KeyInfo{S, "temporizare", E::Flag, "a scheduled disconnect is armed"},
-    KeyInfo{S, "theday", E::Number, "billing start day of the month, 1-31"},
+    KeyInfo{S, "theday", E::Number, "billing start day of the month, 1-31", {}, 1, 31},
     KeyInfo{S, "timpstop", E::Duration, "duration of the scheduled disconnect"},
     KeyInfo{S, "tip", E::Choice, "notification kind", "lasuma|lasumatotala|latimp"},
     KeyInfo{S, "tiptemporizare", E::Choice, "kind of the armed disconnect", "ceas|bani|cronometru"},
@@ -143,6 +144,15 @@ bool isClock(std::string_view t, bool durationHours) {
     return true;
 }
 
+// A whole number from `least` to `most`; a sign or a fraction does not fit.
+bool isWholeWithin(std::string_view t, long long least, long long most) {
+    t = trim(t);
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return !t.empty() && t[0] != '-' && ec == std::errc() && end == t.data() + t.size() &&
+           v >= least && v <= most;
+}
+
 }  // namespace
 
 std::span<const KeyInfo> knownKeys() {
@@ -190,6 +200,11 @@ std::string checkEncoding(const KeyInfo& info, std::string_view text) {
             ok = equalsNoCase(text, "true") || equalsNoCase(text, "false");
             break;
         case E::Number:
+            if (info.least != 0 || info.most != 0) {
+                if (isWholeWithin(text, info.least, info.most)) return {};
+                return std::string(info.key) + " takes a whole number from " +
+                       std::to_string(info.least) + " to " + std::to_string(info.most);
+            }
             ok = isNumber(text);
             break;
         case E::Text:

@@ -26,6 +26,9 @@ struct KeyInfo {
     Encoding encoding;
     std::string_view meaning;
     std::string_view choices = {};  // "|"-separated, for Choice
+    // A Number that readers take as a whole number within these bounds; both 0: any number.
+    long long least = 0;
+    long long most = 0;
 };
 
 // Every key of the sections "Startup" and "CurentConexion".

@@ -42,6 +42,22 @@ TEST(SettingsCommand, KnownKeysRefuseValuesThatDoNotFitUnlessForced) {
     EXPECT_EQ(cli({"settings", "set", "Startup", "dolar", "40500.25"}).code, 0);
 }
 
+TEST(SettingsCommand, TheBillingDayTakesOnlyADayOfTheMonthUnlessForced) {
+    test::TempConfigHome home;
+    for (const char* bad : {"-1", "0", "32", "12345678901234567890", "1.5", "1e1", "", "+-3"}) {
+        const auto r = cli({"settings", "set", "Startup", "theday", bad});
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_NE(r.err.find("from 1 to 31"), std::string::npos) << bad << ": " << r.err;
+        EXPECT_EQ(cli({"settings", "get", "Startup", "theday"}).code, 1) << bad;
+    }
+    for (const char* good : {"1", "31", "05", "15"}) {
+        EXPECT_EQ(cli({"settings", "set", "Startup", "TheDay", good}).code, 0) << good;
+        EXPECT_EQ(cli({"settings", "get", "Startup", "theday"}).out, std::string(good) + "\n");
+    }
+    EXPECT_EQ(cli({"settings", "set", "--force", "Startup", "theday", "-1"}).code, 0);
+    EXPECT_EQ(cli({"settings", "get", "Startup", "theday"}).out, "-1\n");
+}
+
 TEST(SettingsCommand, EuroRatesKeepTheOneRateRule) {
     test::TempConfigHome home;
     for (const char* bad : {"1e308", "1.7e308", "-3", "nan", "100000", "41,5"}) {

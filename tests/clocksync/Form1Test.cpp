@@ -22,7 +22,8 @@ std::string utcText(std::int64_t unixSeconds) {
 
 class Form1Test : public ::testing::Test {
 protected:
-    test::FakeClock clock;
+    // A machine clock two minutes behind the replies' time: well within the bound.
+    test::FakeClock clock{LocalDateTime::fromDate(2005, 6, 15, 11, 58, 0)};
     test::FakeTimerService timers{clock};
     test::FakeSocketApi api;
     TTOSockShared shared{api};
@@ -91,10 +92,10 @@ TEST_F(Form1Test, SetsTheClockWithHalfTheRoundTripRoundedHalvesToEven) {
 
 TEST_F(Form1Test, AReplyAfterMidnightAddsHalfTheTrueElapsedTime) {
     // The request leaves at 23:59:59 local time; the reply comes 4 s later, on the next day.
-    clock.setLocal(LocalDateTime::fromDate(2026, 3, 2, 23, 59, 59));
+    clock.setLocal(LocalDateTime::fromDate(2005, 6, 14, 23, 59, 59));
     load({"10.1.1.1", 37, 59000, false});
     timers.advance(4000);
-    ASSERT_EQ(clock.localNow().day, 3);
+    ASSERT_EQ(clock.localNow().day, 15);
     arrive(kJune2005);
     ASSERT_EQ(setter.requested.size(), 1u);
     EXPECT_EQ(utcText(setter.requested[0]), "15.06.2005 12:00:02");
@@ -238,6 +239,7 @@ TEST_F(Form1Test, AFailureToSetTheClockIsReportedAsAFailure) {
 }
 
 TEST_F(Form1Test, KeepsWorkingAfter2036) {
+    clock.setLocal(LocalDateTime::fromDate(2036, 2, 17, 6, 0, 0));
     load({"10.1.1.1", 37, 59000, false});
     arrive(std::string("\x00\x0D\x2F\x00", 4));  // 864000 s into the next era
     ASSERT_EQ(setter.requested.size(), 1u);
@@ -252,6 +254,61 @@ TEST_F(Form1Test, ADryRunReportsTheTimeAndLeavesTheClockAlone) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("15.06.2005 12:00:02 UTC"), std::string::npos);
     EXPECT_EQ(outcome, Form1::Outcome::ClockSet);
+}
+
+TEST_F(Form1Test, AReplyTooFarFromTheMachinesClockIsRefusedUnlessForced) {
+    const std::string zero("\x00\x00\x00\x00", 4);  // reads as 07.02.2036 06:28:16 UTC
+    struct Case {
+        const char* what;
+        LocalDateTime machine;
+        std::string reply;
+        std::int64_t maxChangeSeconds;
+        bool force;
+        const char* setTo;  // null: refused
+    } cases[] = {
+        {"a count of 0", LocalDateTime::fromDate(2027, 1, 5, 5, 0, 0), zero, 86400, false, nullptr},
+        {"a count of 0, forced", LocalDateTime::fromDate(2027, 1, 5, 5, 0, 0), zero, 86400, true,
+         "07.02.2036 06:28:16"},
+        {"a day ahead, exactly", LocalDateTime::fromDate(2005, 6, 14, 12, 0, 0), kJune2005, 86400,
+         false, "15.06.2005 12:00:00"},
+        {"a day and a second ahead", LocalDateTime::fromDate(2005, 6, 14, 11, 59, 59), kJune2005,
+         86400, false, nullptr},
+        {"a day and a second behind", LocalDateTime::fromDate(2005, 6, 16, 12, 0, 1), kJune2005,
+         86400, false, nullptr},
+        {"a minute off, bound 30 s", LocalDateTime::fromDate(2005, 6, 15, 12, 1, 0), kJune2005, 30,
+         false, nullptr},
+        {"a minute off, bound 60 s", LocalDateTime::fromDate(2005, 6, 15, 12, 1, 0), kJune2005, 60,
+         false, "15.06.2005 12:00:00"},
+        {"21 years off, bound a century", LocalDateTime::fromDate(2026, 6, 15, 12, 0, 0), kJune2005,
+         100LL * 366 * 86400, false, "15.06.2005 12:00:00"},
+    };
+    for (const auto& c : cases) {
+        setter.requested.clear();
+        messages.shown.clear();
+        outcome.reset();
+        clock.setLocal(c.machine);
+        TemprynSettings settings{"10.1.1.1", 37, 59000, false};
+        settings.maxChangeSeconds = c.maxChangeSeconds;
+        settings.force = c.force;
+        load(settings);
+        arrive(c.reply);
+        ASSERT_EQ(messages.shown.size(), 1u) << c.what;
+        if (c.setTo != nullptr) {
+            ASSERT_EQ(setter.requested.size(), 1u) << c.what;
+            EXPECT_EQ(utcText(setter.requested[0]), c.setTo) << c.what;
+            EXPECT_EQ(outcome, Form1::Outcome::ClockSet) << c.what;
+        } else {
+            EXPECT_TRUE(setter.requested.empty()) << c.what;
+            EXPECT_EQ(outcome, Form1::Outcome::TooFar) << c.what;
+            const auto& m = messages.shown[0];
+            EXPECT_TRUE(m.failure) << c.what;
+            EXPECT_NE(m.text.find("nu a fost schimbat"), std::string::npos) << m.text;
+            EXPECT_NE(m.text.find("--force"), std::string::npos) << m.text;
+            EXPECT_NE(m.text.find(std::to_string(c.maxChangeSeconds) + " secunde"),
+                      std::string::npos)
+                << m.text;
+        }
+    }
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST(TTOSockLoopback, ConnectToAPortWithNoListenerReturnsZero) {
 
 class TemprynLoopback : public ::testing::Test {
 protected:
-    test::FakeClock clock;
+    // A machine clock near the replies' time, well within the bound.
+    test::FakeClock clock{LocalDateTime::fromDate(2005, 6, 15, 11, 58, 0)};
     test::FakeTimerService timers{clock};
     Loopback l;
     test::FakeSystemTimeSetter setter;

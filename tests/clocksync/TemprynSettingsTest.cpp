@@ -13,6 +13,8 @@ TEST(TemprynCommandLine, DefaultsAskThePublicServerOnPort37For59Seconds) {
     EXPECT_EQ(cl.settings.port, 37);
     EXPECT_EQ(cl.settings.limitMs, 59000);
     EXPECT_FALSE(cl.settings.dryRun);
+    EXPECT_EQ(cl.settings.maxChangeSeconds, 86400);
+    EXPECT_FALSE(cl.settings.force);
 }
 
 TEST(TemprynCommandLine, OptionsInBothForms) {
@@ -23,6 +25,12 @@ TEST(TemprynCommandLine, OptionsInBothForms) {
     EXPECT_EQ(cl.settings.port, 3737);
     EXPECT_EQ(cl.settings.limitMs, 2000);
     EXPECT_TRUE(cl.settings.dryRun);
+    const auto bound = parseTemprynCommandLine({"--max-change-seconds=600", "--force"});
+    ASSERT_TRUE(bound.error.empty()) << bound.error;
+    EXPECT_EQ(bound.settings.maxChangeSeconds, 600);
+    EXPECT_TRUE(bound.settings.force);
+    EXPECT_EQ(parseTemprynCommandLine({"--max-change-seconds", "30"}).settings.maxChangeSeconds,
+              30);
     EXPECT_TRUE(parseTemprynCommandLine({"--help"}).help);
     EXPECT_NE(temprynUsage().find("--limit-seconds"), std::string::npos);
 }
@@ -39,6 +47,11 @@ TEST(TemprynCommandLine, BadArgumentsAreErrors) {
         {"--verbose"},
         {"start"},
         {"--dry-run=yes"},
+        {"--force=yes"},
+        {"--max-change-seconds", "0"},
+        {"--max-change-seconds", "-1"},
+        {"--max-change-seconds", "99999999999999999999"},
+        {"--max-change-seconds"},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(parseTemprynCommandLine(args).error.empty()) << args[0];

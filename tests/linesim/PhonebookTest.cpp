@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -117,6 +118,17 @@ TEST_F(PhonebookFile, EditKeepsTheStoredPasswordUnlessANewOneIsGivenOrItIsDroppe
     ASSERT_EQ(book.edit(e), 0);
     EXPECT_EQ(book.find("A")->password, "");
     EXPECT_FALSE(book.find("A")->passwordStored);
+}
+
+TEST_F(PhonebookFile, IsNotWrittenIntoAFolderAnotherUserMade) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to hand a folder to another user";
+    const auto folder = file.parent_path();
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    Phonebook book(file);
+    EXPECT_NE(book.create(entry("Home")), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 }  // namespace

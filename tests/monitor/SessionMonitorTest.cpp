@@ -172,6 +172,35 @@ TEST_F(SessionMonitorTest, ACallAnotherProgramDialledIsNotBilledToTheAccountRedi
         << files.appends.back().bytes;
 }
 
+TEST_F(SessionMonitorTest, ACallThatConnectsBeforeTheMainTickGetsAProberOfItsOwn) {
+    monitor.openLine();
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    timers.advance(3000);
+    ASSERT_EQ(launcher.started.size(), 1u);
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    EXPECT_EQ(settings.get(S, "ready"), "true");
+
+    // Redialled at once: no main tick has let go of the first call's prober.
+    connectionUp();
+    lineReports(ras::callstate::kConnected);
+    EXPECT_EQ(launcher.terminated, (std::vector<int>{4000}));
+    ASSERT_EQ(launcher.started.size(), 2u);
+    EXPECT_EQ(launcher.started[1][0], (install.path() / "Kestrany").string());
+    // The new prober starts with a fresh hand-shake, or it would end at its first check.
+    EXPECT_EQ(settings.get(S, "ready"), "false");
+
+    // It is this call's: the main tick leaves it alone while the line is up,
+    // and ends it, and only it, once the line is down.
+    monitor.mainTick();
+    EXPECT_EQ(launcher.terminated, (std::vector<int>{4000}));
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    monitor.mainTick();
+    EXPECT_EQ(launcher.terminated, (std::vector<int>{4000, 4001}));
+}
+
 TEST_F(SessionMonitorTest, KestranyStartsWithAFreshHandShakeAndIsToldWhoStartedIt) {
     launcher.identity = "4242:987654";
     settings.set(S, "ready", "true");  // as the last session's end left it

@@ -263,6 +263,38 @@ TEST_F(QtHttpFetcherTest, AServerThatStopsSendingTimesOut) {
     EXPECT_EQ(namesIn(folder_.path()), std::vector<std::string>{"$EasyNet.txt"});
 }
 
+// A clock that moves a second at every look: to the fetcher, every byte of a
+// steady drip comes a second after the one before.
+class SecondAtEveryLook final : public Clock {
+public:
+    std::int64_t tickMs() const override { return ticks_ += 1000; }
+    std::int64_t utcNowMs() const override { return tickMs(); }
+    const TimeZone& zone() const override { return utcZone(); }
+
+private:
+    mutable std::int64_t ticks_ = 0;
+};
+
+TEST_F(QtHttpFetcherTest, AServerThatKeepsDrippingEndsAtTheWholeTransferLimit) {
+    // Each byte comes long before the stall limit, so only the whole limit can end it.
+    limits_.stallMs = 60000;
+    limits_.wholeMs = 20000;
+    SecondAtEveryLook slow;
+    QtHttpFetcher dripped(limits_, site().trustOnlyThis(), nullptr, &slow);
+    const auto r = fetch(dripped, site().url("/drip"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->outcome, Outcome::TimedOut) << r->error;
+    EXPECT_EQ(test::fileText(dest_), "the installed file\r\n");
+    EXPECT_EQ(namesIn(folder_.path()), std::vector<std::string>{"$EasyNet.txt"});
+
+    // The same drip within the limit is taken whole.
+    QtHttpFetcher intime(limits_, site().trustOnlyThis());
+    const auto whole = fetch(intime, site().url("/drip"));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->outcome, Outcome::Ok) << whole->error;
+    EXPECT_EQ(test::fileText(dest_), std::string(100, 'x'));
+}
+
 TEST_F(QtHttpFetcherTest, PlainHttpWorksAndABadAddressFailsLater) {
     QtHttpFetcher fetcher(limits_);
     auto r = fetch(fetcher, site().plainUrl("/files/good.txt"));

@@ -8,6 +8,7 @@ fetch_server.py FOLDER [--tls CERT KEY]: serves the files of FOLDER under
   /huge             a 50 MB body with its Content-Length
   /huge-unsized     a 50 MB body with no Content-Length (ends at the close)
   /stall            headers and 5 bytes of a 100-byte body, then silence
+  /drip             a 100-byte body sent one byte at a time, 10 ms apart
   /loop             a redirect to itself
   /chain/N          a redirect to /chain/N-1; /chain/1 to /files/good.txt
   /to-http          a redirect to http://127.0.0.1:PORT/files/good.txt
@@ -19,6 +20,7 @@ import socketserver
 import ssl
 import sys
 import threading
+import time
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -76,6 +78,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"12345")
                 self.wfile.flush()
                 self.server.release.wait()
+            elif path == "/drip":
+                self.head(200, 100)
+                for _ in range(100):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(0.01)
             elif path == "/loop":
                 self.redirect("/loop")
             elif path.startswith("/chain/"):

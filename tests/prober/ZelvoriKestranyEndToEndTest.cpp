@@ -70,25 +70,18 @@ TEST_F(ZelvoriAndKestrany, KestranyEndsWhenZelvoriAndTheLineDaemonAreKilledToget
     test::ChildProcess zelvori({(folder / "Zelvori").string()});
     ASSERT_TRUE(zelvori.started());
     // A first call shows that Zelvori watches the line (it may be taken over
-    // at start-up, which starts no prober); the second is dialled under its eyes.
+    // at start-up, which starts no prober); the second is dialled under its
+    // eyes, at once: within the second in which Zelvori still holds the first
+    // call's prober, which must not keep the second call from a prober of its own.
     dial();
     ASSERT_TRUE(waitUntil([&] { return startup("oprit") == "false"; }, 8000));
-    // A prober is started as the call connects, three seconds before its session.
-    const bool firstHadProber = findKestrany().has_value();
     drop();
     ASSERT_TRUE(waitUntil([&] { return startup("oprit") == "true"; }, 8000));
-    if (firstHadProber) {
-        // The first call's Kestrany is gone, and Zelvori has let go of it
-        // (its main tick writes "ready" back to "false"), before the second
-        // call: dialed sooner, the second call finds the first one's prober
-        // still counted as its own and starts none.
-        ASSERT_TRUE(waitUntil([&] { return !findKestrany().has_value(); }, 8000));
-        ASSERT_TRUE(waitUntil([&] { return startup("ready") == "false"; }, 8000));
-    }
     dial();
-    ASSERT_TRUE(waitUntil([&] { return (kestrany = findKestrany()).has_value(); }, 8000));
-    // It reached the probe address: it runs for this session.
+    // A prober reached the probe address: one runs for this session (the
+    // first call's, had it lived on, would not write "online" again).
     ASSERT_TRUE(waitUntil([&] { return startup("online") == "true"; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return (kestrany = findKestrany()).has_value(); }, 8000));
     // The session has started: "ready" is "false", and only Zelvori would set it to "true".
     ASSERT_TRUE(waitUntil(
         [&] { return startup("oprit") == "false" && startup("ready") == "false"; }, 8000));

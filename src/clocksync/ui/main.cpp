@@ -34,6 +34,7 @@ enum ExitCode {
     kBadReply = 2,
     kTimedOut = 3,
     kAlreadyRunning = 4,
+    kTooFar = 5,
     kUsage = 64,
 };
 
@@ -67,6 +68,8 @@ int exitCodeOf(zelvori::Form1::Outcome o) {
             return kClockSet;
         case O::ClockSetFailed:
             return kClockSetFailed;
+        case O::TooFar:
+            return kTooFar;
         case O::BadReply:
             return kBadReply;
         case O::TimedOut:

@@ -23,17 +23,29 @@ FetchResult failure(FetchResult::Outcome outcome, std::string error, int status 
     return FetchResult{outcome, status, std::move(error)};
 }
 
+std::string wholeText() {
+    return "the transfer took longer than its time limit";
+}
+
 }  // namespace
 
-QtHttpFetcher::QtHttpFetcher(Limits limits, std::optional<QSslConfiguration> tls, QObject* parent)
+QtHttpFetcher::QtHttpFetcher(Limits limits, std::optional<QSslConfiguration> tls, QObject* parent,
+                             const Clock* clock)
     : QObject(parent),
       limits_(limits),
       tls_(std::move(tls)),
-      nam_(new QNetworkAccessManager(this)) {
+      nam_(new QNetworkAccessManager(this)),
+      clock_(clock != nullptr ? *clock : systemClock_) {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     stall_.setSingleShot(true);
     stall_.setInterval(limits_.stallMs);
     connect(&stall_, &QTimer::timeout, this, &QtHttpFetcher::stalled);
+    // Ends a quiet transfer on time; one that keeps sending is caught at its bytes.
+    whole_.setSingleShot(true);
+    whole_.setInterval(limits_.wholeMs);
+    connect(&whole_, &QTimer::timeout, this, [this] {
+        if (active_) settle(failure(FetchResult::Outcome::TimedOut, wholeText(), status_));
+    });
 }
 
 QtHttpFetcher::~QtHttpFetcher() {
@@ -59,6 +71,8 @@ void QtHttpFetcher::fetchText(const std::string& url, TextDone done) {
 void QtHttpFetcher::begin(const std::string& url) {
     active_ = true;
     redirects_ = 0;
+    beganMs_ = clock_.tickMs();
+    whole_.start();
     text_.clear();
     const QUrl qurl(QString::fromStdString(url), QUrl::StrictMode);
     if (!qurl.isValid() || qurl.host().isEmpty() || !isWebScheme(qurl)) {
@@ -98,7 +112,7 @@ void QtHttpFetcher::request(const QUrl& url) {
         if (reply == reply_) finished();
     });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply] {
-        if (reply == reply_) stall_.start();
+        if (reply == reply_ && !overdue()) stall_.start();
     });
     stall_.start();
 }
@@ -108,6 +122,7 @@ void QtHttpFetcher::metaData() {
     const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!code.isValid() || status_ != 0) return;
     status_ = code.toInt();
+    if (overdue()) return;
     stall_.start();
     if (isRedirect(status_)) {
         // Read raw: Qt's parsed header drops a relative address.
@@ -156,7 +171,7 @@ void QtHttpFetcher::metaData() {
 
 void QtHttpFetcher::readBody() {
     QNetworkReply* reply = reply_.data();
-    if (!reply) return;
+    if (!reply || overdue()) return;
     stall_.start();
     if (!wanted_) {
         if (status_ == 0) metaData();
@@ -213,6 +228,12 @@ void QtHttpFetcher::finished() {
     settle(FetchResult{FetchResult::Outcome::Ok, status_, {}});
 }
 
+bool QtHttpFetcher::overdue() {
+    if (!active_ || clock_.tickMs() - beganMs_ < limits_.wholeMs) return false;
+    settle(failure(FetchResult::Outcome::TimedOut, wholeText(), status_));
+    return true;
+}
+
 void QtHttpFetcher::stalled() {
     if (active_) settle(failure(FetchResult::Outcome::TimedOut, "no progress in time", status_));
 }
@@ -264,6 +285,7 @@ void QtHttpFetcher::cancel() {
     ++generation_;
     active_ = false;
     stall_.stop();
+    whole_.stop();
     dropReply();
     if (file_) {
         // Its temporary file goes; the destination was never touched.

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/Clock.h"
 #include "platform/HttpFetcher.h"
+#include "platform/SystemClock.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -28,12 +30,18 @@ public:
         int stallMs = 30000;                  // no byte within this: TimedOut
         std::int64_t maxBytes = 1024 * 1024;  // a larger body: TooLarge
         int maxRedirects = 5;
+        // The whole transfer, redirects included, within this: TimedOut. A
+        // server that sends a byte now and then never stalls, and would hold
+        // the one transfer control for good. Five minutes carry the largest
+        // body allowed over a slow modem.
+        int wholeMs = 300000;
     };
 
     // `tls`: the TLS settings of every request (a test trusts only its own
-    // certificate this way); none: the system's, verified as usual.
+    // certificate this way); none: the system's, verified as usual. `clock`
+    // times the whole transfer (the system's when none is given).
     explicit QtHttpFetcher(Limits limits, std::optional<QSslConfiguration> tls = std::nullopt,
-                           QObject* parent = nullptr);
+                           QObject* parent = nullptr, const Clock* clock = nullptr);
     ~QtHttpFetcher() override;
 
     void fetchToFile(const std::string& url, const std::filesystem::path& destination,
@@ -49,6 +57,8 @@ private:
     void readBody();
     void finished();
     void stalled();
+    // Ends the transfer when its whole time is spent; true then.
+    bool overdue();
     void settle(FetchResult result);
     void dropReply();
 
@@ -56,6 +66,10 @@ private:
     std::optional<QSslConfiguration> tls_;
     QNetworkAccessManager* nam_;
     QTimer stall_;
+    QTimer whole_;
+    SystemClock systemClock_;
+    const Clock& clock_;
+    std::int64_t beganMs_ = 0;
     QPointer<QNetworkReply> reply_;
 
     // The transfer in flight.
