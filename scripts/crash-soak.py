@@ -16,8 +16,8 @@ Each run must leave: every call written to the month's invoice exactly once;
 its line starting where the line daemon's own record of the call puts it (the
 dial moment in the modem's log, whole seconds, plus the three seconds a call
 is taken to begin after the dial); its sum the price `zelvori-cli price`
-gives for its own start and stop (or for a stop one or two seconds later:
-the line's times are whole seconds); the month's total ("totalsumdol") equal
+gives for its own start and stop, a line written from the session record
+after a crash included; the month's total ("totalsumdol") equal
 to the sum of the lines; and at the end no process of the soak's own still
 running. Everything runs in a folder of its own with private settings and a
 private line daemon; nothing goes to the network (Kestrany's address is a
@@ -240,14 +240,12 @@ class Soak:
                                 f"{line!r}")
             if int(h) * 3600 + int(mi) * 60 + int(sec) != round((stop - start).total_seconds()):
                 problems.append(f"line {i + 1}: its duration is not stop - start: {line!r}")
-            # Whole seconds: the session lasted up to a second and a half more
-            # than its times show, and a pulse begun then was rightly paid.
-            prices = [self.price(start_text, (stop + timedelta(seconds=later)).strftime(STAMP))
-                      for later in (0, 1, 2)]
-            if not any(abs(float(sum_text) - round(p, 4)) <= 0.00005 + 1e-9 for p in prices):
-                problems.append(f"line {i + 1}: sum {sum_text} is none of the prices "
-                                f"{', '.join('%.4f' % p for p in prices)} of its start and stop "
-                                f"(and 1 or 2 s later): {line!r}")
+            # A line prices to its own sum: whatever the session paid, its
+            # written times say.
+            p = self.price(start_text, stop_text)
+            if abs(float(sum_text) - round(p, 4)) > 0.00005 + 1e-9:
+                problems.append(f"line {i + 1}: sum {sum_text} is not the price {p:.4f} "
+                                f"of its own start and stop: {line!r}")
         month = float(self.setting("totalsumdol") or 0)
         if abs(month - total) > 1e-6 * max(1.0, total):
             problems.append(f"month total {month} but the lines sum to {total}")

@@ -3,6 +3,7 @@
 #include "monitor/ActiveConnection.h"
 #include "monitor/CurrentConnectionRecord.h"
 #include "monitor/FormatBytes.h"
+#include "tariff/Duration.h"
 
 namespace zelvori {
 
@@ -69,8 +70,15 @@ void TrafficRecord::record() {
     v.sessionStartStamp = log_.sessionStartStamp();
     v.sessionStartUtcMs = log_.sessionStartUtcMs();
     v.nowUtcMs = clock_.utcNowMs();
-    v.now = clock_.zone().localAt(v.nowUtcMs);
     v.sessionTimeText = engine_.sessionTimeText();
+    if (engine_.timing()) {
+        // The record is the line a crash leaves: its times say what was paid,
+        // as the line written at the session end does.
+        const std::int64_t shown = engine_.lineSeconds();
+        v.nowUtcMs += (shown - engine_.sessionSeconds()) * 1000;
+        v.sessionTimeText = clockText(shown);
+    }
+    v.now = clock_.zone().localAt(v.nowUtcMs);
     v.sessionAmount = engine_.sessionSum();
     v.connectionSpeed = speed_;
     v.connectionName = flags_.currentConnectionName;

@@ -84,16 +84,23 @@ std::int64_t CostEngine::sessionSeconds() const {
 }
 
 std::int64_t CostEngine::lineSeconds() const {
-    const std::int64_t seconds = sessionSeconds();
+    std::int64_t seconds = sessionSeconds();
     if (!timing_ || pulses_ == 0) return seconds;
     // The line counts from its start's whole second and cuts its stop to the
     // second; the pulses begin on the call's own fraction of a second. A pulse
     // begun in the fraction past the line's last whole second was paid (the
     // call had started it) and lies beyond the line's stop: the line then
     // takes in that second.
-    const SessionPrice shown = priceSessionInRuns(table_, clock_.zone(), clockStartUtcMs_,
-                                                  clockStartUtcMs_ + seconds * 1000);
-    return shown.pulses < pulses_ ? seconds + 1 : seconds;
+    const auto shownPulses = [&](std::int64_t s) {
+        return priceSessionInRuns(table_, clock_.zone(), clockStartUtcMs_,
+                                  clockStartUtcMs_ + s * 1000)
+            .pulses;
+    };
+    if (shownPulses(seconds) < pulses_) return seconds + 1;
+    // Between a pulse's start and the tick that pays it (the session record
+    // is written on a clock of its own) the line stops before that pulse.
+    while (seconds > 0 && shownPulses(seconds) > pulses_) --seconds;
+    return seconds;
 }
 
 void CostEngine::refreshClock(std::int64_t now) {

@@ -233,20 +233,6 @@ def cmd_figures(a):
         else:
             fig["price"] = "%.4f" % p
             same = lambda x: abs(float(line["sum"]) - round(x, 4)) <= 0.00005 + 1e-9
-            # The line's times are whole seconds (its start rounded, its stop
-            # cut), so the session it stands for lasted more than half a
-            # second less to a second and a half more than it shows; a pulse
-            # begun in that slack was rightly paid and is not shown by the
-            # line's own times. Priced one and two seconds later it is; a sum
-            # that none of these gives is a billing fault.
-            later = 0
-            while not same(p) and later < 2:
-                later += 1
-                to = time.strftime("%d.%m.%Y %H:%M:%S", time.localtime(stop + later))
-                p2, _ = price(a.cli, a.home, a.tariff, line["start"], to)
-                if p2 is not None and same(p2):
-                    fig["price_%ds_later" % later] = "%.4f" % p2
-                    p = p2
             if not same(p):
                 failures.append("line's sum %s differs from the price %.6f of its own start and stop"
                                 % (line["sum"], p))

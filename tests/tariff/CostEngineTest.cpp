@@ -240,6 +240,23 @@ TEST_F(CostEngineTest, TheLinesStartAndDurationPriceToTheSumPaid) {
     }
 }
 
+// The session record, which a crash leaves as the session's line, is written
+// on a clock of its own, also between a pulse's start and the tick that pays
+// it: its times then stop before that pulse, so they price to what was paid.
+TEST_F(CostEngineTest, ARecordWrittenBeforeAPulseIsPaidShowsTheTimePaidFor) {
+    useTariff(week("|00-23-010  100"));
+    start();
+    const std::int64_t origin = clock.tickMs();
+    tickAfter(10'000);
+    ASSERT_EQ(engine.pulses(), 2);
+    clock.setTick(origin + 21'300);  // the pulse at 20 s begun, not yet paid
+    EXPECT_EQ(engine.lineSeconds(), 20);
+    engine.tickBoundaries();
+    ASSERT_EQ(engine.pulses(), 3);
+    EXPECT_EQ(engine.lineSeconds(), 21);
+    engine.finishSession();
+}
+
 // A hang-up meant for a moment at or just before a pulse boundary comes the
 // lead before that pulse, not before the pulse paid last began, never later
 // than meant; one meant well inside a pulse comes when meant.
