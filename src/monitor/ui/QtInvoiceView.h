@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "invoice/InvoiceViewRequests.h"
+#include "monitor/ui/NoticeBoxes.h"
 
 namespace zelvori {
 
@@ -12,13 +15,19 @@ public:
     std::function<void()> totalsChanged;
     // Opens the invoice window on a month file of the Facturi folder.
     std::function<void(const std::string& monthFileName)> showInvoice;
-    // The "see the invoice" warning; empty: the modal message box.
-    std::function<void()> seeInvoiceWarning;
 
     void refreshMonthlyTotal() override;
     void resetTrafficLabels() override;
+    // The warning box; the caller goes on while it is up.
     void showSeeInvoiceWarning() override;
+    // While the warning is up the invoice waits for its answer, as it always
+    // came after it.
     void openInvoice(const std::filesystem::path& file, const std::string& name) override;
+
+private:
+    void open(const std::filesystem::path& file, const std::string& name);
+
+    NoticeBoxes boxes_;
 };
 
 }  // namespace zelvori
