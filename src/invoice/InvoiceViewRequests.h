@@ -19,8 +19,8 @@ public:
     virtual void refreshMonthlyTotal() = 0;
     // The month's byte counters were reset to 0: rewrite their labels.
     virtual void resetTrafficLabels() = 0;
-    // The modal warning kSeeInvoiceText with title kSeeInvoiceTitle; returns
-    // when the user has closed it.
+    // The warning kSeeInvoiceText with title kSeeInvoiceTitle. It returns at
+    // once: a session may be starting, and its call may end, while it is up.
     virtual void showSeeInvoiceWarning() = 0;
     // Open the invoice window on a month file (afis_factura).
     virtual void openInvoice(const std::filesystem::path& file,

@@ -55,8 +55,8 @@ public:
     // or a session is running.
     void pollForConnection();
     void stopPollingForConnection();
-    // A session started: its connection gets two misses of its own before
-    // the watchdog ends it; the check resumes after a pause.
+    // A call came up or its session started: its connection gets two misses
+    // of its own before the watchdog ends it; the check resumes after a pause.
     void forgetMisses() { misses_ = 0; }
     void resumeCheckSoon();
     // A taken-over session ends when its connection is gone.

@@ -265,6 +265,12 @@ void SessionLifecycle::armSessionStart() {
     // next one's end doing nothing: the line stayed "connected" for good and
     // the telephone button only hung up what was no longer there.
     endDone_ = false;
+    // Nor are the watchdog's misses the last call's: one counted as that call
+    // went (its connection gone before the line said so) would make this
+    // call's first miss its second, and the line may report a call connected
+    // a moment before the connection is listed. Ended so before its session
+    // started, the call was never written.
+    watch_.forgetMisses();
     if (startDelay_) timers_.stop(startDelay_);
     startDelay_ = timers_.singleShot(kSessionStartDelayMs, [this] {
         startDelay_ = 0;

@@ -1,5 +1,7 @@
 // Zelvori itself on the simulated line ends a session by its scheduled
 // duration: the invoice line says so and carries the session's real length.
+// A change made with zelvori-cli while it runs holds from the next session
+// on, and that session is written.
 
 #include "ZelvoriOnTheLine.h"
 #include "platform/LocalDateTime.h"
@@ -54,6 +56,35 @@ TEST_F(ZelvoriScheduler, TheArmedDurationEndsTheDialledSessionAndItsLineSaysSo) 
     zelvori.kill(SIGTERM);
     zelvori.waitExit(2000);
     EXPECT_EQ(sessionLines().size(), 1u) << allInvoices();
+}
+
+// The stop remembered for every session is switched off from the command line
+// between two calls: the next call runs past the old duration, is not cut by
+// the program, and its line is written when the line drops.
+TEST_F(ZelvoriScheduler, ACallAfterTheStopIsSwitchedOffFromTheCommandLineIsWritten) {
+    test::ChildProcess zelvori({zelvoriProgram()});
+    ASSERT_TRUE(zelvori.started());
+    ASSERT_TRUE(waitUntil([&] { return !sessionLines().empty(); }, 30000)) << allInvoices();
+    ASSERT_TRUE(waitUntil([&] { return startup("oprit") == "true"; }, 5000));
+    const auto set =
+        test::runProcess({CLI_PROGRAM, "settings", "set", "Startup", "temporizare", "false"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+
+    dial();
+    ASSERT_TRUE(waitUntil([&] { return startup("oprit") == "false"; }, 10000))
+        << "the second call's session did not start";
+    // Past the six seconds the stop was set to.
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    ASSERT_EQ(startup("oprit"), "false") << "the second call was cut\n" << allInvoices();
+    drop();
+    ASSERT_TRUE(waitUntil([&] { return sessionLines().size() == 2; }, 10000)) << allInvoices();
+    const std::string line = sessionLines()[1];
+    EXPECT_EQ(line.find("deconectarea automata"), std::string::npos) << line;
+    EXPECT_GE(secondsOf(line.substr(line.find('|') + 1, 8)), 8) << line;
+    EXPECT_EQ(startup("temporizare"), "false");
+    zelvori.kill(SIGTERM);
+    zelvori.waitExit(2000);
+    EXPECT_EQ(sessionLines().size(), 2u) << allInvoices();
 }
 
 }  // namespace

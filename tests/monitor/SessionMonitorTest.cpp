@@ -538,6 +538,32 @@ TEST_F(WatchdogTest, EverySessionGetsItsTwoMisses) {
     }
 }
 
+// A miss counted as a call went (its connection gone before the line said so)
+// is that call's: the next call, which the line reports connected a moment
+// before the connection is listed, is not ended by a second miss before its
+// session has started.
+TEST_F(WatchdogTest, AMissOfTheLastCallIsNotCountedAgainstTheNext) {
+    monitor.openLine();
+    runSessionThenLoseIt();
+    timers.advance(1000);  // the first miss
+    ASSERT_TRUE(monitor.lineConnected());
+    lineReports(ras::callstate::kDisconnected);
+    lineReports(ras::callstate::kIdle);
+    ASSERT_EQ(linesWritten(), 1);
+    timers.advance(12'000);
+
+    lineReports(ras::callstate::kConnected);
+    timers.advance(1000 + test::FakeTimerService::kCoarseWaitMs);  // a check misses it
+    EXPECT_TRUE(monitor.lineConnected());
+    connectionUp();
+    timers.advance(3000 + 2800 + 1000 + test::FakeTimerService::kCoarseWaitMs);
+    ASSERT_TRUE(monitor.sessionRunning());
+    ras.conns.clear();
+    lineReports(ras::callstate::kDisconnected);
+    lineReports(ras::callstate::kIdle);
+    EXPECT_EQ(linesWritten(), 2);
+}
+
 // A call dialled with our own button ends at the first check that misses it.
 TEST_F(WatchdogTest, OwnDialEndsAtTheFirstMiss) {
     settings.set(S, "direct", "true");

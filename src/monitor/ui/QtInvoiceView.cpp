@@ -1,10 +1,16 @@
 #include "monitor/ui/QtInvoiceView.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace zelvori {
+namespace {
+
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
 
 void QtInvoiceView::refreshMonthlyTotal() {
     if (totalsChanged) totalsChanged();
@@ -15,16 +21,19 @@ void QtInvoiceView::resetTrafficLabels() {
 }
 
 void QtInvoiceView::showSeeInvoiceWarning() {
-    if (seeInvoiceWarning) {
-        seeInvoiceWarning();
-        return;
-    }
-    QMessageBox::warning(nullptr,
-                         QString::fromUtf8(kSeeInvoiceTitle.data(), kSeeInvoiceTitle.size()),
-                         QString::fromUtf8(kSeeInvoiceText.data(), kSeeInvoiceText.size()));
+    boxes_.show(QMessageBox::Warning, text(kSeeInvoiceTitle), text(kSeeInvoiceText));
 }
 
 void QtInvoiceView::openInvoice(const std::filesystem::path& file, const std::string& name) {
+    if (boxes_.showing(text(kSeeInvoiceTitle), text(kSeeInvoiceText))) {
+        boxes_.show(QMessageBox::Warning, text(kSeeInvoiceTitle), text(kSeeInvoiceText),
+                    [this, file, name] { open(file, name); });
+        return;
+    }
+    open(file, name);
+}
+
+void QtInvoiceView::open(const std::filesystem::path& file, const std::string& name) {
     if (showInvoice) {
         showInvoice(name);
         return;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "invoice/InvoiceViewRequests.h"
+#include "monitor/ui/NoticeBoxes.h"
 
 namespace zelvori {
 
@@ -12,16 +15,22 @@ public:
     std::function<void()> totalsChanged;
     // Opens the invoice window on a month file of the Facturi folder.
     std::function<void(const std::string& monthFileName)> showInvoice;
-    // The "see the invoice" warning; empty: the modal message box.
-    std::function<void()> seeInvoiceWarning;
     // Tells the user what could not be saved; empty: nobody is told.
     std::function<void(const std::string&)> notice;
 
     void refreshMonthlyTotal() override;
     void resetTrafficLabels() override;
+    // The warning box; the caller goes on while it is up.
     void showSeeInvoiceWarning() override;
+    // While the warning is up the invoice waits for its answer, as it always
+    // came after it.
     void openInvoice(const std::filesystem::path& file, const std::string& name) override;
     void showNotice(const std::string& text) override;
+
+private:
+    void open(const std::filesystem::path& file, const std::string& name);
+
+    NoticeBoxes boxes_;
 };
 
 }  // namespace zelvori

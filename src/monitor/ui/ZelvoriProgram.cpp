@@ -54,9 +54,6 @@ ZelvoriProgram::ZelvoriProgram(Services services)
       scheduler_(s_.clock, s_.timers, s_.store, monitor_, powerOff_),
       app_(appServices(s_, monitor_, startupSeams(), [this] { mainTick(); })) {
     log_.loadFromStore();
-    tariffError = [](const std::string& text) {
-        QMessageBox::critical(nullptr, "Zelvori", QString::fromStdString(text));
-    };
     monitor_.hooks().launchOnConnect = [this] {
         programs_.load();
         launchOnConnect(s_.store, programs_.entries(), s_.launcher);
@@ -194,7 +191,7 @@ void ZelvoriProgram::joinSessionToWindow() {
     hooks.pulsePaid = s_.pulsePaid;
     hooks.tariffLoaded = [&strip](bool euro) { strip.followTariff(euro); };
     hooks.tariffError = [this](const std::string& text) {
-        if (tariffError) tariffError(text);
+        notices_.show(QMessageBox::Critical, "Zelvori", QString::fromStdString(text));
     };
 }
 

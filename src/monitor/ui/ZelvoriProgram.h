@@ -22,6 +22,7 @@
 #include "monitor/SessionSounds.h"
 #include "monitor/StartupDialogs.h"
 #include "monitor/StartupSeams.h"
+#include "monitor/ui/NoticeBoxes.h"
 #include "monitor/ui/QtInvoiceView.h"
 #include "monitor/ui/QtWarningView.h"
 #include "monitor/ui/StripBilling.h"
@@ -109,7 +110,7 @@ public:
 
     StripWindow& window() { return app_.window(); }
     StripBilling& billing() { return *billing_; }
-    // What the invoice side asks of the windows; its modal warning can be replaced.
+    // What the invoice side asks of the windows.
     QtInvoiceView& invoiceView() { return invoiceView_; }
     const SessionHost& session() const { return monitor_; }
     SessionScheduler& scheduler() { return scheduler_; }
@@ -134,10 +135,6 @@ public:
     // joined already).
     void playClickSound() { sessionSounds_->playClickSound(); }
 
-    // A tariff file that cannot be loaded: its message for the user.
-    // Replaceable so that tests need no modal box.
-    std::function<void(const std::string&)> tariffError;
-
 private:
     StartupSeams startupSeams();
     ReginiSeams reginiSeams();
@@ -155,6 +152,8 @@ private:
     void endUpdateCheck();
 
     Services s_;
+    // A tariff file that cannot be loaded is told in a box of its own.
+    NoticeBoxes notices_;
     QtInvoiceView invoiceView_;
     SessionLog log_;
     ModemLog modemLog_;

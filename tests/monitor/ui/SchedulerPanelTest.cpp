@@ -69,7 +69,6 @@ protected:
                                    home.path() / "progs"};
         s.power = &power;
         program = std::make_unique<ZelvoriProgram>(s);
-        program->tariffError = [](const std::string&) {};
         program->powerOffFailed = [this](const std::string& text) { failures.push_back(text); };
         program->start(false, &dialogs);
         strip().show();

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,8 +95,6 @@ protected:
         services.fetcher = &fetcher;
         services.lineName = lineName;
         program = std::make_unique<ZelvoriProgram>(std::move(services));
-        program->tariffError = [this](const std::string& text) { tariffErrors.push_back(text); };
-        program->invoiceView().seeInvoiceWarning = [this] { ++invoiceWarnings; };
         program->start(false, &dialogs);
     }
 
@@ -117,6 +117,66 @@ protected:
 
     QString text(const char* label) { return program->window().label(label)->text(); }
 
+    // The message boxes up now, as the user sees them; those whose text holds `part`.
+    static std::vector<QMessageBox*> boxesUp(const QString& part = {}) {
+        std::vector<QMessageBox*> up;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible() && box->text().contains(part)) up.push_back(box);
+        }
+        return up;
+    }
+    static void answer(QMessageBox* box) {
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+
+    // Raises the box saying `part`, runs `meanwhile` while it is up, then
+    // answers it. A box that holds up whatever raised it is found inside its
+    // wait by a zero timer, and `meanwhile` runs there, as a real line's
+    // events would; true when it was so.
+    bool whileBoxUp(const QString& part, const std::function<void()>& raise,
+                    const std::function<void()>& meanwhile) {
+        bool heldUp = false;
+        QTimer inside;
+        inside.setSingleShot(true);
+        // A box raised inside the first one's wait is answered at once, so
+        // that a start that waits fails here rather than hangs.
+        QTimer further;
+        QMessageBox* first = nullptr;
+        QObject::connect(&further, &QTimer::timeout, [&] {
+            for (QMessageBox* box : boxesUp(part))
+                if (box != first) answer(box);
+        });
+        QObject::connect(&inside, &QTimer::timeout, [&] {
+            const auto boxes = boxesUp(part);
+            if (boxes.empty()) return;
+            heldUp = true;
+            first = boxes.front();
+            further.start(0);
+            meanwhile();
+            further.stop();
+            answer(first);
+        });
+        inside.start(0);
+        raise();
+        inside.stop();
+        if (heldUp) return true;
+        const auto boxes = boxesUp(part);
+        EXPECT_EQ(boxes.size(), 1u) << "the box saying " << part.toStdString();
+        meanwhile();
+        for (QMessageBox* box : boxesUp(part)) answer(box);
+        return false;
+    }
+
+    // The session lines written to the month's invoice.
+    std::vector<std::string> sessionLinesIn(const std::string& month) {
+        std::vector<std::string> lines;
+        std::ifstream in(install.path() / "Facturi" / month, std::ios::binary);
+        for (std::string l; std::getline(in, l);)
+            if (l.find("folosind Demo") != std::string::npos) lines.push_back(l);
+        return lines;
+    }
+
     QApplication& app = test::qtApp();
     test::TempConfigHome home;
     test::TempDir install;
@@ -135,8 +195,6 @@ protected:
     test::FakeStartupDialogs dialogs;
     std::string heldKey;
     int follows = 0;
-    std::vector<std::string> tariffErrors;
-    int invoiceWarnings = 0;
     test::RecordingSoundPlayer sounds;
     test::RecordingDesktopNotifier desktop;
     test::FakeHttpFetcher fetcher;
@@ -274,7 +332,7 @@ TEST_F(ZelvoriProgramTest, InstalledForEveryoneTheUsersFilesAreHisOwn) {
     lineDrops();
     timers.advance(3000);
     ASSERT_FALSE(program->session().lineConnected());
-    EXPECT_TRUE(tariffErrors.empty());
+    EXPECT_TRUE(boxesUp().empty());
     EXPECT_EQ(store.get(S, "totalsumdol"), "0.04");  // 0.01 a pulse with the delivered file
     ASSERT_FALSE(files.appends.empty());
     EXPECT_EQ(files.appends.back().file, userFolder / "Facturi" / "Martie 2026");
@@ -354,8 +412,14 @@ TEST_F(ZelvoriProgramTest, AMonthThatEndedWhileNobodyWatchedIsClosedAndShownAtSt
     EXPECT_EQ(store.get(S, "curentmonth"), "Martie");
     ASSERT_FALSE(files.appends.empty());
     EXPECT_EQ(files.appends.back().file, install.path() / "Facturi" / "Februarie 2026");
-    EXPECT_EQ(invoiceWarnings, 1);
+    // The warning first, the month's invoice once it is answered.
+    const auto warnings = boxesUp("E timpul sa vezi factura!");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0]->windowTitle(), "Oh,nu se poate...");
     InvoiceWindow& invoice = program->billing().views().invoiceWindow();
+    EXPECT_FALSE(invoice.isVisible());
+    answer(warnings[0]);
+    EXPECT_TRUE(boxesUp("E timpul").empty());
     EXPECT_TRUE(invoice.isVisible());
     EXPECT_EQ(invoice.windowTitle(), "Februarie 2026");
 }
@@ -425,15 +489,88 @@ TEST_F(ZelvoriProgramTest, TheTariffOfTheLastAccountSetsTheStripsCurrency) {
     store.setStartup("state", "$");
     startProgram();
     EXPECT_EQ(text("Label37"), "lei");
-    EXPECT_TRUE(tariffErrors.empty());
+    EXPECT_TRUE(boxesUp().empty());
 }
 
 TEST_F(ZelvoriProgramTest, ATariffThatCannotBeLoadedIsToldToTheUser) {
     bindTariff(store, "Demo", "$Missing.txt");
     startProgram();
-    ASSERT_EQ(tariffErrors.size(), 1u);
-    EXPECT_NE(tariffErrors[0].find("Missing"), std::string::npos) << tariffErrors[0];
+    const auto boxes = boxesUp("Missing");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Critical);
+    // The start-up went on past it: the line is followed and the options loaded.
+    EXPECT_EQ(store.get(S, "online"), "false");
 }
+
+// The boxes a session's start may raise: it goes on while they are up, and
+// a call that ends meanwhile, or a second one, is written all the same.
+struct StartBox {
+    const char* name;
+    // Made true after start-up, as a change while the program runs would be.
+    std::function<void(SettingsStore&)> cause;
+    const char* text;
+};
+void PrintTo(const StartBox& box, std::ostream* os) {
+    *os << box.name;
+}
+
+class BoxAtTheSessionStart : public ZelvoriProgramTest,
+                             public ::testing::WithParamInterface<StartBox> {
+protected:
+    void callComesUp() {
+        connectionUp();
+        lineReports(ras::callstate::kConnected);
+    }
+    // Two minutes of call, then the line drops; its end is seen.
+    void callEnds() {
+        timers.advance(2800 + 1000 + test::FakeTimerService::kCoarseWaitMs + 120'000);
+        lineDrops();
+        timers.advance(3000);
+    }
+};
+
+TEST_P(BoxAtTheSessionStart, ACallThatEndsWhileTheBoxIsUpIsWritten) {
+    startProgram();
+    GetParam().cause(store);
+    callComesUp();
+    const bool heldUp = whileBoxUp(
+        GetParam().text, [&] { timers.advance(3000); }, [&] { callEnds(); });
+    EXPECT_FALSE(heldUp) << "the session start waited for the box";
+    EXPECT_FALSE(program->session().lineConnected());
+    EXPECT_EQ(store.get(S, "oprit"), "true");
+    const auto lines = sessionLinesIn("Martie 2026");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("|00:02:"), std::string::npos) << lines[0];
+}
+
+TEST_P(BoxAtTheSessionStart, ASecondCallWhileTheBoxIsUpRaisesNoSecondBoxAndIsWritten) {
+    startProgram();
+    GetParam().cause(store);
+    callComesUp();
+    whileBoxUp(
+        GetParam().text, [&] { timers.advance(3000); },
+        [&] {
+            callEnds();
+            GetParam().cause(store);  // the next start finds the same
+            callComesUp();
+            timers.advance(3000);
+            EXPECT_EQ(boxesUp(GetParam().text).size(), 1u);
+            callEnds();
+        });
+    EXPECT_TRUE(boxesUp(GetParam().text).empty());
+    EXPECT_EQ(sessionLinesIn("Martie 2026").size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, BoxAtTheSessionStart,
+    ::testing::Values(StartBox{"MissingTariff",
+                               [](SettingsStore& s) { bindTariff(s, "Demo", "$Missing.txt"); },
+                               "$Missing.txt nu exista!!!"},
+                      // The month recorded is the last one: the start turns it and says so.
+                      StartBox{"MonthChange",
+                               [](SettingsStore& s) { s.setStartup("curentmonth", "Februarie"); },
+                               "E timpul sa vezi factura!"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ZelvoriProgramTest, TheWindowChangesFormWithTheSession) {
     store.setStartup("showonconect", "true");
