@@ -463,7 +463,11 @@ void DialController::dialButton() {
     settings_.setStartup("last", flags_.lastAccount);
     accounts_.hidePanel();
     host_.resetSessionCost(true);
-    if (selected < 0) return;
+    if (selected < 0) {
+        // The panel closed on the click: without a word nothing seemed to happen.
+        cannotDial("Nu a fost ales niciun cont!");
+        return;
+    }
     flags_.dialPending = true;
     dialFromEngineStep();
 }

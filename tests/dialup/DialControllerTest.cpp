@@ -80,6 +80,18 @@ TEST_F(Dialer, ADialThatCannotStartSaysWhyAndLeavesNothingPending) {
     }
 }
 
+// The panel's dial button with no account chosen dials nothing and says so.
+TEST_F(Dialer, TheDialButtonWithNoAccountChosenSaysSo) {
+    ras.addEntry("A");
+    accounts.dunshow();
+    accounts.select(-1);
+    dialer.dialButton();
+    EXPECT_TRUE(ras.dials.empty());
+    EXPECT_FALSE(flags.dialPending);
+    EXPECT_FALSE(dialer.statusPollActive());
+    EXPECT_EQ(view.label26, "Nu a fost ales niciun cont!");
+}
+
 // The last account is remembered by name: the accounts before it in the list
 // may be deleted, and F11 still dials it, never the one that took its place.
 TEST_F(Dialer, TheLastAccountIsRememberedByNameWhenAnEarlierOneIsDeleted) {
