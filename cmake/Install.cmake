@@ -29,10 +29,17 @@ endforeach()
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "zelvori")
 set(CPACK_PACKAGE_VENDOR "Zelvori")
-set(CPACK_PACKAGE_CONTACT "Zelvori <zelvori@localhost>")
+set(CPACK_PACKAGE_CONTACT "Zelvori maintainers <maintainers@zelvori.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "times and prices dial-up sessions by the pulse")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Zelvori notices when a dial-up connection comes up, times it to the second and prices it as the operator bills it, pulse by pulse, from tariff files. It writes every session to a monthly invoice file and lists, totals and prints invoices.")
+# In lines of at most 80 characters: CPack puts the summary above them and
+# indents each, and Debian wants the extended description that narrow.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Zelvori notices when a dial-up connection comes up, times it to the second"
+  "and prices it as the operator bills it, pulse by pulse, from tariff files."
+  "It writes every session to a monthly invoice file and lists, totals and"
+  "prints invoices. A user manual in Romanian (citeste.pdf) and a manual page"
+  "for each program come with it.")
 set(CPACK_DEBIAN_PACKAGE_SECTION "net")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The package installs into /usr, and the menu entry's path is written at

@@ -16,7 +16,8 @@ packages=(
   qt6-qpa-plugins
   qt6-l10n-tools qt6-tools-dev
   xdg-utils shared-mime-info
-  librsvg2-bin dpkg-dev desktop-file-utils
+  librsvg2-bin dpkg-dev desktop-file-utils lintian
+  groff
   dbus-daemon python3-dbusmock
   iproute2 util-linux
   user-mode-linux ppp pppoe network-manager kmod procps
