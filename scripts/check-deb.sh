@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished build folder and checks it in a
 # throw-away folder, never on the machine itself: its fields, that it holds
-# the programs, the tariffs, the sounds, the menu entry and the icons, and
-# that the unpacked zelvori-cli runs for a user of its own.
+# the programs, the tariffs, the sounds, the manual, the manual pages, the
+# copyright and changelog, the menu entry and the icons, that lintian finds
+# no error in it, and that the unpacked zelvori-cli runs for a user of its own.
 # Usage: scripts/check-deb.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +42,34 @@ for f in 'Tarife/$Romtelecom_normal.txt' 'Tarife/$Romtelecom_ASI.txt' 'Tarife/$E
   [ -f "$lib/$f" ] || fail "file $f missing"
 done
 [ ! -e "$lib/Facturi" ] || fail "the package carries an invoice folder"
+
+# The manual "?" opens, beside the programs, and a page for each program.
+[ -f "$lib/citeste.pdf" ] || fail "the manual citeste.pdf is missing"
+manual_text=$(pdftotext "$lib/citeste.pdf" - 2>/dev/null) || fail "pdftotext cannot read citeste.pdf"
+[[ "$manual_text" == *"Manual de utilizare"* ]] || fail "citeste.pdf is not the manual"
+man1="$root/usr/share/man/man1"
+for page in zelvori Kestrany Tempryn linesim zelvori-cli zelvori-billing-demo; do
+  [ -f "$man1/$page.1.gz" ] || fail "no manual page $page.1.gz"
+  # man reads the installed page as a user would, so a broken page shows here.
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man1/$page.1.gz" 2>&1) || fail "man cannot read $page.1.gz"
+  grep -q "^NUME" <<<"$out" || fail "$page.1.gz has no NUME section"
+done
+doc="$root/usr/share/doc/zelvori"
+[ -f "$doc/copyright" ] || fail "no copyright file"
+grep -qx 'License: GPL-3+' "$doc/copyright" || fail "the copyright file names no GPL-3+"
+[ -f "$doc/changelog.gz" ] || fail "no changelog.gz"
+top=$(zcat "$doc/changelog.gz" | head -1)
+[[ "$top" == "zelvori ($(field Version))"* ]] ||
+  fail "the changelog's last entry is '$top', not version $(field Version)"
+[[ "$(field Maintainer)" != *localhost* ]] || fail "Maintainer is '$(field Maintainer)'"
+
+# Lintian's errors fail the check; its warnings are shown.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh)"
+lintian_rc=0
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || lintian_rc=$?
+if [ -s "$work/lintian.txt" ]; then sed 's/^/check-deb: lintian: /' "$work/lintian.txt"; fi
+if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian found errors"; fi
+[ "$lintian_rc" -eq 0 ] || fail "lintian failed ($lintian_rc)"
 for cmd in zelvori zelvori-cli; do
   [ -L "$root/usr/bin/$cmd" ] || fail "/usr/bin/$cmd missing"
 done
