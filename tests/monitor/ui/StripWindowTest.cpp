@@ -210,7 +210,7 @@ private slots:
             return app;
         };
         auto app = startUp();  // a first run: its defaults are written after the placing
-        QCOMPARE(dialogs.shown, (std::vector<std::string>{"billing-day"}));
+        QCOMPARE(dialogs.shown, (std::vector<std::string>{"advice", "billing-day"}));
         const QPoint first = app->window().pos();
         app.reset();
         app = startUp();
@@ -514,7 +514,7 @@ private slots:
                         f_->folder.path(), seams});
         app.start(false, &dialogs);
 
-        QCOMPARE(dialogs.shown, (std::vector<std::string>{"billing-day"}));
+        QCOMPARE(dialogs.shown, (std::vector<std::string>{"advice", "billing-day"}));
         QCOMPARE(order, (std::vector<std::string>{"line", "guide", "billing-day", "tariff", "modem",
                                                   "options"}));
         QVERIFY(app.window().isVisible());
