@@ -2,12 +2,13 @@
 # Screenshots of the real Zelvori window under a virtual X server.
 #   scripts/screenshots.sh [output folder]      (default: build/screenshots)
 # Each scene runs with its own settings store, so the user's are never touched.
-# Scenes: the billing-day question of a first run (and a day it refuses), the
-# idle strip, the statistics pop-up, the strip in lei, and on the simulated
-# line: the account panel, dialing, a connected session with its cost and its
-# statistics, the dial texts beside a long cost, a long account name in the
-# panel, the mini window that takes the strip's place once a connection is
-# confirmed, the options pages and the friends' frame.
+# Scenes: the advice and the billing-day and euro-rate question of a first run
+# (and a day it refuses), the idle strip, the statistics pop-up, the strip in
+# lei, and on the simulated line: the account panel, dialing, a connected
+# session with its cost and its statistics, the dial texts beside a long cost,
+# a long account name in the panel, the mini window that takes the strip's
+# place once a connection is confirmed, the options pages (the rate box with
+# a decimal comma too) and the friends' frame.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,17 +85,28 @@ stop() {
   pid=""
 }
 
-# A first run: the billing-day question.
+# A first run: the advice on the connection's PPP options, then the
+# billing-day and euro-rate question.
 launch firstrun
 "$home/Zelvori" & pid=$!
 wait_window "A T E N T I E"
+shot firstrun-advice
+win=$(xdotool search --name "A T E N T I E" | head -1)
+xdotool mousemove --window "$win" 291 510 click 1
+sleep 1
+wait_window "A T E N T I E"
 shot firstrun-billing-day
 # A day the box refuses: it says beside the box what it put instead, and why.
-win=$(xdotool search --name "A T E N T I E" | head -1)
+win=$(xdotool search --onlyvisible --name "A T E N T I E" | head -1)
 xdotool mousemove --window "$win" 165 386 click 1
 xdotool type --delay 120 45
 sleep 0.4
 shot firstrun-billing-day-refused
+# The day's euro rate over the one the installation starts with.
+xdotool mousemove --window "$win" 135 422 click --repeat 3 1
+xdotool type --delay 80 "4,95"
+sleep 0.4
+shot firstrun-rate
 stop
 
 # The idle strip with the day's and month's totals.
@@ -288,6 +300,15 @@ xdotool mousemove --window "$win" 70 80 click --repeat 3 1
 xdotool type --delay 80 "abc"
 sleep 0.4
 shot options-rate-refused
+# A rate with the decimal comma: nothing is kept while it is typed, and Enter
+# keeps it with a point.
+xdotool mousemove --window "$win" 70 80 click --repeat 3 1
+xdotool type --delay 80 "4,95"
+sleep 0.4
+shot options-rate-typed
+xdotool key Return
+sleep 0.4
+shot options-rate-kept
 # The program list, from the list button of StartUP.
 xdotool mousemove --window "$win" 100 58 click 1
 sleep 0.3

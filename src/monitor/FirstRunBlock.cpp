@@ -41,7 +41,7 @@ bool isXpFamily(const SettingsStore& store) {
     const std::string product =
         ReadRegistryString(store.registry(), RegRoot::HKEY_LOCAL_MACHINE,
                            "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "ProductName");
-    return product.empty() || product.find("XP") != std::string::npos;
+    return product.find("XP") != std::string::npos;
 }
 
 namespace {

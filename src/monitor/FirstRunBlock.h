@@ -16,8 +16,9 @@ std::string whatsNewText();
 // Whether the first-run block is due: "runed" or "readed 2.73" missing.
 bool firstRunDue(const SettingsStore& store);
 
-// The system counts as the XP family unless a product name says otherwise:
-// this platform delivers connection events as XP does.
+// Whether the system's product name says Windows XP. The first-run advice is
+// for any other system: this one, which has no product name, needs its PPP
+// options set as the advice says.
 bool isXpFamily(const SettingsStore& store);
 
 struct FirstRunEnv {

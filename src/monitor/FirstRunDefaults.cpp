@@ -29,7 +29,8 @@ std::vector<DefaultRow> firstRunDefaults(const FirstRunContext& c) {
         {15, S, "totaltimetoday", false, v("00:00:00")},
         {16, S, "totalsumdol", false, v("0")},
         {17, S, "state", false, v("$")},
-        {18, S, "dolar", false, v("41000")},
+        // Lei of today (RON), not the old leu the first rates were written in.
+        {18, S, "dolar", false, v(std::string(kDefaultEuroRate))},
         {19, S, "niv transparenta", false, v("50")},
         {20, S, "cc", false, v("false")},
         {21, S, "transparent", false, v("false")},

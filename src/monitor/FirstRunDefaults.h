@@ -35,6 +35,8 @@ struct DefaultRow {
 
 constexpr std::string_view kProductWebSite = "https://zelvori.example/";
 constexpr std::string_view kDefaultProbeAddress = "https://www.google.com/";
+// A typical euro rate in lei; the first run shows it for the user to correct.
+constexpr std::string_view kDefaultEuroRate = "5";
 
 // The first-run defaults in the order the block walks them.
 std::vector<DefaultRow> firstRunDefaults(const FirstRunContext& ctx);

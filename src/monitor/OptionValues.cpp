@@ -58,18 +58,22 @@ std::string billingDayText(std::string_view typed) {
 }
 
 RateBoxReading readRateBox(std::string_view typed) {
-    const RateReading r = readEuroRate(typed);
+    std::string pointed(trim(typed));
+    const auto comma = pointed.find(',');
+    if (comma != std::string::npos && pointed.find_first_of(",.", comma + 1) == std::string::npos &&
+        pointed.find('.') == std::string::npos) {
+        pointed[comma] = '.';
+    }
+    const RateReading r = readEuroRate(pointed);
     // A rate of 0 would price every figure in lei at nothing, as no rate does.
-    if (r.rate && *r.rate > 0) return {true, {}};
-    if (trim(typed).empty()) return {false, "Cursul lipseste."};
+    if (r.rate && *r.rate > 0) return {true, {}, pointed};
+    if (pointed.empty()) return {false, "Cursul lipseste.", {}};
     if (r.rate || (r.problem.find("negative") != std::string::npos) ||
         (r.problem.find("below") != std::string::npos) ||
         (r.problem.find("beyond") != std::string::npos)) {
-        return {false, "Cursul trebuie sa fie mai mare decat 0 si mai mic decat 100000 lei."};
+        return {false, "Cursul trebuie sa fie mai mare decat 0 si mai mic decat 100000 lei.", {}};
     }
-    std::string problem = "\"" + std::string(trim(typed)) + "\" nu este un numar.";
-    if (typed.find(',') != std::string_view::npos) problem += " Zecimalele se scriu cu punct.";
-    return {false, problem};
+    return {false, "\"" + std::string(trim(typed)) + "\" nu este un numar.", {}};
 }
 
 bool startClockSync(ProcessLauncher& launcher, const std::filesystem::path& installFolder) {

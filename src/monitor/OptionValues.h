@@ -58,10 +58,13 @@ inline constexpr int opacityOfSlider(int position) {
 // anything else becomes "1".
 std::string billingDayText(std::string_view typed);
 
-// The rate box: the rate to keep, or why the text cannot be one.
+// The rate box: the rate to keep, or why the text cannot be one. A comma is
+// the decimal point Romanians write; `text` is the rate with a point, as the
+// key "dolar" keeps it for every reader of the number at its start.
 struct RateBoxReading {
     bool accepted = false;
     std::string problem;
+    std::string text;
 };
 RateBoxReading readRateBox(std::string_view typed);
 

@@ -37,12 +37,14 @@ protected:
     }
 };
 
-TEST_F(FirstRun, AFreshInstallationAsksForTheBillingDayOnly) {
+TEST_F(FirstRun, AFreshInstallationGivesTheAdviceThenAsksForTheBillingDay) {
     EXPECT_TRUE(firstRunDue(store));
     dialogs.onBillingDay = [&] { store.setStartup("theday", "26"); };
     const auto out = runFirstRunBlock(store, env(), dialogs);
-    // This platform reports no product name: the XP family, so no advice page.
-    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"billing-day"}));
+    // This platform reports no product name: no XP, and its PPP options are
+    // the advice's business.
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"advice", "billing-day"}));
+    EXPECT_TRUE(out.adviceShown);
     EXPECT_TRUE(out.billingDayAsked);
     EXPECT_FALSE(out.whatsNewShown);
     EXPECT_EQ(store.startup("avertizat"), "1");
@@ -80,6 +82,16 @@ TEST_F(FirstRun, AnOlderWindowsGetsTheAdvicePage) {
     dialogs.shown.clear();
     runFirstRunBlock(store, env(), dialogs);
     EXPECT_EQ(std::count(dialogs.shown.begin(), dialogs.shown.end(), "advice"), 0);
+}
+
+TEST_F(FirstRun, WindowsXpGetsNoAdvicePage) {
+    reg->setValue(RegRoot::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                  "ProductName", std::string("Microsoft Windows XP"));
+    store.setStartup("theday", "1");
+    const auto out = runFirstRunBlock(store, env(), dialogs);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(out.adviceShown);
+    EXPECT_EQ(store.startup("avertizat"), "1");
 }
 
 TEST_F(FirstRun, OldInvoiceFilesMoveIntoFacturi) {

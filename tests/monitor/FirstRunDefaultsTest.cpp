@@ -50,7 +50,7 @@ TEST_F(FirstRunStore, WritesMissingKeysAndAsksForTheBillingDay) {
     // The 64 values in one commit: one wait for the disk.
     EXPECT_EQ(reg->commits().now, commits.now + 1);
     EXPECT_EQ(ask, (std::vector<std::string>{"theday"}));
-    EXPECT_EQ(store.get("Startup", "dolar"), "41000");
+    EXPECT_EQ(store.get("Startup", "dolar"), "5");  // lei of today, not the old leu
     EXPECT_EQ(store.get("CurentConexion", "StopTime"), "14.12.2026 09:30:05");
     EXPECT_EQ(store.get("Startup", "runed"), "0");
     EXPECT_EQ(store.list("Startup").size(), 58u);
@@ -107,7 +107,7 @@ TEST_F(FirstRunStore, DeletingStartupWritesTheDefaultsAgain) {
     EXPECT_EQ(store.get("Startup", "dolar"), "");
     const auto ask = applyFirstRunDefaults(store, context());
     EXPECT_EQ(ask, (std::vector<std::string>{"theday"}));
-    EXPECT_EQ(store.get("Startup", "dolar"), "41000");
+    EXPECT_EQ(store.get("Startup", "dolar"), "5");  // lei of today, not the old leu
     // Records of the session section were not touched by the delete.
     EXPECT_EQ(store.get("CurentConexion", "StopTime"), "14.12.2026 09:30:05");
 }

@@ -193,6 +193,17 @@ void AccountPanel::sync(const DialUpView& v) {
     if (selectionChanged) combo_->setCurrentIndex(v.selected);
     if (listChanged || selectionChanged) showWholeName();
     for (QRadioButton* o : {normal_, special_, altul_}) o->setEnabled(v.tariffOptionsEnabled);
+    // A list reloaded after a session comes back with nothing chosen: the
+    // captions would go on naming the account chosen before it.
+    if (v.selected < 0) clearFigures();
+}
+
+void AccountPanel::clearFigures() {
+    infknt_->clear();
+    tarif_->clear();
+    tarif_->hide();
+    choice_.clear();
+    showChoice();
 }
 
 void AccountPanel::comboClick() {
@@ -282,10 +293,7 @@ void AccountPanel::selectByName(const std::vector<std::string>& names) {
         return;
     }
     if (v && v->selected >= 0) return;
-    infknt_->clear();
-    tarif_->hide();
-    choice_.clear();
-    showChoice();
+    clearFigures();
 }
 
 void AccountPanel::dialClicked() {

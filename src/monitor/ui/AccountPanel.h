@@ -86,6 +86,7 @@ private:
     // The caption of `infknt`, its account's name shortened to fit.
     QString fitName(const std::string& account, const QString& caption) const;
     void showWholeName();
+    void clearFigures();
     void refreshFiles();
     void afterChange();
     // Selects the first of `names` the list holds; with none, shows no account.

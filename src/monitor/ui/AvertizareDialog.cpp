@@ -12,6 +12,8 @@
 #include <QScreen>
 
 #include "common/Text.h"
+#include "monitor/FirstRunDefaults.h"
+#include "monitor/OptionValues.h"
 #include "monitor/WindowGeometry.h"
 #include "settings/SettingsStore.h"
 
@@ -21,7 +23,8 @@ namespace {
 
 constexpr int kWidthTwips = 8745;
 constexpr int kAdviceHeightTwips = 8175;
-constexpr int kBillingHeightTwips = 6630;
+// Taller by the euro rate's row than the page that asked the day alone.
+constexpr int kBillingHeightTwips = 7170;
 
 QLabel* picture(QWidget* parent, const char* name, const std::filesystem::path& file, QRect g) {
     auto* l = new QLabel(parent);
@@ -149,8 +152,24 @@ AvertizareDialog::AvertizareDialog(SettingsStore& store, Page page,
     connect(ok, &QPushButton::clicked, this, [this] {
         if (confirmDay()) accept();
     });
+    // A fresh installation would otherwise price lei at whatever rate it
+    // defaults to; the user sees it and puts in the day's.
+    text(frame1_, QString::fromUtf8("Cursul  1€="), {10, 111, 90, 24});
+    const std::string stored = store_.startup("dolar");
+    rate_ = new QLineEdit(
+        QString::fromStdString(stored.empty() ? std::string(kDefaultEuroRate) : stored), frame1_);
+    rate_->setObjectName("dolar");
+    rate_->setGeometry(100, 109, 70, 26);
+    connect(rate_, &QLineEdit::editingFinished, this, [this] { takeRate(); });
+    // Tab goes from the day to the rate, then to OK.
+    setTabOrder(text1_, rate_);
+    setTabOrder(rate_, ok);
+    text(frame1_,
+         "lei: cursul euro, cu care Zelvori arata in lei sumele tarifelor in euro "
+         "(il puteti schimba oricand din Optiuni)",
+         {178, 104, w - 188, 36});
     // Says what the box changed and why, so a day put right is never a surprise.
-    dayNote_ = text(frame1_, {}, {10, 108, w - 20, 32});
+    dayNote_ = text(frame1_, {}, {10, 142, w - 20, 32});
     dayNote_->setObjectName("dayNote");
     QPalette np = dayNote_->palette();
     np.setColor(QPalette::WindowText, QColor(190, 20, 20));
@@ -179,9 +198,23 @@ void AvertizareDialog::dayEdited(const QString& t) {
     store_.setStartup("theday", text1_->text().toStdString());
 }
 
+bool AvertizareDialog::takeRate() {
+    const RateBoxReading r = readRateBox(rate_->text().toStdString());
+    if (!r.accepted) return false;
+    rate_->setText(QString::fromStdString(r.text));
+    store_.setStartup("dolar", r.text);
+    return true;
+}
+
 bool AvertizareDialog::confirmDay() {
     if (text1_->text().isEmpty()) {
         error("Trebuie sa completati ziua !");
+        return false;
+    }
+    if (!takeRate()) {
+        error(QString::fromStdString(readRateBox(rate_->text().toStdString()).problem));
+        rate_->setFocus();
+        rate_->selectAll();
         return false;
     }
     frame1_->hide();

@@ -12,7 +12,8 @@ namespace zelvori {
 class SettingsStore;
 
 // The first-run window "A T E N T I E !": advice on the dial-up accounts, or
-// (with Frame1) the question for the billing start day, stored as "theday".
+// (with Frame1) the question for the billing start day, stored as "theday",
+// and for the euro rate, stored as "dolar".
 class AvertizareDialog : public QDialog {
     Q_OBJECT
 public:
@@ -22,7 +23,9 @@ public:
                      QWidget* parent = nullptr);
 
     QLineEdit* dayBox() const { return text1_; }
-    // The OK of the billing-day page; false when the box is empty.
+    QLineEdit* rateBox() const { return rate_; }
+    // The OK of the billing-day page; false when the day box is empty or the
+    // rate box holds no rate.
     bool confirmDay();
 
     // Shows a message; replaceable so tests need no modal box.
@@ -35,11 +38,13 @@ protected:
 private:
     void dayEdited(const QString& text);
     bool mayClose() const;
+    bool takeRate();
 
     SettingsStore& store_;
     Page page_;
     QFrame* frame1_ = nullptr;
     QLineEdit* text1_ = nullptr;
+    QLineEdit* rate_ = nullptr;
     QLabel* dayNote_ = nullptr;
 };
 

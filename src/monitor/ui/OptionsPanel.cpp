@@ -160,7 +160,10 @@ void OptionsPanel::buildGeneral(QWidget* p) {
     dolar_->setObjectName("dolar");
     dolar_->setGeometry(scaled({34, 3, 70, 19}));
     dolar_->setFont(panelFont(8));
-    connect(dolar_, &QLineEdit::textEdited, this, &OptionsPanel::rateEdited);
+    // A rate half typed ("4" of "4,95", "10000" of "100000") would price
+    // every figure in lei: only a finished one (Enter, leaving the box) is kept.
+    connect(dolar_, &QLineEdit::textEdited, this, &OptionsPanel::markRate);
+    connect(dolar_, &QLineEdit::editingFinished, this, [this] { takeTypedRate(); });
     caption(p, "Label9", "Ziua inceperii facturarii", {124, 5, 130, 16});
     text1_ = new QLineEdit(p);
     text1_->setObjectName("Text1");
@@ -211,7 +214,7 @@ void OptionsPanel::showUpdateRunning(bool running) {
 void OptionsPanel::takeRate(const std::string& rate) {
     if (dolar_->text().toStdString() == rate) return;
     dolar_->setText(qs(rate));
-    rateEdited(dolar_->text());
+    takeTypedRate();
 }
 
 void OptionsPanel::buildStartup(QWidget* p) {
@@ -451,7 +454,7 @@ void OptionsPanel::load() {
     loadCheck(box("Check3"), v.check3);
     if (dolar_->text().toStdString() != v.dolar) {
         dolar_->setText(qs(v.dolar));
-        rateEdited(dolar_->text());
+        takeTypedRate();
     }
     loadCheck(box("Check2"), v.check2);
     loadCheck(box("Check7"), v.check7);
@@ -606,18 +609,26 @@ void OptionsPanel::chooseSoundFor(SoundChoice choice) {
     chooseSound(store_, choice, chooser.fileInView(), folder_);
 }
 
-void OptionsPanel::rateEdited(const QString& text) {
+bool OptionsPanel::markRate(const QString& text) {
     const RateBoxReading r = readRateBox(text.toStdString());
     if (!r.accepted) {
         // Kept out of "dolar": every figure in lei goes on with the last good rate.
         dolar_->setStyleSheet("QLineEdit { background: rgb(255, 200, 200); color: black; }");
         dolar_->setToolTip(
             qs(r.problem + " Se pastreaza cursul 1€=" + store_.startup("dolar") + " lei."));
-        return;
+        return false;
     }
     dolar_->setStyleSheet({});
     dolar_->setToolTip({});
-    store_.setStartup("dolar", text.toStdString());
+    return true;
+}
+
+void OptionsPanel::takeTypedRate() {
+    if (!markRate(dolar_->text())) return;
+    const RateBoxReading r = readRateBox(dolar_->text().toStdString());
+    // Shown as kept, with a point: the box and the invoices say the same rate.
+    if (dolar_->text().toStdString() != r.text) dolar_->setText(qs(r.text));
+    store_.setStartup("dolar", r.text);
     if (rateChanged) rateChanged();
 }
 

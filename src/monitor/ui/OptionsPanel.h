@@ -111,7 +111,8 @@ private:
     void checkClicked(QCheckBox* box, bool ticked);
 
     // The handlers of the controls.
-    void rateEdited(const QString& text);
+    bool markRate(const QString& text);
+    void takeTypedRate();
     void billingDayEdited(const QString& text);
     void startWithDesktop(bool ticked);
     void transparencyClicked(bool ticked);

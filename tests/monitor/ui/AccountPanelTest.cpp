@@ -623,6 +623,24 @@ private slots:
         QCOMPARE(child<QComboBox>("combo")->toolTip(), QString());
     }
 
+    // After a session the list is read again with nothing chosen: the panel
+    // names no account and no tariff, as the empty list box says.
+    void aListReloadedWithNothingChosenShowsNoAccount() {
+        showPanel();
+        store().set("conturi", "Birou", "$EasyNet.txt");
+        choose(1);
+        QVERIFY(!text("infknt").isEmpty());
+        host_->accounts.refill();
+        panel_->sync(host_->view);
+        QCOMPARE(child<QComboBox>("combo")->currentIndex(), -1);
+        QCOMPARE(text("infknt"), QString());
+        QVERIFY(!child<QLabel>("tarif")->isVisible());
+        QCOMPARE(text("tarif"), QString());
+        for (const char* o : {"normal", "special", "altul"})
+            QVERIFY(!child<QRadioButton>(o)->isChecked());
+        QVERIFY(!child<QLineEdit>("filename")->isVisible());
+    }
+
     void dialButtonDials() {
         choose(1);
         leftClick(child<ImageButton>("Image8"));

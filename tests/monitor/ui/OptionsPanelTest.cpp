@@ -278,6 +278,7 @@ private slots:
         QCOMPARE(dolar->text(), QString("40000"));
 
         typeInto(dolar, "41000");
+        QTest::keyClick(dolar, Qt::Key_Return);
         QCOMPARE(key("dolar"), QString("41000"));
         QCOMPARE(strip().label("totalsumu")->text(), QString("48790"));
         QVERIFY(dolar->styleSheet().isEmpty());
@@ -285,7 +286,7 @@ private slots:
         // Typed (no part of them is a rate) or pasted whole.
         for (const QString& bad :
              {QString(""), QString("abc"), QString("-3"), QString("0"), QString("nan"),
-              QString("4,1"), QString("1e9"), QString("100000")}) {
+              QString("4,1,2"), QString("1e9"), QString("100000")}) {
             if (!bad.isEmpty()) {
                 QGuiApplication::clipboard()->setText(bad);
                 dolar->setFocus();
@@ -294,6 +295,7 @@ private slots:
             } else {
                 typeInto(dolar, bad);
             }
+            QTest::keyClick(dolar, Qt::Key_Return);
             QCOMPARE(dolar->text(), bad);
             QCOMPARE(key("dolar"), QString("41000"));
             QCOMPARE(strip().label("totalsumu")->text(), QString("48790"));
@@ -303,8 +305,48 @@ private slots:
         }
         // A good rate again takes the mark away.
         typeInto(dolar, "4.9");
+        QTest::keyClick(dolar, Qt::Key_Return);
         QCOMPARE(key("dolar"), QString("4.9"));
         QVERIFY(dolar->styleSheet().isEmpty());
+    }
+
+    // Typed over the old rate, each keystroke would leave a rate half typed:
+    // "4" of "4,95" or "10000" of "100000". Only the finished one is kept,
+    // and a comma is the decimal point.
+    void theRateIsKeptOnceTypedAndACommaIsItsDecimalPoint() {
+        store().setStartup("totalsumdol", "1");
+        store().setStartup("dolar", "41000");
+        strip().reloadTotals();
+        strip().loadOptions();
+        strip().clickCurrency();
+        QCOMPARE(strip().label("totalsumu")->text(), QString("48790"));
+        openPage(0);
+        auto* dolar = control<QLineEdit>("dolar");
+
+        typeInto(dolar, "4,95");
+        QCOMPARE(key("dolar"), QString("41000"));
+        QCOMPARE(strip().label("totalsumu")->text(), QString("48790"));
+        QVERIFY(dolar->styleSheet().isEmpty());
+        QTest::keyClick(dolar, Qt::Key_Return);
+        QCOMPARE(key("dolar"), QString("4.95"));
+        QCOMPARE(dolar->text(), QString("4.95"));
+        QCOMPARE(strip().label("totalsumu")->text(), QString("5.89"));  // 1 x 1.19 x 4.95
+
+        // Half typed, 10000 is a good rate; 100000 is none, and 4.95 stays.
+        typeInto(dolar, "100000");
+        QCOMPARE(key("dolar"), QString("4.95"));
+        QVERIFY(!dolar->styleSheet().isEmpty());
+        QTest::keyClick(dolar, Qt::Key_Return);
+        QCOMPARE(key("dolar"), QString("4.95"));
+        QVERIFY(dolar->toolTip().contains("Se pastreaza cursul 1€=4.95 lei"));
+
+        // Leaving the box finishes the typing as Enter does.
+        dolar->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dolar->window()));
+        typeInto(dolar, "5,1");
+        QCOMPARE(key("dolar"), QString("4.95"));
+        QTest::mouseClick(control<QLineEdit>("Text1"), Qt::LeftButton);
+        QCOMPARE(key("dolar"), QString("5.1"));
     }
 
     void thePingAddressIsWrittenAsTyped() {

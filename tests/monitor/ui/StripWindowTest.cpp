@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -209,7 +210,7 @@ private slots:
             return app;
         };
         auto app = startUp();  // a first run: its defaults are written after the placing
-        QCOMPARE(dialogs.shown, (std::vector<std::string>{"billing-day"}));
+        QCOMPARE(dialogs.shown, (std::vector<std::string>{"advice", "billing-day"}));
         const QPoint first = app->window().pos();
         app.reset();
         app = startUp();
@@ -406,7 +407,7 @@ private slots:
         AvertizareDialog dlg(store(), AvertizareDialog::Page::BillingDay, f_->folder.path());
         QStringList errors;
         dlg.error = [&](const QString& m) { errors << m; };
-        QCOMPARE(dlg.height(), 442);  // 6630 twips
+        QCOMPARE(dlg.height(), 478);  // 7170 twips
         QVERIFY(dlg.findChild<QWidget*>("Frame1"));
         // No pictures in the folder: the example the text points to is drawn.
         QVERIFY(!dlg.findChild<QLabel*>("AvertizareImage")->pixmap().isNull());
@@ -427,6 +428,44 @@ private slots:
         QCOMPARE(dlg.dayBox()->text(), QString("1"));  // an empty box becomes 1
         QVERIFY(dlg.confirmDay());
         QVERIFY(dlg.close());
+    }
+
+    // A fresh installation priced lei at the old leu's 41000 for a euro: the
+    // first run shows the rate it starts with, says what it is for, and
+    // takes the one the user puts in, comma and all.
+    void theBillingDayPageAsksTheEuroRateToo() {
+        store().setStartup("dolar", "5");
+        AvertizareDialog dlg(store(), AvertizareDialog::Page::BillingDay, f_->folder.path());
+        QStringList errors;
+        dlg.error = [&](const QString& m) { errors << m; };
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QLineEdit* rate = dlg.rateBox();
+        QVERIFY(rate && rate->isVisible());
+        QCOMPARE(rate->text(), QString("5"));
+        bool explained = false;
+        for (const QLabel* l : dlg.findChildren<QLabel*>())
+            explained = explained || (l->isVisible() && l->text().contains("cursul euro"));
+        QVERIFY(explained);
+        QVERIFY(dlg.rect().contains(rate->mapTo(&dlg, rate->rect().bottomRight())));
+
+        QTest::keyClicks(dlg.dayBox(), "26");
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, "abc");
+        auto* ok = dlg.findChild<QPushButton*>("Command2");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(errors, QStringList{"\"abc\" nu este un numar."});
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(QString::fromStdString(store().startup("dolar")), QString("5"));
+
+        rate->selectAll();
+        QTest::keyClicks(rate, "4,95");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(QString::fromStdString(store().startup("dolar")), QString("4.95"));
+        QCOMPARE(QString::fromStdString(store().startup("theday")), QString("26"));
     }
 
     void theBillingDayBoxSaysWhatItChangedAndWhy() {
@@ -475,7 +514,7 @@ private slots:
                         f_->folder.path(), seams});
         app.start(false, &dialogs);
 
-        QCOMPARE(dialogs.shown, (std::vector<std::string>{"billing-day"}));
+        QCOMPARE(dialogs.shown, (std::vector<std::string>{"advice", "billing-day"}));
         QCOMPARE(order, (std::vector<std::string>{"line", "guide", "billing-day", "tariff", "modem",
                                                   "options"}));
         QVERIFY(app.window().isVisible());
