@@ -155,6 +155,9 @@ TEST(HotKeyPollOnX, EveryShortTapIsSeenOnceWhileAnotherWindowHasTheFocus) {
     test::qtApp();
     ASSERT_EQ(QGuiApplication::platformName(), QString("xcb"));
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "no xdotool";
+#ifndef ZELVORI_HAVE_XCB_XINPUT
+    GTEST_SKIP() << "built without libxcb-xinput";
+#endif
     HotKeyPoll poll;
     ASSERT_EQ(poll.source(), HotKeyPoll::Source::PressEvents);
     FocusedWindow window;
@@ -179,6 +182,9 @@ TEST(HotKeyPollOnX, EveryShortTapIsSeenOnceWhileAnotherWindowHasTheFocus) {
 TEST(HotKeyPollOnX, AHeldKeyIsOnePress) {
     test::qtApp();
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "no xdotool";
+#ifndef ZELVORI_HAVE_XCB_XINPUT
+    GTEST_SKIP() << "built without libxcb-xinput";
+#endif
     HotKeyPoll poll;
     ASSERT_EQ(poll.source(), HotKeyPoll::Source::PressEvents);
     xdotool({"keydown", "F12"});
