@@ -12,7 +12,7 @@ packages=(
   libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   pulseaudio pulseaudio-utils python3-dbusmock lame
-  libxcb1-dev xvfb xauth x11-utils imagemagick poppler-utils xdotool
+  libxcb1-dev libxcb-xinput-dev xvfb xauth x11-utils imagemagick poppler-utils xdotool
   qt6-qpa-plugins
   qt6-l10n-tools qt6-tools-dev
   xdg-utils shared-mime-info
