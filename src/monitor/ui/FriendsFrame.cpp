@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
 #include "monitor/ui/ImageButton.h"
@@ -240,8 +241,12 @@ void FriendsFrame::intervalEdited(const QString& text) {
 }
 
 bool FriendsFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The X takes its press too: a press let through would reach the strip
+    // below, and the release that ends it is the X's.
+    if (watched == close_ && event->type() == QEvent::MouseButtonPress) return true;
     if (watched == close_ && event->type() == QEvent::MouseButtonRelease) {
-        hide();
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (close_->rect().contains(e->position().toPoint())) hide();
         return true;
     }
     // A click in the interval box selects its text, ready to be typed over.

@@ -840,6 +840,8 @@ bool StripWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type == QEvent::MouseMove) {
         resetButtonImages();
+        // No button held: the release went to another widget.
+        if (drag_.active && e->buttons() == Qt::NoButton) endDrag();
         if (drag_.active) {
             const QPoint g = e->globalPosition().toPoint();
             if ((g - drag_.pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
@@ -867,6 +869,9 @@ bool StripWindow::eventFilter(QObject* watched, QEvent* event) {
 void StripWindow::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     if (backgroundClick) backgroundClick();
+    // A press a panel's control let through is not on the strip's background:
+    // its release may never come here, and the strip would follow the pointer.
+    if (inPanel(e->position().toPoint())) return;
     drag_.active = true;
     drag_.storePlace = true;
     drag_.moved = false;
@@ -876,6 +881,8 @@ void StripWindow::mousePressEvent(QMouseEvent* e) {
 
 void StripWindow::mouseMoveEvent(QMouseEvent* e) {
     resetButtonImages();
+    // No button held: the release went to another widget.
+    if (drag_.active && e->buttons() == Qt::NoButton) endDrag();
     if (!drag_.active) return;
     move(e->globalPosition().toPoint() - drag_.grab);
 }
@@ -884,6 +891,32 @@ void StripWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !drag_.active) return;
     drag_.active = false;
     if (drag_.storePlace) storePlace();
+}
+
+void StripWindow::endDrag() {
+    if (!drag_.active) return;
+    drag_.active = false;
+    if (drag_.storePlace || drag_.moved) storePlace();
+}
+
+bool StripWindow::inPanel(QPoint p) const {
+    const QWidget* c = childAt(p);
+    for (const QWidget* panel : panels_) {
+        if (c && (c == panel || panel->isAncestorOf(c))) return true;
+    }
+    return false;
+}
+
+void StripWindow::hideEvent(QHideEvent* e) {
+    // A hidden window gets no release.
+    endDrag();
+    QWidget::hideEvent(e);
+}
+
+void StripWindow::changeEvent(QEvent* e) {
+    // Another window took the focus and with it the rest of the press.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) endDrag();
+    QWidget::changeEvent(e);
 }
 
 void StripWindow::closeEvent(QCloseEvent* e) {

@@ -162,11 +162,17 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     void build();
+    // A drag whose release will not come here ends as a release would.
+    void endDrag();
+    // Whether the window's point lies on one of the panels below the strip.
+    bool inPanel(QPoint p) const;
     QRect scaled(QRect r) const;
     QLabel* addLabel(const char* name, const QString& text, QRect g, int pointSize, bool bold,
                      QWidget* parent = nullptr);

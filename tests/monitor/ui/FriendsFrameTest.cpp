@@ -2,6 +2,7 @@
 // entry box in its two modes, the rows, the frame's close mark, the line
 // shown while the presence service has no address, and the interval box.
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -88,6 +89,29 @@ private slots:
         QTest::mouseClick(control<QLabel>("Label40"), Qt::LeftButton);
         QVERIFY(frame().isHidden());
         QVERIFY(control<QWidget>("Image26")->isVisible());
+    }
+
+    void theXKeepsItsPressAndClosesOnAReleaseOverIt() {
+        openFrame();
+        // What of the press reaches the page below the frame, and the strip.
+        struct PressCount : QObject {
+            int presses = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::MouseButtonPress) ++presses;
+                return false;
+            }
+        } below;
+        frame().parentWidget()->installEventFilter(&below);
+        strip().installEventFilter(&below);
+        auto* x = control<QLabel>("Label40");
+        QTest::mousePress(x, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(below.presses, 0);
+        // Let go away from the X: no click, the frame stays.
+        QTest::mouseRelease(x, Qt::LeftButton, {}, QPoint(-40, 30));
+        QVERIFY(frame().isVisible());
+        QTest::mouseClick(x, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(below.presses, 0);
+        QVERIFY(frame().isHidden());
     }
 
     void friendsAreAddedAndRemovedThroughText7() {

@@ -21,7 +21,9 @@
 #include "ToolTipProbe.h"
 #include "monitor/ui/AccountPanel.h"
 #include "monitor/ui/AvertizareDialog.h"
+#include "monitor/ui/FriendsFrame.h"
 #include "monitor/ui/ImageButton.h"
+#include "monitor/ui/OptionsPanel.h"
 #include "monitor/ui/StatusPanel.h"
 #include "monitor/ui/StripWindow.h"
 #include "monitor/ui/ZelvoriApp.h"
@@ -39,6 +41,14 @@ class StripWindowTest : public QObject {
 
     void click(QWidget* target, Qt::MouseButton b = Qt::LeftButton) {
         QTest::mouseClick(target, b, {}, QPoint(2, 2));
+    }
+
+    // A move with the left button held, as the window gets it during a drag.
+    void dragMove(QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
+        QWidget* w = f_->window.get();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         held, {});
+        QApplication::sendEvent(w, &move);
     }
 
 private slots:
@@ -190,6 +200,76 @@ private slots:
         QCOMPARE(f_->window->pos(), QPoint(160, 4));  // the designed place, kept from now on
         QCOMPARE(QString::fromStdString(store().startup("bigleft")), QString("2400"));
         QCOMPARE(QString::fromStdString(store().startup("bigtop")), QString("60"));
+    }
+
+    void theFriendsXTakesItsPressAndTheStripStays() {
+        f_->window->move(100, 100);
+        f_->window->show();
+        auto* options = f_->window->findChild<OptionsPanel*>("optiuni");
+        QVERIFY(options);
+        options->show();
+        options->showPage(3);
+        auto* frame = options->findChild<FriendsFrame*>("Frame1");
+        QVERIFY(frame);
+        frame->show();
+        auto* x = frame->findChild<QLabel*>("Label40");
+        QVERIFY(x && x->isVisible());
+        store().setStartup("bigleft", "");
+        QTest::mouseClick(x, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(!frame->isVisible());
+        // The pointer goes on, no button held, over the page the frame covered.
+        QWidget* page = frame->parentWidget();
+        QTest::mouseMove(page, QPoint(20, 20));
+        QTest::mouseMove(page, QPoint(120, 60));
+        dragMove(QPoint(200, 150), Qt::NoButton);
+        QCOMPARE(f_->window->pos(), QPoint(100, 100));
+        QVERIFY(store().startup("bigleft").empty());
+    }
+
+    void aDragWhoseReleaseWentElsewhereEnds() {
+        f_->window->move(100, 100);
+        f_->window->show();
+        const QPoint bg(240, 3);
+        QVERIFY(f_->window->childAt(bg) == nullptr);
+        QTest::mousePress(f_->window.get(), Qt::LeftButton, {}, bg);
+        dragMove(bg + QPoint(10, 5));
+        QCOMPARE(f_->window->pos(), QPoint(110, 105));
+        QWidget other;
+        other.resize(50, 50);
+        other.show();
+        QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(5, 5));
+        dragMove(bg + QPoint(60, 40), Qt::NoButton);
+        QCOMPARE(f_->window->pos(), QPoint(110, 105));
+        QCOMPARE(QString::fromStdString(store().startup("bigleft")), QString("1650"));
+    }
+
+    void aDragEndsWhenTheStripIsHidden() {
+        f_->window->move(100, 100);
+        f_->window->show();
+        const QPoint bg(240, 3);
+        QTest::mousePress(f_->window.get(), Qt::LeftButton, {}, bg);
+        f_->window->hide();
+        f_->window->show();
+        // Even a move that says the button is still held moves nothing now.
+        dragMove(bg + QPoint(60, 40));
+        QCOMPARE(f_->window->pos(), QPoint(100, 100));
+        QTest::mouseRelease(f_->window.get(), Qt::LeftButton, {}, bg);
+    }
+
+    void aDragEndsWhenTheStripLosesTheFocus() {
+        f_->window->move(100, 100);
+        f_->window->show();
+        f_->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f_->window.get()));
+        QLabel* money = f_->window->label("displaymoney");
+        QTest::mousePress(money, Qt::LeftButton, {}, QPoint(5, 5));
+        QWidget other;
+        other.resize(50, 50);
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(!f_->window->isActiveWindow());
+        dragMove(QPoint(200, 40));
+        QCOMPARE(f_->window->pos(), QPoint(100, 100));
     }
 
     void theNextStartOpensWhereTheStripWasLeft() {
