@@ -29,6 +29,7 @@
 #include "FakeTimerService.h"
 #include "QtTestApp.h"
 #include "TempDir.h"
+#include "dialup/DialController.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/PowerOffWindow.h"
@@ -329,6 +330,36 @@ TEST_F(SchedulerPanelTest, TheConnectButtonArmsTheTimeOfItsBoxes) {
     EXPECT_FALSE(mark->isVisible());
     EXPECT_EQ(store.get(S, "autoconect"), "false");
 }
+
+// The scheduled connect dials as the connect button does, so a failed dial of
+// it is redialled 2.5 s later when "Autoformeaza" is ticked, like any dial,
+// and not when it is not.
+class ScheduledConnectDialFails : public SchedulerPanelTest,
+                                  public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScheduledConnectDialFails, IsRedialledOnlyWithAutodial) {
+    const bool autodial = GetParam();
+    store.setStartup("autodial", autodial ? "true" : "false");
+    startProgram();
+    clickAuto(Qt::RightButton);
+    type(box("Text5"), "10");
+    type(box("Text6"), "01");
+    click(find<ImageButton>("Image22"));
+    timers.advance(60'000);  // 10:01
+    ASSERT_EQ(ras.dials.size(), 1u);
+    ASSERT_EQ(ras.conns.size(), 1u);
+    ras.setState(ras.conns.begin()->first, ras::ConnState::ConnectDevice, ras::err::kLineBusy);
+    timers.advance(1000);  // the status poll sees the busy line and hangs up
+    lineReports(ras::callstate::kIdle);
+    timers.advance(DialController::kRedialMs - 1);
+    EXPECT_EQ(ras.dials.size(), 1u);
+    timers.advance(1);
+    EXPECT_EQ(ras.dials.size(), autodial ? 2u : 1u);
+    timers.advance(60'000);  // the redial is still dialling; without autodial nothing more
+    EXPECT_EQ(ras.dials.size(), autodial ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Autodial, ScheduledConnectDialFails, ::testing::Bool());
 
 TEST_F(SchedulerPanelTest, TheStatisticsButtonAndTheMiniWindowShowWhetherTheInternetAnswers) {
     store.setStartup("ping", "false");
