@@ -258,7 +258,8 @@ private slots:
         QVERIFY(child<QRadioButton>("special")->isChecked());
     }
 
-    void theFileChooserBindsTheClickedFile() {
+    void theFileChooserBindsTheClickedFileOnOk() {
+        const std::string before = bound("Acasa");
         choose(0);
         leftClick(child<QRadioButton>("altul"));
         QVERIFY(child<QFrame>("Picture2")->isVisible());
@@ -274,7 +275,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         QCOMPARE(child<QLineEdit>("filename")->text(), QString("$EasyNet.txt"));
-        QCOMPARE(bound("Acasa"), std::string("$EasyNet.txt"));
+        QCOMPARE(bound("Acasa"), before);  // only "OK" binds
         leftClick(child<QPushButton>("Command3"));
         QVERIFY(!child<QFrame>("Picture2")->isVisible());
         QCOMPARE(bound("Acasa"), std::string("$EasyNet.txt"));
@@ -285,7 +286,7 @@ private slots:
         choose(0);
         leftClick(child<QRadioButton>("altul"));
         QTest::keyClicks(child<QLineEdit>("filename"), "x");
-        QCOMPARE(bound("Acasa"), std::string("$EasyNet.txtx"));  // every edit is bound
+        QCOMPARE(bound("Acasa"), std::string("$EasyNet.txt"));  // no edit is bound before OK
         const auto before = host_->selections.size();
         leftClick(child<QPushButton>("Command3"));
         QCOMPARE(bound("Acasa"), std::string("$Romtelecom_ASI.txt"));
