@@ -299,10 +299,17 @@ TEST_F(SchedulerPanelTest, TheMinuteBeforeThePowerOffShowsAWindowThatCancelsIt) 
     EXPECT_EQ(w->text()->text(), "Calculatorul se va opri in 60 secunde.");
     timers.advance(20'000);
     EXPECT_EQ(w->text()->text(), "Calculatorul se va opri in 40 secunde.");
+    QCheckBox* autoclose = find<QCheckBox>("autoclose");
+    EXPECT_TRUE(autoclose->isChecked());
     click(w->cancelButton());
     EXPECT_FALSE(w->isVisible());
     timers.advance(60'000);
     EXPECT_EQ(power.requests, 0);
+    // Cancelled, the power-off is disarmed, and the box says so: the next
+    // automatic end switches nothing off.
+    EXPECT_FALSE(autoclose->isChecked());
+    EXPECT_EQ(store.get(S, "autoclose"), "false");
+    EXPECT_FALSE(program->scheduler().autoClose());
 
     // Not cancelled, and refused by the system: the user is told.
     power.answer = {false, "Operation inhibited"};
@@ -312,6 +319,36 @@ TEST_F(SchedulerPanelTest, TheMinuteBeforeThePowerOffShowsAWindowThatCancelsIt) 
     EXPECT_FALSE(w->isVisible());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("Operation inhibited"), std::string::npos);
+}
+
+TEST_F(SchedulerPanelTest, AfterACancelledPowerOffTheNextAutomaticEndSwitchesNothingOff) {
+    startProgram();
+    clickAuto(Qt::LeftButton);
+    type(box("hhh"), "0");
+    type(box("mmm"), "0");
+    type(box("sss"), "40");
+    click(find<QRadioButton>("Option5"));
+    click(find<QCheckBox>("autoclose"));
+    for (int session = 0; session < 2; ++session) {
+        click(find<ImageButton>("Image3"));
+        connectionUp();
+        lineReports(ras::callstate::kConnected);
+        timers.advance(3000 + 40'000);
+        lineDrops();
+        PowerOffWindow* w = program->powerOffWindow();
+        if (session == 0) {
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->isVisible());
+            click(w->cancelButton());
+        } else {
+            EXPECT_TRUE(w == nullptr || !w->isVisible());
+        }
+        timers.advance(60'000);
+    }
+    EXPECT_EQ(power.requests, 0);
+    // Ticked again, it is armed again.
+    click(find<QCheckBox>("autoclose"));
+    EXPECT_EQ(store.get(S, "autoclose"), "true");
 }
 
 TEST_F(SchedulerPanelTest, TheConnectButtonArmsTheTimeOfItsBoxes) {
