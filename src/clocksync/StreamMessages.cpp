@@ -2,12 +2,12 @@
 
 namespace zelvori {
 
-void StreamMessages::information(const std::string& title, const std::string& text) {
-    out_ << title << ": " << text << std::endl;
+void StreamMessages::information(const std::string&, const std::string& text) {
+    out_ << program_ << ": " << text << std::endl;
 }
 
-void StreamMessages::failure(const std::string& title, const std::string& text) {
-    out_ << title << ": " << text << std::endl;
+void StreamMessages::failure(const std::string&, const std::string& text) {
+    out_ << program_ << ": " << text << std::endl;
 }
 
 }  // namespace zelvori

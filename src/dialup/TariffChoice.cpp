@@ -33,9 +33,10 @@ void TariffChoice::fileClicked(std::string_view account, std::string_view fileNa
     filenameChanged(account, fileName);
 }
 
-void TariffChoice::filenameChanged(std::string_view account, std::string_view text) {
+void TariffChoice::filenameChanged(std::string_view, std::string_view text) {
+    // Bound only on "OK", as the button promises: a click that only looked at
+    // a file, or a name half typed, must not reprice the next session.
     state_.filename = std::string(text);
-    bind(account, text);
 }
 
 void TariffChoice::confirm(std::string_view account, bool fileChosen) {

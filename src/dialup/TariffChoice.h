@@ -9,7 +9,8 @@ namespace zelvori {
 
 // The tariff options of the account panel: which of "Normal", "tarif ASI" and
 // "Altul.." is chosen for the selected account, the file chooser and the file
-// name box. Every choice is written to the account's binding at once.
+// name box. "Normal" and "tarif ASI" are written to the account's binding at
+// once; a file of "Altul.." when "OK" is clicked.
 class TariffChoice {
 public:
     static constexpr std::string_view kFilenamePrompt = "numele fisierului";
@@ -32,9 +33,10 @@ public:
     void chooseSpecial(std::string_view account);
     // "Altul..": opens the chooser; false (nothing shown) without an account.
     bool openChooser(std::string_view account);
-    // A file of the list was clicked: its name goes into the file name box.
+    // A file of the list was clicked: its name goes into the file name box,
+    // unbound until "OK".
     void fileClicked(std::string_view account, std::string_view fileName);
-    // The file name box changed (typed or filled from the list): bound as it stands.
+    // The file name box changed (typed or filled from the list): kept for "OK".
     void filenameChanged(std::string_view account, std::string_view text);
     // "OK": without a file chosen in the list it acts as "tarif ASI";
     // otherwise closes the chooser and binds the file name box's text. Either

@@ -91,7 +91,7 @@ void MoneyWarnings::stepWarning(const Cost& cost, const WarningOptions& o, doubl
     lastStepAmount_ = cost.sessionSum;
     stepWarned_ = true;
     const WarningTexts texts{kStepTitle,
-                             reachedLeiText(cost.sessionSum, cost.euroTariff, rate) + " Lei"};
+                             reachedLeiText(cost.sessionSum, cost.euroTariff, rate) + " lei"};
     if (o.mode == WarningMode::Popup) {
         view_.showStepWarning(texts);
     } else {
@@ -114,7 +114,7 @@ void MoneyWarnings::monthLimitWarning(const Cost& cost, const WarningOptions& o,
     }
     if (!reached(total, o.limitEuro)) return;
 
-    const WarningTexts texts{kLimitTitle, leiNumber(o.limitEuro * kVat * rate, rate) + " LEI "};
+    const WarningTexts texts{kLimitTitle, leiNumber(o.limitEuro * kVat * rate, rate) + " lei "};
     if (o.mode == WarningMode::Popup) {
         if (session_.totalAlertAcknowledged()) return;
         // Each time it comes back (after a dismissal and a pulse) the desktop hears once.

@@ -22,6 +22,7 @@ void PowerOffCountdown::cancel() {
     timer_ = 0;
     left_ = 0;
     if (hooks_.closed) hooks_.closed();
+    if (hooks_.cancelled) hooks_.cancelled();
 }
 
 void PowerOffCountdown::tick() {

@@ -20,6 +20,8 @@ public:
         std::function<void(int secondsLeft)> shown;
         // The countdown is over (cancelled or run out): the window goes.
         std::function<void()> closed;
+        // The user cancelled it, after `closed`.
+        std::function<void()> cancelled;
         // The system refused: the message for the user.
         std::function<void(const std::string&)> failed;
     };

@@ -213,6 +213,7 @@ void SessionScheduler::setIdleLimit(bool on) {
 void SessionScheduler::setAutoClose(bool on) {
     autoClose_ = on;
     settings_.set(S, "autoclose", on ? "true" : "false");
+    notify();
 }
 
 void SessionScheduler::toggleConnect(const std::string& hhmm) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zelvori {
@@ -15,6 +16,15 @@ public:
     virtual bool open(const std::filesystem::path& file, std::string& error) = 0;
     // Starts the editor with no file, for a new one; false as above.
     virtual bool openEmpty(std::string& error) = 0;
+
+    // A start can succeed and the program still fail a moment later: xdg-open,
+    // asked to find an editor that wants a terminal where there is none, says
+    // so only on its stderr. After open or openEmpty returned true,
+    // `onFailure` hears, at most once, why the program just started ended in
+    // failure while it is watched; never after this editor is gone. Editors
+    // that cannot tell never call it.
+    using LateFailure = std::function<void(const std::string& error)>;
+    virtual void watchLastStart(LateFailure onFailure) { (void)onFailure; }
 };
 
 }  // namespace zelvori

@@ -67,7 +67,9 @@ std::string amountText(double amount, const AmountStyle& style) {
 std::string monthlyTotalText(double monthEuroSum, double monthLeiSum, double sessionSum,
                              bool lineConnected, const AmountStyle& style) {
     const double s = lineConnected ? sessionSum : 0.0;
-    if (!style.euroTariff) return formatGeneral(roundTotal(monthLeiSum + s)) + " lei";
+    // Lei are written one way whichever tariff is loaded: choosing an account
+    // priced in lei must not turn "8800.00 lei" into "8800 lei".
+    if (!style.euroTariff) return leiFigureText(monthLeiSum + s, style.rate) + " lei";
     if (style.showLei) {
         const double converted = roundLei((monthEuroSum + s) * kVat * style.rate, style.rate);
         return leiFigureText(converted + monthLeiSum, style.rate) + " lei";

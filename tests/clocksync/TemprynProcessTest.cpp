@@ -47,6 +47,8 @@ TEST_F(TemprynProcess, ReportsTheServerTimePlusHalfTheRoundTrip) {
     const auto r = dryRun(server.port());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("15.06.2005 12:00:01 UTC"), std::string::npos) << r.out;
+    // Its lines are its own, as its other lines are: not Zelvori's.
+    EXPECT_EQ(r.out.rfind("Tempryn: Ora serverului: ", 0), 0u) << r.out;
 }
 
 TEST_F(TemprynProcess, AnswersThatAreNotFourBytesSetNothing) {

@@ -44,22 +44,27 @@ TEST_F(TariffChoiceTest, TheChooserOpensOnlyForASelectedAccount) {
     EXPECT_EQ(choice.state().filename, "numele fisierului");
 }
 
-TEST_F(TariffChoiceTest, AChosenFileIsBoundAtOnceAndOkKeepsIt) {
+TEST_F(TariffChoiceTest, AChosenFileIsBoundOnOk) {
+    const std::string before = bound("Acasa");
     choice.openChooser("Acasa");
     choice.fileClicked("Acasa", "$EasyNet.txt");
     EXPECT_EQ(choice.state().filename, "$EasyNet.txt");
-    EXPECT_EQ(bound("Acasa"), "$EasyNet.txt");
+    EXPECT_EQ(bound("Acasa"), before);
     choice.confirm("Acasa", true);
     EXPECT_FALSE(choice.state().chooserVisible);
     EXPECT_EQ(bound("Acasa"), "$EasyNet.txt");
 }
 
-TEST_F(TariffChoiceTest, EveryEditOfTheFileNameIsBound) {
+TEST_F(TariffChoiceTest, TheFileNameIsBoundOnOkAsItStands) {
+    const std::string before = bound("Acasa");
     choice.openChooser("Acasa");
+    choice.fileClicked("Acasa", "$EasyNet.txt");
     for (const char* typed : {"m", "me", "mine.txt"}) {
         choice.filenameChanged("Acasa", typed);
-        EXPECT_EQ(bound("Acasa"), typed);
+        EXPECT_EQ(bound("Acasa"), before);
     }
+    choice.confirm("Acasa", true);
+    EXPECT_EQ(bound("Acasa"), "mine.txt");
 }
 
 TEST_F(TariffChoiceTest, OkWithoutAChosenFileBindsTheDefault) {

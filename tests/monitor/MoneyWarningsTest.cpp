@@ -135,8 +135,8 @@ TEST_F(MoneyWarningsTest, AStepWarnsOnceEachTimeTheStepMoreIsSpent) {
         EXPECT_EQ(warningsSoFar(), 0u);  // the first pulse: 0.058 lei
         EXPECT_EQ(warningsAfterPulses(7), (std::vector<std::size_t>{0, 1, 1, 1, 2, 2, 2}));
         if (m == WarningMode::Popup) {
-            EXPECT_EQ(view.shown, (std::vector<std::string>{"step Ati ajuns la suma de|0.17 Lei",
-                                                            "step Ati ajuns la suma de|0.34 Lei"}));
+            EXPECT_EQ(view.shown, (std::vector<std::string>{"step Ati ajuns la suma de|0.17 lei",
+                                                            "step Ati ajuns la suma de|0.34 lei"}));
             EXPECT_EQ(alerts(), 0u);
         } else {
             EXPECT_TRUE(view.shown.empty());
@@ -230,7 +230,7 @@ TEST_F(MoneyWarningsTest, ASessionTakenUpAgainWarnsAtTheStepsCountedFromItsRealS
         ASSERT_NEAR(monitor.session().sum, 0.10, 1e-9);
         std::vector<std::string> want;
         for (const std::string& a : c.amounts)
-            want.push_back(std::string("step Ati ajuns la suma de|") + a + " Lei");
+            want.push_back(std::string("step Ati ajuns la suma de|") + a + " lei");
         EXPECT_EQ(view.shown, want);
         endSession();
         files.appends.clear();
@@ -253,7 +253,7 @@ TEST_F(MoneyWarningsTest, TheMonthLimitWarnsEachPulseUntilDismissedOrOnceAPulseB
     EXPECT_TRUE(view.shown.empty());
     timers.advance(60'000);  // 1.035 from the third pulse on
     ASSERT_EQ(view.shown.size(), 1u);
-    EXPECT_EQ(view.shown[0], "limit ATENTIE! Ati depasit suma de |6.00 LEI ");
+    EXPECT_EQ(view.shown[0], "limit ATENTIE! Ati depasit suma de |6.00 lei ");
     const int kept = view.keptInFront;
     timers.advance(5000);
     EXPECT_EQ(view.keptInFront, kept + 5);  // on every second, until dismissed
@@ -306,8 +306,8 @@ TEST_F(MoneyWarningsTest, TheDesktopHearsEachWarningWhileTheStripIsHidden) {
     view.hidden = true;
     timers.advance(2 * 60'000);
     EXPECT_EQ(desktop.sent, (std::vector<std::pair<std::string, std::string>>{
-                                {"Zelvori", "Ati ajuns la suma de 0.11 Lei"},
-                                {"Zelvori", "Ati ajuns la suma de 0.17 Lei"}}));
+                                {"Zelvori", "Ati ajuns la suma de 0.11 lei"},
+                                {"Zelvori", "Ati ajuns la suma de 0.17 lei"}}));
     endSession();
 
     desktop.sent.clear();
@@ -319,7 +319,7 @@ TEST_F(MoneyWarningsTest, TheDesktopHearsEachWarningWhileTheStripIsHidden) {
     view.dismiss(warnings);
     timers.advance(60'000);
     EXPECT_EQ(desktop.sent.size(), 2u);
-    EXPECT_EQ(desktop.sent[0].second, "ATENTIE! Ati depasit suma de 0.00 LEI");
+    EXPECT_EQ(desktop.sent[0].second, "ATENTIE! Ati depasit suma de 0.00 lei");
 }
 
 // The sounds of the session's start and end, each when set; the click.

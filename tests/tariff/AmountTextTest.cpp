@@ -66,6 +66,20 @@ TEST(MonthlyTotal, EachCurrencyCombination) {
     EXPECT_EQ(monthlyTotalText(0, 0, 0, false, kEuroInEuro), "0 €");
 }
 
+TEST(MonthlyTotal, LeiReadTheSameWhicheverTariffIsLoaded) {
+    // The same 8800 lei of the month, with an account priced in euro chosen
+    // and then one priced in lei: the figure must not change its form.
+    for (const double rate : {4.9, 41000.0}) {
+        const AmountStyle euroInLei{true, true, rate};
+        const AmountStyle leiTariff{false, false, rate};
+        EXPECT_EQ(monthlyTotalText(0, 8800, 0, false, euroInLei),
+                  monthlyTotalText(0, 8800, 0, false, leiTariff))
+            << rate;
+    }
+    EXPECT_EQ(monthlyTotalText(0, 8800, 0, false, AmountStyle{false, false, 4.9}), "8800.00 lei");
+    EXPECT_EQ(monthlyTotalText(0, 8800, 0, false, AmountStyle{false, false, 41000}), "8800 lei");
+}
+
 TEST(MonthlyTotal, SumsOfManySessionsShowNoNoiseOfTheAdditions) {
     double month = 0;
     for (int i = 0; i < 41; ++i) month += 0.0139;

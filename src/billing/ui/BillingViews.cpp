@@ -85,8 +85,8 @@ void BillingViews::openInvoice(const std::string& monthFileName) {
 QString BillingViews::invoiceButtonTooltip(const QString& monthCostCaption) const {
     if (host_.settings().startup("all") != "false")
         return QStringLiteral("Arata factura pe o anumita luna");
-    return QStringLiteral("Arata factura pe luna curenta (") + monthCostCaption +
-           QStringLiteral(" )");
+    return QStringLiteral("Arata factura pe luna curenta (") + monthCostCaption.trimmed() +
+           QStringLiteral(")");
 }
 
 void BillingViews::showStatisticsMenu(QPoint global) {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -488,7 +489,15 @@ void InvoiceWindow::editInvoiceFile() {
         return;
     }
     std::string error;
-    if (!editor_.open(file, error)) host_.showMessage(error, true);
+    if (!editor_.open(file, error)) {
+        host_.showMessage(error, true);
+        return;
+    }
+    QPointer<InvoiceWindow> window(this);
+    BillingHost* host = &host_;
+    editor_.watchLastStart([window, host](const std::string& late) {
+        if (window) host->showMessage(late, true);
+    });
 }
 
 void InvoiceWindow::setCsvPathChooser(std::function<QString(const QString&)> chooser) {

@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
     FallbackTimeSetter setter(direct, timedated);
 
     MessageBoxMessages boxes;
-    StreamMessages toStderr(std::cerr);
-    StreamMessages toStdout(std::cout);
+    StreamMessages toStderr(std::cerr, "Tempryn");
+    StreamMessages toStdout(std::cout, "Tempryn");
     UserMessages& messages = cl.settings.dryRun
                                  ? static_cast<UserMessages&>(toStdout)
                                  : (gui ? static_cast<UserMessages&>(boxes) : toStderr);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -398,7 +399,18 @@ void AccountPanel::editTariffClicked() {
         critical("Zelvori", qs(error));
         return;
     }
-    if (!editor_->open(*file, error)) critical("Zelvori", qs(error));
+    if (!editor_->open(*file, error)) {
+        critical("Zelvori", qs(error));
+        return;
+    }
+    watchEditor();
+}
+
+void AccountPanel::watchEditor() {
+    QPointer<AccountPanel> panel(this);
+    editor_->watchLastStart([panel](const std::string& error) {
+        if (panel) panel->critical("Zelvori", qs(error));
+    });
 }
 
 void AccountPanel::newTariffClicked() {
@@ -408,6 +420,7 @@ void AccountPanel::newTariffClicked() {
         critical("Zelvori", qs(error));
         return;
     }
+    watchEditor();
     const std::filesystem::path howTo = folders_.installed / std::string(kTariffHowToFile);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(howTo, ec)) {
@@ -415,7 +428,11 @@ void AccountPanel::newTariffClicked() {
         return;
     }
     error.clear();
-    if (!editor_->open(howTo, error)) critical("Zelvori", qs(error));
+    if (!editor_->open(howTo, error)) {
+        critical("Zelvori", qs(error));
+        return;
+    }
+    watchEditor();
 }
 
 }  // namespace zelvori

@@ -70,6 +70,8 @@ public:
     void fileClicked(const QString& name);
     void okClicked();
     void editTariffClicked();
+    // Tells in a box when the editor just started fails a moment later.
+    void watchEditor();
     void newTariffClicked();
 
 signals:

@@ -83,6 +83,9 @@ StripWindow::StripWindow(SettingsStore& store, SessionHost& host, const Clock& c
     critical = [this](const QString& title, const QString& text) {
         QMessageBox::critical(this, title, text);
     };
+    information = [this](const QString& title, const QString& text) {
+        QMessageBox::information(this, title, text);
+    };
     build();
     if (TrayIcon::available()) {
         tray_ = new TrayIcon(this);
@@ -578,7 +581,11 @@ void StripWindow::keepOnTop() {
 }
 
 bool StripWindow::closeButton() {
-    if (host_.sessionRunning()) return false;
+    if (host_.sessionRunning()) {
+        // Refused without a word, the click looked broken.
+        if (information) information("Zelvori", QString::fromUtf8(kCloseRefusedText));
+        return false;
+    }
     if (tray_) tray_->remove();
     emit exitRequested(1);
     return true;

@@ -139,6 +139,13 @@ public:
 
     // Shows a critical message; replaceable so tests need no modal box.
     std::function<void(const QString& title, const QString& text)> critical;
+    // Shows a message that tells, not warns; replaceable as `critical`.
+    std::function<void(const QString& title, const QString& text)> information;
+    // What the close button says when a session keeps the program open.
+    static constexpr const char* kCloseRefusedText =
+        "Zelvori nu se inchide in timpul unei conexiuni, ca sesiunea sa fie "
+        "cronometrata si scrisa in factura pana la capat. Deconectati-va intai "
+        "(butonul de conectare sau F12), apoi inchideti.";
 
     // The invoice side, when one is joined: `viewlog` clicked, the tooltip
     // `viewlog` takes when hovered (given the caption of `totalsumu`), and a

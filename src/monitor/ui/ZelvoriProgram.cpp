@@ -104,6 +104,9 @@ void ZelvoriProgram::joinScheduler() {
     hooks.closed = [this] {
         if (powerOffWindow_) powerOffWindow_->hide();
     };
+    // A user who cancelled one shut-down is not surprised by the next: the
+    // power-off is disarmed, and the box shows it, until he ticks it again.
+    hooks.cancelled = [this] { scheduler_.setAutoClose(false); };
     hooks.failed = [this](const std::string& text) {
         if (powerOffFailed) powerOffFailed(text);
     };

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     ras::LineSimClient lineSim(launcher, clock);
     RasEventPump pump(lineSim);
     PosixDurableFiles durable;
-    DesktopTextEditor editor(fileTypes, launcher);
+    DesktopTextEditor editor(fileTypes, launcher, &timers);
     HotKeyPoll hotKeys;
     QtSoundPlayer sounds;
     DBusDesktopNotifier desktop;

@@ -65,7 +65,9 @@ TEST_F(BillingViewsTest, WithoutTheAllOptionTheButtonOpensTheCurrentMonth) {
     EXPECT_EQ(views->invoiceWindow().windowTitle(), "Mai 2005");
     EXPECT_EQ(views->invoiceWindow().model()->rowCount(), 1);
     EXPECT_FALSE(picker()->isVisible());
-    EXPECT_EQ(views->invoiceButtonTooltip("12.5 lei"), "Arata factura pe luna curenta (12.5 lei )");
+    EXPECT_EQ(views->invoiceButtonTooltip("12.5 lei"), "Arata factura pe luna curenta (12.5 lei)");
+    // A caption with a trailing space (the total's label pads it) leaves no gap.
+    EXPECT_EQ(views->invoiceButtonTooltip("0 \u20ac "), "Arata factura pe luna curenta (0 \u20ac)");
 }
 
 TEST_F(BillingViewsTest, WithTheAllOptionTheButtonOpensThePickerNewestFirst) {

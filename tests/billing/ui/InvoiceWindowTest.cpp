@@ -5,13 +5,16 @@
 
 #include <QTest>
 
+#include "FailingProgramOnPath.h"
 #include "FakeFileTypeAssociations.h"
 #include "FakeProcessLauncher.h"
+#include "FakeTimerService.h"
 #include "WindowFixture.h"
 #include "billing/InvoiceListing.h"
 #include "billing/ListingCsv.h"
 #include "common/Text.h"
 #include "platform/DesktopTextEditor.h"
+#include "platform/PosixProcessLauncher.h"
 
 namespace zelvori {
 namespace {
@@ -221,6 +224,34 @@ TEST_F(InvoiceWindowTest, EditButtonWithNoTextEditorOnTheDesktopSaysSo) {
     EXPECT_TRUE(host.messages[0].error);
     EXPECT_EQ(host.messages[0].text,
               "Nu este ales un editor de text implicit (xdg-mime, text/plain)");
+}
+
+TEST_F(InvoiceWindowTest, EditButtonWhenXdgOpenFailsAfterStartingSaysSo) {
+    // The only editor for plain text wants a terminal, and there is none:
+    // xdg-open starts, then ends with 4.
+    test::FailingProgramOnPath xdgOpen("xdg-open", 4);
+    test::TempDir apps;
+    std::ofstream(apps.path() / "vim.desktop")
+        << "[Desktop Entry]\nType=Application\nExec=vim %F\nTerminal=true\n";
+    test::FakeFileTypeAssociations fileTypes;
+    fileTypes.dirs = {apps.path()};
+    fileTypes.defaults["text/plain"] = "vim.desktop";
+    PosixProcessLauncher launcher;
+    test::FakeClock clock;
+    test::FakeTimerService timers(clock);
+    DesktopTextEditor desktopEditor(fileTypes, launcher, &timers);
+    InvoiceWindow w(host, desktopEditor, InvoicePrinter([] { return false; }));
+    w.openMonth("Mai 2005");
+    QTest::mouseClick(w.findChild<QToolButton*>("Image5"), Qt::LeftButton);
+    for (int i = 0; i < 30 && host.messages.empty(); ++i) {
+        QTest::qWait(50);
+        timers.advance(DesktopTextEditor::kWatchEveryMs);
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].error);
+    EXPECT_EQ(host.messages[0].text,
+              "xdg-open nu a putut porni editorul de text (codul 4): editorul de text implicit "
+              "(vim.desktop) cere un terminal, dar nu s-a gasit niciunul");
 }
 
 TEST_F(InvoiceWindowTest, EditButtonOnACaptionThatNamesNoFileSaysSo) {

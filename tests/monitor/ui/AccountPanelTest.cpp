@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include "FailingProgramOnPath.h"
 #include "FakeAccountHost.h"
 #include "FakeFileTypeAssociations.h"
 #include "FakeProcessLauncher.h"
 #include "FakeTextEditor.h"
+#include "FakeTimerService.h"
 #include "TempDir.h"
 #include "monitor/DisplayPresenter.h"
 #include "monitor/ui/AccountDialogs.h"
@@ -23,6 +25,7 @@
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/QtAccountDialogs.h"
 #include "platform/DesktopTextEditor.h"
+#include "platform/PosixProcessLauncher.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"
 
@@ -255,7 +258,8 @@ private slots:
         QVERIFY(child<QRadioButton>("special")->isChecked());
     }
 
-    void theFileChooserBindsTheClickedFile() {
+    void theFileChooserBindsTheClickedFileOnOk() {
+        const std::string before = bound("Acasa");
         choose(0);
         leftClick(child<QRadioButton>("altul"));
         QVERIFY(child<QFrame>("Picture2")->isVisible());
@@ -271,7 +275,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         QCOMPARE(child<QLineEdit>("filename")->text(), QString("$EasyNet.txt"));
-        QCOMPARE(bound("Acasa"), std::string("$EasyNet.txt"));
+        QCOMPARE(bound("Acasa"), before);  // only "OK" binds
         leftClick(child<QPushButton>("Command3"));
         QVERIFY(!child<QFrame>("Picture2")->isVisible());
         QCOMPARE(bound("Acasa"), std::string("$EasyNet.txt"));
@@ -282,7 +286,7 @@ private slots:
         choose(0);
         leftClick(child<QRadioButton>("altul"));
         QTest::keyClicks(child<QLineEdit>("filename"), "x");
-        QCOMPARE(bound("Acasa"), std::string("$EasyNet.txtx"));  // every edit is bound
+        QCOMPARE(bound("Acasa"), std::string("$EasyNet.txt"));  // no edit is bound before OK
         const auto before = host_->selections.size();
         leftClick(child<QPushButton>("Command3"));
         QCOMPARE(bound("Acasa"), std::string("$Romtelecom_ASI.txt"));
@@ -602,6 +606,46 @@ private slots:
         const QString none("Nu este ales un editor de text implicit (xdg-mime, text/plain)");
         QCOMPARE(messages_, (std::vector<QString>{none, none}));
         QVERIFY(launcher.asked.empty());
+        panel_->setEditor(&editor_);
+    }
+
+    void editeazaAndNouWhenXdgOpenFailsAfterStartingSaySo() {
+        // The only editor for plain text wants a terminal, and there is none:
+        // xdg-open starts, then ends with 4.
+        test::FailingProgramOnPath xdgOpen("xdg-open", 4);
+        test::TempDir apps;
+        std::ofstream(apps.path() / "vim.desktop")
+            << "[Desktop Entry]\nType=Application\nExec=vim %F\nTerminal=true\n";
+        test::FakeFileTypeAssociations types;
+        types.dirs = {apps.path()};
+        types.defaults["text/plain"] = "vim.desktop";
+        PosixProcessLauncher launcher;
+        test::FakeClock clock;
+        test::FakeTimerService timers(clock);
+        DesktopTextEditor desktop(types, launcher, &timers);
+        panel_->setEditor(&desktop);
+        const auto waitForWord = [&] {
+            for (int i = 0; i < 30 && messages_.empty(); ++i) {
+                QTest::qWait(50);
+                timers.advance(DesktopTextEditor::kWatchEveryMs);
+            }
+        };
+        choose(0);
+        leftClick(child<QRadioButton>("altul"));
+        auto* list = child<QListWidget>("File1");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        leftClick(child<QPushButton>("Command1"));
+        waitForWord();
+        const QString late(
+            "xdg-open nu a putut porni editorul de text (codul 4): editorul de text implicit "
+            "(vim.desktop) cere un terminal, dar nu s-a gasit niciunul");
+        QCOMPARE(messages_, (std::vector<QString>{late}));
+        messages_.clear();
+        leftClick(child<QPushButton>("Command2"));
+        QCOMPARE(messages_,
+                 (std::vector<QString>{"Nu se poate porni un editor gol: editorul de text "
+                                       "implicit (vim.desktop) cere un terminal"}));
         panel_->setEditor(&editor_);
     }
 

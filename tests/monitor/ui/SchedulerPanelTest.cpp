@@ -29,6 +29,7 @@
 #include "FakeTimerService.h"
 #include "QtTestApp.h"
 #include "TempDir.h"
+#include "dialup/DialController.h"
 #include "monitor/ui/ImageButton.h"
 #include "monitor/ui/MiniWindow.h"
 #include "monitor/ui/PowerOffWindow.h"
@@ -298,10 +299,17 @@ TEST_F(SchedulerPanelTest, TheMinuteBeforeThePowerOffShowsAWindowThatCancelsIt) 
     EXPECT_EQ(w->text()->text(), "Calculatorul se va opri in 60 secunde.");
     timers.advance(20'000);
     EXPECT_EQ(w->text()->text(), "Calculatorul se va opri in 40 secunde.");
+    QCheckBox* autoclose = find<QCheckBox>("autoclose");
+    EXPECT_TRUE(autoclose->isChecked());
     click(w->cancelButton());
     EXPECT_FALSE(w->isVisible());
     timers.advance(60'000);
     EXPECT_EQ(power.requests, 0);
+    // Cancelled, the power-off is disarmed, and the box says so: the next
+    // automatic end switches nothing off.
+    EXPECT_FALSE(autoclose->isChecked());
+    EXPECT_EQ(store.get(S, "autoclose"), "false");
+    EXPECT_FALSE(program->scheduler().autoClose());
 
     // Not cancelled, and refused by the system: the user is told.
     power.answer = {false, "Operation inhibited"};
@@ -311,6 +319,36 @@ TEST_F(SchedulerPanelTest, TheMinuteBeforeThePowerOffShowsAWindowThatCancelsIt) 
     EXPECT_FALSE(w->isVisible());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("Operation inhibited"), std::string::npos);
+}
+
+TEST_F(SchedulerPanelTest, AfterACancelledPowerOffTheNextAutomaticEndSwitchesNothingOff) {
+    startProgram();
+    clickAuto(Qt::LeftButton);
+    type(box("hhh"), "0");
+    type(box("mmm"), "0");
+    type(box("sss"), "40");
+    click(find<QRadioButton>("Option5"));
+    click(find<QCheckBox>("autoclose"));
+    for (int session = 0; session < 2; ++session) {
+        click(find<ImageButton>("Image3"));
+        connectionUp();
+        lineReports(ras::callstate::kConnected);
+        timers.advance(3000 + 40'000);
+        lineDrops();
+        PowerOffWindow* w = program->powerOffWindow();
+        if (session == 0) {
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->isVisible());
+            click(w->cancelButton());
+        } else {
+            EXPECT_TRUE(w == nullptr || !w->isVisible());
+        }
+        timers.advance(60'000);
+    }
+    EXPECT_EQ(power.requests, 0);
+    // Ticked again, it is armed again.
+    click(find<QCheckBox>("autoclose"));
+    EXPECT_EQ(store.get(S, "autoclose"), "true");
 }
 
 TEST_F(SchedulerPanelTest, TheConnectButtonArmsTheTimeOfItsBoxes) {
@@ -329,6 +367,36 @@ TEST_F(SchedulerPanelTest, TheConnectButtonArmsTheTimeOfItsBoxes) {
     EXPECT_FALSE(mark->isVisible());
     EXPECT_EQ(store.get(S, "autoconect"), "false");
 }
+
+// The scheduled connect dials as the connect button does, so a failed dial of
+// it is redialled 2.5 s later when "Autoformeaza" is ticked, like any dial,
+// and not when it is not.
+class ScheduledConnectDialFails : public SchedulerPanelTest,
+                                  public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScheduledConnectDialFails, IsRedialledOnlyWithAutodial) {
+    const bool autodial = GetParam();
+    store.setStartup("autodial", autodial ? "true" : "false");
+    startProgram();
+    clickAuto(Qt::RightButton);
+    type(box("Text5"), "10");
+    type(box("Text6"), "01");
+    click(find<ImageButton>("Image22"));
+    timers.advance(60'000);  // 10:01
+    ASSERT_EQ(ras.dials.size(), 1u);
+    ASSERT_EQ(ras.conns.size(), 1u);
+    ras.setState(ras.conns.begin()->first, ras::ConnState::ConnectDevice, ras::err::kLineBusy);
+    timers.advance(1000);  // the status poll sees the busy line and hangs up
+    lineReports(ras::callstate::kIdle);
+    timers.advance(DialController::kRedialMs - 1);
+    EXPECT_EQ(ras.dials.size(), 1u);
+    timers.advance(1);
+    EXPECT_EQ(ras.dials.size(), autodial ? 2u : 1u);
+    timers.advance(60'000);  // the redial is still dialling; without autodial nothing more
+    EXPECT_EQ(ras.dials.size(), autodial ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Autodial, ScheduledConnectDialFails, ::testing::Bool());
 
 TEST_F(SchedulerPanelTest, TheStatisticsButtonAndTheMiniWindowShowWhetherTheInternetAnswers) {
     store.setStartup("ping", "false");

@@ -102,7 +102,11 @@ TEST_F(StripBillingTest, HoveringViewlogNamesWhatItWillOpen) {
     strip.label("totalsumu")->setText("12");
     strip.label("Label37")->setText("lei");
     emit viewlog->hovered();
-    EXPECT_EQ(viewlog->toolTip(), "Arata factura pe luna curenta (12 lei )");
+    EXPECT_EQ(viewlog->toolTip(), "Arata factura pe luna curenta (12 lei)");
+    strip.label("totalsumu")->setText("0");
+    strip.label("Label37")->setText(QString::fromUtf8("\u20ac"));
+    emit viewlog->hovered();
+    EXPECT_EQ(viewlog->toolTip(), QString::fromUtf8("Arata factura pe luna curenta (0 \u20ac)"));
     store.setStartup("all", "true");
     emit viewlog->hovered();
     EXPECT_EQ(viewlog->toolTip(), "Arata factura pe o anumita luna");

@@ -89,15 +89,24 @@ private slots:
 
     void closeIsRefusedWhileASessionRuns() {
         QSignalSpy exits(f_->window.get(), &StripWindow::exitRequested);
+        std::vector<QString> told;
+        f_->window->information = [&told](const QString&, const QString& text) {
+            told.push_back(text);
+        };
         f_->host.running = true;
         f_->window->show();
         click(f_->window->button("Image6"));
         QCOMPARE(exits.count(), 0);
+        // The refusal says why and what to do, instead of seeming broken.
+        QCOMPARE(told.size(), std::size_t(1));
+        QVERIFY(told[0].contains("in timpul unei conexiuni"));
+        QVERIFY(told[0].contains("Deconectati-va intai"));
         QVERIFY(!f_->window->close());  // the window's own close is refused as well
         QVERIFY(f_->window->isVisible());
 
         f_->host.running = false;
         click(f_->window->button("Image6"));
+        QCOMPARE(told.size(), std::size_t(1));
         QCOMPARE(exits.count(), 1);
         QCOMPARE(exits.at(0).at(0).toInt(), 1);
     }

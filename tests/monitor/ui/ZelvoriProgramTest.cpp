@@ -755,7 +755,7 @@ TEST_F(WarningWindowTest, TheMonthLimitPopUpStaysUntilDismissedAndComesBackAtThe
     ASSERT_TRUE(popupShown());
     EXPECT_EQ(popup()->objectName(), "mesaj");
     EXPECT_EQ(popupText("F"), "ATENTIE! Ati depasit suma de ");
-    EXPECT_EQ(popupText("suma"), "0.06 LEI ");  // 0.01 x 1.19 x 4.9
+    EXPECT_EQ(popupText("suma"), "0.06 lei ");  // 0.01 x 1.19 x 4.9
     EXPECT_TRUE(popup()->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(popup()->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(program->window().windowFlags() & Qt::WindowStaysOnTopHint);
@@ -799,7 +799,7 @@ TEST_F(WarningWindowTest, TheStepPopUpBlinksAndFollowsTheMouse) {
     confirmedSession();
     ASSERT_TRUE(popupShown());
     EXPECT_EQ(popupText("F"), "Ati ajuns la suma de");
-    EXPECT_EQ(popupText("suma"), "0.05 Lei");  // 0.0583 lei reached
+    EXPECT_EQ(popupText("suma"), "0.05 lei");  // 0.0583 lei reached
 
     // Image1 blinks on an 800 ms timer that runs while the pop-up is shown.
     QLabel* image1 = popup()->findChild<QLabel*>("Image1");
@@ -841,7 +841,7 @@ TEST_F(WarningWindowTest, WithTheStripHiddenTheDesktopHearsTheWarningToo) {
     ASSERT_FALSE(program->window().isVisible());
     timers.advance(60'000);
     ASSERT_EQ(desktop.sent.size(), 1u);
-    EXPECT_EQ(desktop.sent[0].second, "Ati ajuns la suma de 0.11 Lei");
+    EXPECT_EQ(desktop.sent[0].second, "Ati ajuns la suma de 0.11 lei");
     EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "/home/ana/alerta.mp3"), 2);
     EXPECT_FALSE(popupShown());
 }
