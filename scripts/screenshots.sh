@@ -4,7 +4,8 @@
 # Each scene runs with its own settings store, so the user's are never touched.
 # Scenes: the advice and the billing-day and euro-rate question of a first run
 # (and a day it refuses), the idle strip, the statistics pop-up, the strip in
-# lei, and on the simulated line: the account panel, dialing, a connected
+# lei, the manual opened from "?" in a private PDF application, and on the
+# simulated line: the account panel (also after a dropped session), dialing, a connected
 # session with its cost and its statistics, the dial texts beside a long cost,
 # a long account name in the panel, the mini window that takes the strip's
 # place once a connection is confirmed, the options pages (the rate box with
@@ -130,6 +131,37 @@ wait_window "^Zelvori$"
 shot idle-lei
 stop
 
+# The manual opened from "?" (`Image7`, left 280 of the strip). No reader is
+# installed: the scene's own data folder holds a private application for
+# application/pdf, the default one of the scene's mimeapps.list, that renders
+# the first page of citeste.pdf with pdftoppm and shows it with `display`.
+launch manual
+seed
+export XDG_DATA_HOME="$work/manual/data"
+reader="$work/manual/reader"
+mkdir -p "$XDG_DATA_HOME/applications" "$reader"
+cat >"$reader/show-pdf" <<EOS
+#!/bin/sh
+echo \$\$ >"$reader/pid"
+pdftoppm -f 1 -l 1 -singlefile -scale-to 560 -png "\$1" "$reader/page" || exit 1
+exec display -title "citeste.pdf" -geometry +340+20 "$reader/page.png"
+EOS
+chmod +x "$reader/show-pdf"
+printf '[Desktop Entry]\nType=Application\nName=Pagina PDF\nExec=%s %%f\nMimeType=application/pdf;\n' \
+  "$reader/show-pdf" >"$XDG_DATA_HOME/applications/zelvori-shots-pdf.desktop"
+printf '[Default Applications]\napplication/pdf=zelvori-shots-pdf.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+[ -e "$home/citeste.pdf" ] || { echo "Build first: $home/citeste.pdf is missing" >&2; exit 1; }
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
+xdotool mousemove --window "$win" 287 7 click 1
+wait_window "^citeste.pdf$"
+sleep 0.6
+shot manual
+[ -s "$reader/pid" ] && kill "$(cat "$reader/pid")" 2>/dev/null || true
+stop
+unset XDG_DATA_HOME
+
 # The scheduler panel: `auto`'s left button opens the scheduled disconnect,
 # its right button the scheduled connect (left 68, top 3 of the strip).
 launch scheduler
@@ -242,6 +274,35 @@ shot accounts-long-name
 stop
 stop_line
 [ -n "$made_month" ] && rm -f "$month_file"
+
+# The account panel after a session: a dial of Demo runs a few seconds and the
+# line drops; the panel opened then shows no account's figures while none is
+# chosen. Kestrany probes a server of the scene's own on 127.0.0.1.
+mkdir -p "$work/probe"
+echo ok >"$work/probe/ok.txt"
+/usr/bin/python3 tests/platform/fetch_server.py "$work/probe" >"$work/probe.port" & spid=$!
+for _ in $(seq 1 50); do [ -s "$work/probe.port" ] && break; sleep 0.1; done
+STEP_MS=300 line_scene after-session direct=false displaytipe=1 \
+  "pingadress=http://127.0.0.1:$(head -1 "$work/probe.port")/files/ok.txt"
+"$home/Zelvori" & pid=$!
+wait_window "^Zelvori$"
+win=$(xdotool search --onlyvisible --name "^Zelvori$" | head -1)
+"$home/linesim" dial Demo >/dev/null
+for _ in $(seq 1 60); do
+  "$home/linesim" status 2>/dev/null | grep -q 'connected' && break
+  sleep 0.25
+done
+sleep 6
+"$home/linesim" drop >/dev/null
+sleep 2
+xdotool mousemove --window "$win" 18 18 click 1
+sleep 1.2
+shot accounts-after-session
+stop
+stop_line
+kill "$spid" 2>/dev/null || true
+wait "$spid" 2>/dev/null || true
+spid=""
 
 # The mini window: with "showonconect" and "startminimize" the confirmed
 # connection hides the strip and shows the mini window in its place.
