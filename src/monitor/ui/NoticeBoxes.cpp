@@ -19,7 +19,7 @@ void NoticeBoxes::show(QMessageBox::Icon icon, const QString& title, const QStri
         it->second.box->raise();
         return;
     }
-    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok);
+    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent ? parent() : nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     Open& open = open_[key];

@@ -25,6 +25,9 @@ public:
     // `answered` runs once the user has closed the box (also the one already up).
     void show(QMessageBox::Icon icon, const QString& title, const QString& text,
               std::function<void()> answered = {});
+    // The window the boxes belong to; the window manager puts a box over it,
+    // not at a corner of the screen.
+    std::function<QWidget*()> parent;
     // Whether the box of this message is up.
     bool showing(const QString& title, const QString& text) const;
 

@@ -9,6 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "dialup/ModemSpeed.h"
 #include "extras/ProgramLaunch.h"
@@ -35,6 +37,29 @@ QFont panelFont(int pointSize, bool bold = false) {
     f.setPointSize(pointSize);
     f.setBold(bold);
     return f;
+}
+
+// The amount boxes keep the size of the panel's layout; a large amount, as a
+// step of thousands of euro converted to lei, would be cut there, so its font
+// gets smaller until the whole amount fits.
+void fitAmount(QLineEdit* e) {
+    constexpr int kLargest = 7;
+    constexpr int kSmallest = 4;
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth =
+        e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    // QLineEdit keeps two pixels either side of its text.
+    const int room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() -
+                     e->textMargins().left() - e->textMargins().right() - 4;
+    QFont f = e->font();
+    int size = kLargest;
+    for (; size > kSmallest; --size) {
+        f.setPointSize(size);
+        if (QFontMetrics(f).horizontalAdvance(e->text()) <= room) break;
+    }
+    f.setPointSize(size);
+    if (f != e->font()) e->setFont(f);
 }
 
 const QColor kTabLight(224, 224, 224);
@@ -319,6 +344,7 @@ void OptionsPanel::buildOnline(QWidget* p) {
         e->setFont(panelFont(7));
         e->setValidator(amount);
         e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, e, [e] { fitAmount(e); });
         return e;
     };
     lafiecare_ = amountBox("lafiecare_check", {105, 19, 46, 17});

@@ -26,6 +26,8 @@ public:
     // came after it.
     void openInvoice(const std::filesystem::path& file, const std::string& name) override;
     void showNotice(const std::string& text) override;
+    // The window the invoice's boxes are shown over.
+    void setBoxParent(std::function<QWidget*()> parent) { boxes_.parent = std::move(parent); }
 
 private:
     void open(const std::filesystem::path& file, const std::string& name);

@@ -54,6 +54,8 @@ ZelvoriProgram::ZelvoriProgram(Services services)
       scheduler_(s_.clock, s_.timers, s_.store, monitor_, powerOff_),
       app_(appServices(s_, monitor_, startupSeams(), [this] { mainTick(); })) {
     log_.loadFromStore();
+    notices_.parent = [this] { return static_cast<QWidget*>(&window()); };
+    invoiceView_.setBoxParent([this] { return static_cast<QWidget*>(&window()); });
     monitor_.hooks().launchOnConnect = [this] {
         programs_.load();
         launchOnConnect(s_.store, programs_.entries(), s_.launcher);
@@ -91,8 +93,8 @@ void ZelvoriProgram::joinScheduler() {
         strip.showSchedulerMarks(scheduler_.armed(), scheduler_.reachable());
     };
     scheduler_.hooks().reloaded = [&strip] { strip.schedulerPanel()->loadBoxes(); };
-    powerOffFailed = [](const std::string& text) {
-        QMessageBox::critical(nullptr, "Zelvori", QString::fromStdString(text));
+    powerOffFailed = [&strip](const std::string& text) {
+        QMessageBox::critical(&strip, "Zelvori", QString::fromStdString(text));
     };
     PowerOffCountdown::Hooks& hooks = powerOff_.hooks();
     hooks.shown = [this](int secondsLeft) {

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QUrl>
 #include <fstream>
@@ -507,6 +509,37 @@ private slots:
         clickImage(strip().button("options"));
         openPage(3);
         QVERIFY(frame->isVisible());
+    }
+
+    // A step of thousands of euro is tens of millions of lei: the box shows
+    // the whole amount, and a small one in the panel's own font.
+    void aLargeAmountIsShownWhole() {
+        auto shownWhole = [](QLineEdit* b) {
+            QStyleOptionFrame opt;
+            opt.initFrom(b);
+            opt.lineWidth = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b);
+            const int room =
+                b->style()->subElementRect(QStyle::SE_LineEditContents, &opt, b).width() - 4;
+            return QFontMetrics(b->font()).horizontalAdvance(b->text()) <= room;
+        };
+        store().setStartup("notificare", "true");
+        store().setStartup("tip", "lasuma");
+        store().setStartup("dolar", "41000");
+        store().setStartup("lasuma", "1800");         // 87822000 lei
+        store().setStartup("lasumatotala", "204.9");  // 9997071 lei
+        strip().loadOptions();
+        openPage(3);
+        auto* step = control<QLineEdit>("lafiecare_check");
+        auto* limit = control<QLineEdit>("Text4");
+        QCOMPARE(step->text(), QString("87822000"));
+        QVERIFY(shownWhole(step));
+        QVERIFY(shownWhole(limit));
+
+        typeInto(step, "25");
+        QTest::keyClick(step, Qt::Key_Return);
+        QCOMPARE(step->text(), QString("25"));
+        QVERIFY(shownWhole(step));
+        QCOMPARE(step->font().pointSize(), 7);
     }
 
     void theAmountBoxesKeepTheirRules_data() {

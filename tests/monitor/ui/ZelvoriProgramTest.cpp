@@ -498,8 +498,22 @@ TEST_F(ZelvoriProgramTest, ATariffThatCannotBeLoadedIsToldToTheUser) {
     const auto boxes = boxesUp("Missing");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0]->icon(), QMessageBox::Critical);
+    // Over the strip, where the window manager centres it, not at a corner of
+    // the screen; and it holds nobody up.
+    EXPECT_EQ(boxes[0]->parentWidget(), &program->window());
+    EXPECT_FALSE(boxes[0]->isModal());
     // The start-up went on past it: the line is followed and the options loaded.
     EXPECT_EQ(store.get(S, "online"), "false");
+}
+
+TEST_F(ZelvoriProgramTest, TheInvoicesWarningIsShownOverTheStrip) {
+    startProgram();
+    ASSERT_TRUE(boxesUp().empty());
+    program->invoiceView().showSeeInvoiceWarning();
+    const auto boxes = boxesUp();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->parentWidget(), &program->window());
+    EXPECT_FALSE(boxes[0]->isModal());
 }
 
 // The boxes a session's start may raise: it goes on while they are up, and
