@@ -20,12 +20,19 @@ zv_zelvori_start --no-settle || { zv_fail "Zelvori did not start watching"; nm_f
 nm_attempts() { grep -c "Activation: starting connection 'bad'" "$ZV_SCRATCH/NetworkManager.log"; }
 nm_failed() { grep -q "Activation: failed for connection 'bad'" "$ZV_SCRATCH/NetworkManager.log"; }
 zv_wait 60 "Zelvori's dial to fail" nm_failed || zv_fail "Zelvori did not dial, or the dial did not fail"
-# The refusal is the server's: pppd's exit status 19 is a login it refused.
-# NetworkManager says so in one of two ways, depending on whether pppd's last
-# report or its exit reaches it first (device reason 13 or 14).
+# The refusal is the server's: its pppd says it refused the login. The
+# client's pppd then ends with 19 (authentication to the peer failed) or, when
+# the PPPoE session's end reaches it first, 16 (hang-up); NetworkManager says
+# so in one of two ways, depending on whether pppd's last report or its exit
+# reaches it first (device reason 13 or 14).
+grep -q "Peer .* failed CHAP authentication" "$ZV_SCRATCH/server-pppd.log" ||
+  zv_fail "the server did not refuse the login"
 PPPD_EXIT=$(sed -n -e "s/.*kill child process 'pppd'.*terminated normally with status \([0-9]*\).*/\1/p" \
   -e "s/.*ppp-manager: pppd pid [0-9]* exited with error \([0-9]*\).*/\1/p" "$ZV_SCRATCH/NetworkManager.log" | head -1)
-[ "$PPPD_EXIT" = 19 ] || zv_fail "pppd ended with status ${PPPD_EXIT:-none}, not 19 (refused login)"
+case "$PPPD_EXIT" in
+  19 | 16) ;;
+  *) zv_fail "pppd ended with status ${PPPD_EXIT:-none}, not 19 or 16 (refused login)" ;;
+esac
 REASON=$(sed -n "s/.*device (veth0): state change: config -> failed (reason '\([^']*\)'.*/\1/p" \
   "$ZV_SCRATCH/NetworkManager.log" | head -1)
 zv_log "veth0 failed with reason ${REASON:-?}"
